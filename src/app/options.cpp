@@ -1,0 +1,135 @@
+#include "app/options.h"
+
+#include <cerrno>
+#include <cstdlib>
+
+namespace game {
+
+const char* UsageText() {
+    return "usage: tanks [--scene NAME] [--profile PATH] [--seed N] [--screen WxH]\n"
+           "             [--headless] [--seconds S] [--report PATH|-] [--screenshot PATH]\n"
+           "       tanks profile list | get KEY | set KEY INT | set-string KEY TEXT | delete-all   [--profile PATH]\n"
+           "       tanks --help | --version\n"
+           "\n"
+           "  --scene NAME       start in this scene (default: the game's first scene)\n"
+           "  --profile PATH     the profile file (default: $XDG_DATA_HOME/tank-battle/profile.db)\n"
+           "  --seed N           seed of the game's random numbers\n"
+           "  --screen WxH       window or headless screen size in pixels\n"
+           "  --headless         no window and no sound; fixed steps of 1/60 s\n"
+           "  --seconds S        run S seconds of game time, then exit\n"
+           "  --report PATH|-    at exit, write the scene's state as JSON (\"-\": standard output)\n"
+           "  --screenshot PATH  after --seconds, save the frame as a PNG and exit\n";
+}
+
+static bool ParseU64(const std::string& s, uint64_t& out) {
+    if (s.empty() || s[0] == '-' || s[0] == '+') return false;
+    errno = 0;
+    char* end = nullptr;
+    unsigned long long v = std::strtoull(s.c_str(), &end, 10);
+    if (errno != 0 || *end != '\0') return false;
+    out = v;
+    return true;
+}
+
+static bool ParseSeconds(const std::string& s, double& out) {
+    if (s.empty()) return false;
+    errno = 0;
+    char* end = nullptr;
+    double v = std::strtod(s.c_str(), &end);
+    if (errno != 0 || *end != '\0' || !(v >= 0) || v > 1e7) return false;
+    out = v;
+    return true;
+}
+
+static bool ParseScreen(const std::string& s, int& w, int& h) {
+    auto x = s.find('x');
+    if (x == std::string::npos) return false;
+    uint64_t a = 0, b = 0;
+    if (!ParseU64(s.substr(0, x), a) || !ParseU64(s.substr(x + 1), b)) return false;
+    if (a < 64 || b < 64 || a > 16384 || b > 16384) return false;
+    w = static_cast<int>(a);
+    h = static_cast<int>(b);
+    return true;
+}
+
+std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error) {
+    Options o;
+    size_t i = 0;
+    auto value = [&](const std::string& opt) -> const std::string* {
+        if (i + 1 >= args.size()) {
+            error = "option " + opt + " needs a value";
+            return nullptr;
+        }
+        return &args[++i];
+    };
+    if (!args.empty() && args[0] == "profile") {
+        o.profileCommand = true;
+        ++i;
+    }
+    for (; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--profile") {
+            auto* v = value(a);
+            if (!v) return std::nullopt;
+            if (v->empty()) {
+                error = "--profile needs a path";
+                return std::nullopt;
+            }
+            o.profilePath = *v;
+        } else if (o.profileCommand) {
+            o.profileArgs.push_back(a);
+        } else if (a == "--scene") {
+            auto* v = value(a);
+            if (!v) return std::nullopt;
+            o.scene = *v;
+        } else if (a == "--seed") {
+            auto* v = value(a);
+            if (!v) return std::nullopt;
+            if (!ParseU64(*v, o.seed)) {
+                error = "--seed needs a whole number, not \"" + *v + "\"";
+                return std::nullopt;
+            }
+            o.seedGiven = true;
+        } else if (a == "--screen") {
+            auto* v = value(a);
+            if (!v) return std::nullopt;
+            if (!ParseScreen(*v, o.screenW, o.screenH)) {
+                error = "--screen needs WIDTHxHEIGHT in pixels (64 to 16384), not \"" + *v + "\"";
+                return std::nullopt;
+            }
+        } else if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--bot") {
+            o.bot = true;
+        } else if (a == "--seconds") {
+            auto* v = value(a);
+            if (!v) return std::nullopt;
+            if (!ParseSeconds(*v, o.seconds)) {
+                error = "--seconds needs a number of seconds, not \"" + *v + "\"";
+                return std::nullopt;
+            }
+        } else if (a == "--report") {
+            auto* v = value(a);
+            if (!v) return std::nullopt;
+            o.reportPath = *v;
+        } else if (a == "--screenshot") {
+            auto* v = value(a);
+            if (!v) return std::nullopt;
+            o.screenshotPath = *v;
+        } else if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--version") {
+            o.version = true;
+        } else {
+            error = "unknown argument: " + a + " (see tanks --help)";
+            return std::nullopt;
+        }
+    }
+    if (!o.screenshotPath.empty() && o.headless) {
+        error = "--screenshot needs a window: leave out --headless";
+        return std::nullopt;
+    }
+    return o;
+}
+
+}  // namespace game

@@ -1,0 +1,30 @@
+#pragma once
+// The command line of the game.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace game {
+
+struct Options {
+    std::string scene;          // empty: the first scene of the game
+    std::string profilePath;    // empty: the default place
+    uint64_t seed = 0;
+    bool seedGiven = false;
+    int screenW = 0, screenH = 0;  // 0: the default for the mode
+    bool headless = false;
+    double seconds = -1;        // < 0: run until the window closes
+    std::string reportPath;     // "-" for stdout
+    std::string screenshotPath;
+    bool bot = false;
+    bool help = false, version = false;
+    std::vector<std::string> profileArgs;  // after the word "profile"
+    bool profileCommand = false;
+};
+
+// Parses argv; on a bad argument returns nullopt and sets `error` to a one-line message.
+std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error);
+const char* UsageText();
+
+}  // namespace game

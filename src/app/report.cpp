@@ -1,0 +1,128 @@
+#include "app/report.h"
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+
+#include "battle/battle_controller.h"
+#include "platform/engine.h"
+
+namespace game {
+
+namespace {
+
+std::string Quote(const std::string& s) {
+    std::string r = "\"";
+    for (char ch : s) {
+        unsigned char c = static_cast<unsigned char>(ch);
+        if (c == '"' || c == '\\') r += '\\', r += ch;
+        else if (c < 0x20) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\u%04x", c);
+            r += buf;
+        } else r += ch;
+    }
+    return r + "\"";
+}
+
+std::string Num(double v) {
+    if (!std::isfinite(v)) return "null";
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.6g", v);
+    return buf;
+}
+
+std::string Pair(double a, double b) {
+    std::string r = "[";
+    r += Num(a);
+    r += ", ";
+    r += Num(b);
+    r += "]";
+    return r;
+}
+
+struct Obj {
+    std::string body;
+    Obj& Add(const std::string& k, const std::string& rawValue) {
+        if (!body.empty()) body += ", ";
+        body += Quote(k) + ": " + rawValue;
+        return *this;
+    }
+    Obj& Int(const std::string& k, long long v) { return Add(k, std::to_string(v)); }
+    Obj& Real(const std::string& k, double v) { return Add(k, Num(v)); }
+    Obj& Bool(const std::string& k, bool v) { return Add(k, v ? "true" : "false"); }
+    Obj& Str(const std::string& k, const std::string& v) { return Add(k, Quote(v)); }
+    std::string str() const { return "{" + body + "}"; }
+};
+
+bool Shown(const eng::GameObject* o) { return o && o->activeInHierarchy(); }
+
+}  // namespace
+
+std::string BuildReport(const eng::Engine& e) {
+    Obj root;
+    const eng::Scene* s = e.scene();
+    root.Str("scene", s ? s->name() : "");
+    root.Real("time", e.time);
+    root.Real("timeScale", e.timeScale);
+    std::map<std::string, int> tags;
+    if (s)
+        for (auto& o : s->objects())
+            if (o->activeInHierarchy() && o->tag != "Untagged") ++tags[o->tag];
+    Obj t;
+    for (auto& [k, v] : tags) t.Int(k, v);
+    root.Add("tags", t.str());
+    const eng::GameObject* go = s ? s->Find("BattleController") : nullptr;
+    if (!go && s)
+        for (auto& o : s->objects())
+            if (o->name == "BattleController") go = o.get();
+    if (const BattleController* bc = go ? go->GetComponent<BattleController>() : nullptr) {
+        Obj b;
+        b.Int("activeTank", bc->activeTank)
+            .Int("biom", bc->biom)
+            .Int("hp", bc->hp)
+            .Int("startHp", bc->startHp)
+            .Int("level", bc->level)
+            .Int("coins", bc->coins)
+            .Int("gems", bc->gems)
+            .Int("parts", bc->parts)
+            .Int("enemyKilledCount", bc->enemyKilledCount)
+            .Real("tankSpeed", bc->tankSpeed)
+            .Real("gatesPosX", bc->gatesPosX)
+            .Int("enemyDmg", bc->enemyDmg)
+            .Int("taranDmg", bc->taranDmg)
+            .Bool("taranUpgraded", bc->taranUpgraded)
+            .Real("fireRate", bc->fireRate)
+            .Bool("bossLevel", bc->bossLevel)
+            .Int("enemies", static_cast<long long>(bc->enemysList.size()))
+            .Str("tag", go->tag);
+        eng::Vec3 p = go->position();
+        b.Add("position", Pair(p.x, p.y));
+        if (bc->cameraMain) {
+            eng::Vec3 c = bc->cameraMain->position();
+            b.Add("camera", Pair(c.x, c.y));
+            if (auto* cam = bc->cameraMain->GetComponent<eng::Camera>()) b.Real("cameraSize", cam->orthographicSize);
+        }
+        if (bc->engineSound) b.Real("enginePitch", bc->engineSound->pitch);
+        if (bc->music) b.Real("musicVolume", bc->music->volume);
+        b.Bool("tutorialMove", Shown(bc->tutorialMove)).Bool("tutorialAbility", Shown(bc->tutorialAbility));
+        Obj st;
+        st.Int("playerDmg", BattleController::playerDmg)
+            .Int("bulletBurbChance", BattleController::bulletBurbChance)
+            .Int("rikoshetChance", BattleController::rikoshetChance)
+            .Bool("electricBullet", BattleController::electricBullet)
+            .Bool("fireBullet", BattleController::fireBullet)
+            .Bool("drop", BattleController::drop);
+        b.Add("statics", st.str());
+        Obj pop;
+        pop.Bool("continue", Shown(bc->continuePopUp))
+            .Bool("finish", Shown(bc->finishPopUp))
+            .Bool("pause", Shown(bc->PausePopUp))
+            .Bool("skill", Shown(bc->skillCanvas));
+        b.Add("popups", pop.str());
+        root.Add("battle", b.str());
+    }
+    return root.str();
+}
+
+}  // namespace game

@@ -1,0 +1,142 @@
+#include "app/run.h"
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <memory>
+
+#include "app/report.h"
+#include "platform/engine.h"
+#include "platform/profile_store.h"
+#include "scenes/art.h"
+#include "shell/notice.h"
+
+#ifndef __EMSCRIPTEN__
+#include "platform/png.h"
+#include "platform/render_gl.h"
+#include "platform/window_glfw.h"
+#endif
+
+namespace game {
+
+namespace {
+
+bool WriteReport(const Options& opt, const eng::Engine& engine) {
+    if (opt.reportPath.empty()) return true;
+    std::string json = BuildReport(engine) + "\n";
+    if (opt.reportPath == "-") {
+        std::fwrite(json.data(), 1, json.size(), stdout);
+        std::fflush(stdout);
+        return true;
+    }
+    std::ofstream f(opt.reportPath, std::ios::binary | std::ios::trunc);
+    f << json;
+    if (!f) {
+        std::fprintf(stderr, "tanks: could not write the report to %s\n", opt.reportPath.c_str());
+        return false;
+    }
+    return true;
+}
+
+uint64_t SeedOf(const Options& opt) {
+    if (opt.seedGiven) return opt.seed;
+    if (opt.headless) return 1;
+    return static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+}
+
+int RunHeadless(const Options& opt, eng::ProfileStore& store, const std::string& first) {
+    eng::StandInAdService ads;
+    eng::EngineConfig cfg;
+    cfg.headless = true;
+    cfg.screenW = opt.screenW > 0 ? opt.screenW : 1920;
+    cfg.screenH = opt.screenH > 0 ? opt.screenH : 1080;
+    cfg.seed = SeedOf(opt);
+    RegisterArt(false);
+    eng::Engine engine(cfg, store, ads);
+    engine.LoadScene(first);
+    ShowPendingNotice(*engine.scene());
+    double seconds = opt.seconds >= 0 ? opt.seconds : 10;
+    const double dt = 1.0 / 60.0;
+    // Game time stands still while paused; real time bounds the run all the same.
+    while (engine.time + 1e-9 < seconds && engine.realTime < seconds * 4 + 60) engine.Frame(dt);
+    return WriteReport(opt, engine) ? 0 : 1;
+}
+
+#ifndef __EMSCRIPTEN__
+int RunWindowed(const Options& opt, eng::ProfileStore& store, const std::string& first) {
+    int w = opt.screenW > 0 ? opt.screenW : 1280, h = opt.screenH > 0 ? opt.screenH : 720;
+    auto window = eng::GlfwWindow::Create(w, h);
+    if (!window) {
+        std::fprintf(stderr, "tanks: no window could be opened (try --headless)\n");
+        return 1;
+    }
+    RegisterArt(true);
+    eng::GlRenderer renderer;
+    auto audio = eng::MakeOpenALAudio();
+    eng::StandInAdService ads;
+    eng::EngineConfig cfg;
+    cfg.headless = false;
+    cfg.screenW = window->Width();
+    cfg.screenH = window->Height();
+    cfg.seed = SeedOf(opt);
+    eng::Engine engine(cfg, store, ads);
+    engine.renderer = &renderer;
+    if (audio) engine.audio = audio.get();
+    engine.LoadScene(first);
+    ShowPendingNotice(*engine.scene());
+    double last = window->Now();
+    bool shotTaken = false;
+    while (!window->ShouldClose()) {
+        engine.input.BeginFrame();
+        window->Poll(engine.input);
+        engine.screenW = window->Width();
+        engine.screenH = window->Height();
+        double now = window->Now();
+        double dt = now - last;
+        last = now;
+        if (dt > 0.1) dt = 0.1;  // a stall never makes the game jump ahead
+        if (dt <= 0) dt = 1.0 / 240;
+        if (!opt.screenshotPath.empty()) dt = 1.0 / 60;  // a screenshot shows the same moment every run
+        engine.Frame(dt);
+        if (opt.seconds >= 0 && engine.time + 1e-9 >= opt.seconds) {
+            if (!opt.screenshotPath.empty()) {
+                int pw = 0, ph = 0;
+                std::vector<unsigned char> rgba;
+                if (!renderer.ReadPixels(pw, ph, rgba) || !eng::WritePng(opt.screenshotPath, pw, ph, rgba)) {
+                    std::fprintf(stderr, "tanks: could not save the screenshot to %s\n", opt.screenshotPath.c_str());
+                    return 1;
+                }
+                shotTaken = true;
+            }
+            break;
+        }
+        window->Present();
+    }
+    (void)shotTaken;
+    return WriteReport(opt, engine) ? 0 : 1;
+}
+#endif
+
+}  // namespace
+
+#ifdef __EMSCRIPTEN__
+int RunWeb(const Options& opt, const std::string& profilePath, const std::string& first);  // run_web.cpp
+#endif
+
+int Run(const Options& opt, const std::string& profilePath, const std::string& first) {
+#ifdef __EMSCRIPTEN__
+    return RunWeb(opt, profilePath, first);  // the page's own loop and profile folder
+#endif
+    eng::ProfileStore store(profilePath);
+    if (!store.notice().empty()) {
+        std::fprintf(stderr, "tanks: %s\n", store.notice().c_str());
+        SetNotice(store.notice());
+    }
+#ifndef __EMSCRIPTEN__
+    if (!opt.headless) return RunWindowed(opt, store, first);
+#endif
+    return RunHeadless(opt, store, first);
+}
+
+}  // namespace game

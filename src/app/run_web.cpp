@@ -1,0 +1,190 @@
+// The web build's main loop: the browser calls a frame on every animation frame; the page's own JavaScript
+// (web/page.js, web/pre.js) reads the game's state through the functions exported at the end.
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "app/options.h"
+#include "app/report.h"
+#include "platform/engine.h"
+#include "platform/profile_store.h"
+#include "platform/render_gl.h"
+#include "platform/web_input.h"
+#include "scenes/art.h"
+#include "shell/notice.h"
+
+namespace game {
+
+int RunWeb(const Options& opt, const std::string& profilePath, const std::string& first);
+
+namespace {
+
+// The page's IndexedDB-backed folder (web/pre.js mounts it before main): unique to the game, so another
+// page of the same site never sees our profile.
+constexpr const char* kWebProfile = "/tank-battle-profile/profile.db";
+
+// A long pause never makes the game jump ahead.
+constexpr double kMaxFrame = 0.1;
+
+struct WebGame {
+    std::unique_ptr<eng::ProfileStore> store;
+    std::unique_ptr<eng::WebCanvas> canvas;
+    std::unique_ptr<eng::GlRenderer> renderer;
+    std::unique_ptr<eng::IAudioDevice> audio;
+    eng::StandInAdService ads;
+    std::unique_ptr<eng::Engine> engine;
+    double last = 0;
+    bool restartClock = true;  // the next frame takes one nominal step instead of the time since the last
+    bool away = false;         // hidden or held upright: no frames, no sound
+    uint64_t drawn = 0;
+    std::string report;        // keeps the last tanks_report() string alive for the page to read
+};
+
+WebGame* g = nullptr;  // lives as long as the page
+
+// Each write reaches IndexedDB soon after it reaches the in-memory file (web/pre.js queues the syncs).
+void SyncProfile() {
+    EM_ASM({
+        if (Module.tanksSyncProfile) Module.tanksSyncProfile();
+    });
+}
+
+// Emscripten's OpenAL keeps one AudioContext per ALC context; browsers start them suspended until a real
+// gesture, and its own unlock listens to touchstart, which is no gesture for that purpose.
+void ResumeSound() {
+    EM_ASM({
+        if (typeof AL == 'undefined' || !AL.contexts) return;
+        for (var id in AL.contexts) {
+            var ac = AL.contexts[id] && AL.contexts[id].audioCtx;
+            if (ac && ac.state == 'suspended') ac.resume();
+        }
+    });
+}
+
+void SuspendSound() {
+    EM_ASM({
+        if (typeof AL == 'undefined' || !AL.contexts) return;
+        for (var id in AL.contexts) {
+            var ac = AL.contexts[id] && AL.contexts[id].audioCtx;
+            if (ac && ac.state == 'running') ac.suspend();
+        }
+    });
+}
+
+// The page shows "turn your phone" over the game while a phone is held upright; the game waits meanwhile.
+bool Upright() {
+    return EM_ASM_INT({ return Module.tanksUpright && Module.tanksUpright() ? 1 : 0; }) != 0;
+}
+
+void SetAway(bool away) {
+    if (away == g->away) return;
+    g->away = away;
+    if (g->audio) g->audio->SetPaused(away);
+    if (away) SuspendSound();
+    else ResumeSound();  // allowed once a gesture has unlocked the sound
+    g->restartClock = true;
+}
+
+void Tick() {
+    eng::Engine& e = *g->engine;
+    eng::WebCanvas& c = *g->canvas;
+    SetAway(c.hidden() || Upright());
+    if (g->away) return;
+    e.input.BeginFrame();
+    c.Poll(e.input);
+    e.screenW = c.Width();
+    e.screenH = c.Height();
+    e.safeArea = c.safeArea();
+    double now = c.Now();
+    double dt = now - g->last;
+    g->last = now;
+    if (g->restartClock || dt <= 0) dt = 1.0 / 60;
+    g->restartClock = false;
+    if (dt > kMaxFrame) dt = kMaxFrame;
+    e.Frame(dt);
+    if (++g->drawn == 1) {
+        EM_ASM({
+            if (Module.tanksFirstFrame) Module.tanksFirstFrame();
+        });
+    }
+}
+
+uint64_t SeedOf(const Options& opt) {
+    if (opt.seedGiven) return opt.seed;
+    return static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+           static_cast<uint64_t>(emscripten_get_now() * 1000.0);
+}
+
+}  // namespace
+
+// --headless, --seconds, --report and --screenshot belong to the desktop executable: the page always plays,
+// and its report is read with tanks_report().
+int RunWeb(const Options& opt, const std::string& profilePath, const std::string& first) {
+    g = new WebGame;
+    g->store = std::make_unique<eng::ProfileStore>(opt.profilePath.empty() ? std::string(kWebProfile) : profilePath);
+    if (!g->store->notice().empty()) {
+        std::fprintf(stderr, "tanks: %s\n", g->store->notice().c_str());
+        SetNotice(g->store->notice());
+    }
+    g->store->SetAfterWrite(&SyncProfile);
+    SyncProfile();  // a new profile's tables
+
+    g->canvas = eng::WebCanvas::Create("#canvas");
+    if (!g->canvas) {
+        EM_ASM({
+            if (Module.tanksFailed) Module.tanksFailed('This browser cannot show the game: it has no WebGL.');
+        });
+        return 1;
+    }
+    RegisterArt(true);
+    g->renderer = std::make_unique<eng::GlRenderer>();
+    g->audio = eng::MakeOpenALAudio();
+    eng::EngineConfig cfg;
+    cfg.headless = false;
+    cfg.screenW = g->canvas->Width();
+    cfg.screenH = g->canvas->Height();
+    cfg.seed = SeedOf(opt);
+    g->engine = std::make_unique<eng::Engine>(cfg, *g->store, g->ads);
+    g->engine->renderer = g->renderer.get();
+    if (g->audio) g->engine->audio = g->audio.get();
+    g->engine->safeArea = g->canvas->safeArea();
+    g->canvas->onGesture = [] { ResumeSound(); };
+    g->canvas->onHidden = [](bool hidden) {
+        // No animation frames come while hidden: pause here, not in the next frame.
+        if (hidden) SetAway(true);
+    };
+    g->engine->LoadScene(first);
+    ShowPendingNotice(*g->engine->scene());
+    g->last = g->canvas->Now();
+    emscripten_set_main_loop(&Tick, 0, false);
+    return 0;  // the runtime stays up: the main loop keeps it alive
+}
+
+}  // namespace game
+
+// What the page's JavaScript calls (web/page.js).
+extern "C" {
+
+// The scene's state as JSON, as `tanks --report -` prints it; valid until the next call.
+EMSCRIPTEN_KEEPALIVE const char* tanks_report() {
+    if (!game::g || !game::g->engine) return "null";
+    game::g->report = game::BuildReport(*game::g->engine);
+    return game::g->report.c_str();
+}
+
+// Frames drawn since the page started.
+EMSCRIPTEN_KEEPALIVE double tanks_frames() { return game::g ? static_cast<double>(game::g->drawn) : 0; }
+
+// The profile, for the browser test (it writes, reloads the page and reads).
+EMSCRIPTEN_KEEPALIVE void tanks_profile_set(const char* key, int value) {
+    if (game::g && game::g->store) game::g->store->SetInt(key, value);
+}
+EMSCRIPTEN_KEEPALIVE int tanks_profile_get(const char* key) {
+    return game::g && game::g->store ? game::g->store->GetInt(key) : 0;
+}
+}
+#endif

@@ -1,0 +1,203 @@
+#pragma once
+// The campaign battle: one controller on the player's tank object (named "BattleController"). Split by
+// theme over battle_*.cpp.
+#include <string>
+#include <vector>
+
+#include "platform/audio.h"
+#include "platform/effects.h"
+#include "platform/object.h"
+#include "platform/physics.h"
+#include "platform/scene.h"
+#include "platform/ui.h"
+
+namespace game {
+
+class SkillController;
+
+// Battle stats of one campaign tank, before upgrades.
+struct TankStats {
+    int hp;
+    int playerDmg;
+    float fireRate;
+    float tankSpeed;
+    int taranDmg;
+    bool taranUpgraded;  // true: ramming costs nothing whatever the level
+    int burnBonus;       // added to the burn chance
+};
+constexpr int kTankCount = 12;
+constexpr int kBiomeCount = 6;
+const TankStats& StatsOf(int tank);  // tank must be 0..11
+
+class BattleController : public eng::Behaviour {
+    ENG_BEHAVIOUR(BattleController)
+public:
+    // Shared combat settings of the running battle; they outlive the scene and are reset at each start.
+    static inline int playerDmg = 0;
+    static inline int bulletBurbChance = 5;
+    static inline int rikoshetChance = 5;
+    static inline bool electricBullet = false;
+    static inline bool fireBullet = false;
+    static inline bool drop = false;
+
+    std::string gameId;
+    bool TestMode = false;
+    int testBGenvi = 0;
+    int activeTank = 0;
+    int hp = 10;
+    float fireRate = 0;
+    float abilityFireRate = 8.4f;
+    float tankSpeed = 1;
+    bool bullet_3 = false, vampireMode = false, mineShield = false, addBullet = false, fireShield = false;
+    bool bossLevel = false;
+    int level = 0;
+    int coins = 0, gems = 0, parts = 0;
+    int enemyKilledCount = 0;
+    eng::RigidBody2D* rb = nullptr;
+    eng::VirtualJoystick* tankJoystick = nullptr;
+    eng::GameObject* cameraMain = nullptr;
+    eng::GameObject* bulletBornPos = nullptr;
+    eng::GameObject* abilityShootPos = nullptr;
+    eng::ParticleEffect* bulletShootPartcles = nullptr;
+    float savedSpeed = 0;
+    int taranDmg = 0;
+    bool taranUpgraded = false;
+    int enemyDmg = 0;
+    float cameraSpeed = 2;
+    float cameraPosX = 4;
+    const eng::Template* coinPrefab = nullptr;
+    const eng::Template* healPrefab = nullptr;
+    const eng::Template* extraHealPrefab = nullptr;
+    eng::GameObject* tankHolder = nullptr;
+    const eng::Template* bulletPrefab = nullptr;
+    const eng::Template* extrabulletPrefab = nullptr;
+    const eng::Template* riffleRbPrefab = nullptr;
+    const eng::Template* activeBulletPrefab = nullptr;
+    eng::GameObject* backGroundEnvisHolder = nullptr;
+    eng::Ref<eng::GameObject> targetEnemy;
+    bool isBurning = false;
+    eng::ParticleEffect* burnParicles = nullptr;
+    float enemyBornPosX = 0, envyBornPosX = 10, gatesPosX = 0;
+    std::vector<eng::Ref<eng::GameObject>> enemysList;
+    std::vector<eng::Ref<eng::GameObject>> enemyAttackList;
+    eng::GameObject* gates = nullptr;
+    eng::ParticleEffect* gatesOpenParticles = nullptr;
+    eng::ParticleEffect* tankDestroyParticles = nullptr;
+    eng::ParticleEffect* enviDestroyParticles = nullptr;
+    eng::ParticleEffect* taranParticles = nullptr;
+    eng::ParticleEffect* mineParticles = nullptr;
+    bool shieldOn = false;
+    eng::GameObject* shield = nullptr;
+    eng::Image* abilityBtnFill = nullptr;
+    eng::Image* shootBtnFill = nullptr;
+    eng::Button* abilityBtn = nullptr;
+    eng::Button* shootBtn = nullptr;
+    eng::GameObject* flameThrower = nullptr;
+    eng::Text* finishCoinsTxt = nullptr;
+    eng::Text* finishGemsTxt = nullptr;
+    eng::Text* finishPartsTxt = nullptr;
+    eng::Text* finishCoinsX2Txt = nullptr;
+    eng::Text* finishGemsX2Txt = nullptr;
+    eng::Text* finishPartsX2Txt = nullptr;
+    eng::Text* finishLvlProgressTxt = nullptr;
+    eng::Image* finishLvlProgressfill = nullptr;
+    eng::GameObject* PausePopUp = nullptr;
+    eng::GameObject* moveNextArrow = nullptr;
+    eng::Image* hpFill = nullptr;
+    eng::Image* energyFill = nullptr;
+    float energyCount = 0.99f;
+    eng::Text* hpTxt = nullptr;
+    int startHp = 0;
+    eng::Image* progressFill = nullptr;
+    eng::Text* continueCounterTxt = nullptr;
+    eng::AudioSource* timerCountSound = nullptr;
+    eng::GameObject* mainCanvas = nullptr;
+    eng::Ref<eng::GameObject> lastBullet;
+    const eng::Template* mine = nullptr;
+    eng::AudioSource* earthQuakeSound = nullptr;
+    eng::AudioSource* engineSound = nullptr;
+    eng::AudioSource* notGemsSound = nullptr;
+    eng::AudioSource* enviDestroySound = nullptr;
+    eng::AudioSource* taranSound = nullptr;
+    float enginePitchDelta = 0;
+    std::vector<eng::ClipRef> battleMusic;
+    eng::AudioSource* music = nullptr;
+    eng::AudioSource* shootSound = nullptr;
+    eng::AudioSource* clickSound = nullptr;
+    eng::AudioSource* healSound = nullptr;
+    eng::AudioSource* magicSound = nullptr;
+    eng::GameObject* skillCanvas = nullptr;
+    SkillController* skillController = nullptr;
+    eng::GameObject* enemyAim = nullptr;
+    bool continueUsed = false;
+    eng::GameObject* continuePopUp = nullptr;
+    eng::GameObject* finishPopUp = nullptr;
+    eng::GameObject* demoJoustick = nullptr;
+    const eng::Template* hitTxtParticlesPrefab = nullptr;
+    const eng::Template* healTxtParticlesPrefab = nullptr;
+    eng::GameObject* hitTxtPos = nullptr;
+    eng::GameObject* healTxtPos = nullptr;
+    eng::GameObject* tutorialMove = nullptr;
+    eng::GameObject* tutorialAbility = nullptr;
+    const eng::Template* activeEnvi = nullptr;
+    const eng::Template *forestEnvi = nullptr, *desertEnvi = nullptr, *jungleEnvi = nullptr,
+                        *deadlandEnvi = nullptr, *snowEnvi = nullptr, *lavaEnvi = nullptr;
+    const eng::Template* activeUpLimits = nullptr;
+    const eng::Template* activeDownLimits = nullptr;
+    const eng::Template *forestLimitsUp = nullptr, *forestLimitsDown = nullptr, *desertLimitsUp = nullptr,
+                        *desertimitsDown = nullptr, *jungleLimitsUp = nullptr, *jungleimitsDown = nullptr,
+                        *deadlandLimitsUp = nullptr, *deadlandLimitsDown = nullptr, *snowLimitsUp = nullptr,
+                        *snowLimitsDown = nullptr, *lavaLimitsUp = nullptr, *lavaLimitsDown = nullptr;
+    const eng::Template* barrierPrefab = nullptr;
+    eng::Animator* moveAnimator = nullptr;
+    eng::Animator* shootAnimator = nullptr;
+    eng::Image* btnAbilityImage = nullptr;
+    std::vector<eng::SpriteId> abilityBtnsSprites;
+    std::vector<const eng::Template*> enemyForestPrefabs, enemyDesertPrefabs, enemySnowPrefabs, enemyGrayPrefabs,
+        enemyLavaPrefabs;
+    const eng::Template *bossForestPrefabs = nullptr, *bossDesertPrefabs = nullptr, *bossGrayPrefabs = nullptr,
+                        *bossSnowPrefabs = nullptr, *bossLavaPrefabs = nullptr;
+    std::vector<const eng::Template*> towerForestPrefabs, towerDesertPrefabs, towerGrayPrefabs, towerSnowPrefabs,
+        towerLavaPrefabs;
+    std::vector<const eng::Template*> activeTowerPrefabs, activeEnemyPrefabs;
+    const eng::Template* activeBossPrefabs = nullptr;
+    eng::ParticleEffect* canShootPartcls = nullptr;
+    eng::GameObject* iceBlock = nullptr;
+    int biom = 0;
+    bool shootParticlesBlocked = false;
+
+    // Battle start and the per-step duties.
+    void Start() override;
+    void FixedUpdate() override;
+    void Update() override;
+
+    // Level layout.
+    void SetBgEnvi();
+    void SetBGenviLimis();
+    void SetEnviEnemysInStart();
+    void SetEnviEnemys();
+    void SetMines();
+    void SetLootBoxs();
+    void SetBoss(bool _finish);
+    void SetEnvi(int _count);
+    void SetGates(float _posX);
+    void SetGatesOpenParticles();
+    // Runs the builder the stage plan names for `level` (the finish pop-up at 16 comes with the fight).
+    void BuildStage();
+
+    // Music.
+    eng::Routine SoundOn();
+
+    // Kept for the report: how the battle started.
+    int choosenLevel = 0;
+
+private:
+    eng::GameObject* Spawn(const eng::Template* t, eng::Vec3 pos);
+    void AddEnemy(const eng::Template* t, eng::Vec3 pos);
+};
+
+// The stage plan: which builder a cleared wave leads to.
+enum class StageKind { Wave, Mines, Tower, Loot, Boss, Finish };
+StageKind StagePlan(int level);
+
+}  // namespace game

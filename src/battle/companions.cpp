@@ -1,0 +1,67 @@
+#include "battle/companions.h"
+
+#include "platform/engine.h"
+#include "platform/profile_store.h"
+#include "platform/scene.h"
+#include "shell/profile_keys.h"
+
+namespace game {
+
+#define NO_METHODS(Class)                          \
+    const eng::MethodTable& Class::MethodsOf() {   \
+        static const eng::MethodTable t;           \
+        return t;                                  \
+    }
+NO_METHODS(EnviChildActivator)
+NO_METHODS(SpriteRandomizer)
+NO_METHODS(MineController)
+NO_METHODS(CoinsHolder)
+NO_METHODS(DestroySelf)
+NO_METHODS(CameraController)
+NO_METHODS(AimController)
+#undef NO_METHODS
+
+void EnviChildActivator::Awake() {
+    int n = gameObject().childCount();
+    if (n <= 0) return;
+    if (auto* c = gameObject().GetChild(engine().random.R(0, n))) c->SetActive(true);
+}
+
+void SpriteRandomizer::Awake() {
+    if (sprites.empty()) return;
+    if (auto* r = gameObject().GetComponent<eng::SpriteRenderer>())
+        r->sprite = sprites[static_cast<size_t>(engine().random.R(0, static_cast<int>(sprites.size())))];
+}
+
+void MineController::Awake() {
+    if (sprites.empty()) return;
+    int b = ReadIndex(engine().profile, keys::biom, static_cast<int>(sprites.size()));
+    if (auto* r = gameObject().GetComponent<eng::SpriteRenderer>()) r->sprite = sprites[static_cast<size_t>(b)];
+}
+
+void CoinsHolder::Awake() {
+    if (auto* c = gameObject().GetChild(engine().random.R(0, 3))) c->SetActive(true);
+}
+
+void DestroySelf::Awake() { scene().Destroy(&gameObject(), destoyDelay); }
+
+void CameraController::Awake() {
+    auto& e = engine();
+    if (auto* cam = gameObject().GetComponent<eng::Camera>())
+        cam->orthographicSize = 10.0f * (static_cast<float>(e.screenH) / static_cast<float>(e.screenW)) > 6 ? 15 : 12;
+}
+
+void CameraController::FixedUpdate() {
+    eng::GameObject* t = target.get();
+    if (!t) return;
+    eng::Vec3 goal{t->position().x + 15, 0, -10};
+    gameObject().SetPosition(eng::Slerp(gameObject().position(), goal, 4 * engine().fixedDeltaTime));
+}
+
+void AimController::Awake() { mainController = gameObject().parent(); }
+
+void AimController::OnBecameInvisible() {
+    if (eng::GameObject* m = mainController.get()) gameObject().SetPosition({m->position().x + 20, 0, 0});
+}
+
+}  // namespace game

@@ -1,0 +1,77 @@
+#pragma once
+// Audio: clips synthesised at start-up, sources with clip, volume, pitch and loop, one listener volume.
+// The device is OpenAL in the real build and a null device headless; sources keep their state either way,
+// so tests can see what played.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/object.h"
+
+namespace eng {
+
+struct AudioClip {
+    std::string name;
+    int sampleRate = 44100;
+    std::vector<float> samples;  // mono, -1..1
+    float Length() const { return sampleRate > 0 ? static_cast<float>(samples.size()) / static_cast<float>(sampleRate) : 0; }
+};
+using ClipRef = std::shared_ptr<const AudioClip>;
+
+// The sound output. Voices are small integer handles; 0 is never a voice.
+class IAudioDevice {
+public:
+    virtual ~IAudioDevice() = default;
+    virtual int CreateVoice() = 0;
+    virtual void DestroyVoice(int voice) = 0;
+    virtual void Play(int voice, const ClipRef& clip, bool loop) = 0;
+    virtual void Stop(int voice) = 0;
+    virtual void SetGain(int voice, float gain) = 0;
+    virtual void SetPitch(int voice, float pitch) = 0;
+    virtual bool IsPlaying(int voice) = 0;
+    virtual void SetListenerGain(float gain) = 0;
+    virtual void SetPaused(bool paused) = 0;  // the whole output, for a hidden tab or a lost focus
+};
+
+// Null device: silent, keeps nothing; sources track their own play state.
+std::unique_ptr<IAudioDevice> MakeNullAudio();
+// OpenAL device; null when no device can be opened (then the null device is used).
+std::unique_ptr<IAudioDevice> MakeOpenALAudio();
+
+class AudioSource : public Component {
+public:
+    ~AudioSource() override;
+    ClipRef clip;
+    float volume = 1;  // clamped to 0..1 on every set
+    float pitch = 1;
+    bool loop = false;
+    bool playOnAwake = false;
+
+    void SetVolume(float v) { volume = Clamp01(v); }
+    void Play();
+    void Stop();
+    void PlayOneShot(const ClipRef& c);  // plays over whatever this source is playing
+    bool isPlaying() const;
+    int playCount() const { return playCount_; }  // how often Play or PlayOneShot ran: for tests
+
+    // Pushes the state to the device; the engine calls it once a frame.
+    void Sync(IAudioDevice& dev, double realNow);
+
+private:
+    int voice_ = 0;
+    std::vector<int> oneShotVoices_;
+    IAudioDevice* dev_ = nullptr;
+    bool playing_ = false;
+    bool startPending_ = false;
+    double startedAt_ = -1;
+    double realNow_ = 0;
+    int playCount_ = 0;
+    std::vector<ClipRef> pendingOneShots_;
+};
+
+// The global listener volume: engine state shared by every scene.
+struct AudioListener {
+    static float volume;
+};
+
+}  // namespace eng

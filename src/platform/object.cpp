@@ -1,0 +1,157 @@
+#include "platform/object.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine.h"
+#include "platform/scene.h"
+
+namespace eng {
+
+// ---- Component -------------------------------------------------------------------------------------
+
+Scene& Component::scene() const { return owner_->scene(); }
+Engine& Component::engine() const { return owner_->scene().engine(); }
+bool Component::ActiveAndEnabled() const { return enabled && owner_ && owner_->activeInHierarchy(); }
+
+// ---- Behaviour -------------------------------------------------------------------------------------
+
+Behaviour::~Behaviour() = default;
+
+const MethodTable& Behaviour::Methods() const {
+    static const MethodTable none;
+    return none;
+}
+
+void Behaviour::StartRoutine(Routine r) {
+    if (!r.handle) return;
+    auto slot = std::make_unique<Slot>();
+    slot->routine = std::move(r);
+    slot->frame = engine().frameCount;  // a NextFrame from here means the following frame
+    Slot* raw = slot.get();
+    routines_.push_back(std::move(slot));
+    // Its first wait reads this engine's clocks, also outside a frame (a scene builder, a fresh engine).
+    RoutineClock::scaledNow = engine().time;
+    RoutineClock::realNow = engine().realTime;
+    // Runs up to its first wait at once.
+    raw->routine.handle.resume();
+}
+
+void Behaviour::StopAllRoutines() {
+    // Frames are destroyed by the scene's routine pass, never from inside a running frame.
+    for (auto& s : routines_) s->stopped = true;
+}
+
+int Behaviour::RunningRoutines() const {
+    int n = 0;
+    for (auto& s : routines_)
+        if (!s->stopped && !s->routine.Done()) ++n;
+    return n;
+}
+
+void Behaviour::Invoke(const std::string& name, float delay, Arg arg) {
+    scene().QueueCall(this, name, engine().time + static_cast<double>(delay), std::move(arg));
+}
+
+void Behaviour::CancelInvoke() { scene().CancelCalls(this); }
+
+bool Behaviour::CallByName(const std::string& name, const Arg& arg) {
+    auto& m = Methods().methods;
+    auto it = m.find(name);
+    if (it == m.end()) return false;
+    it->second(*this, arg);
+    return true;
+}
+
+// ---- GameObject ------------------------------------------------------------------------------------
+
+GameObject::GameObject(Scene& scene, std::string n)
+    : name(std::move(n)), scene_(&scene), life_(std::make_shared<char>(0)) {}
+
+GameObject::~GameObject() {
+    for (auto& c : components_) scene_->Unregister(c.get());
+}
+
+bool GameObject::activeInHierarchy() const {
+    for (const GameObject* o = this; o; o = o->parent_)
+        if (!o->active_) return false;
+    return true;
+}
+
+void GameObject::SetActive(bool on) { active_ = on; }
+
+void GameObject::SetParent(GameObject* p, bool keepWorld) {
+    if (p == parent_) return;
+    Vec3 world = position();
+    if (parent_) {
+        auto& sib = parent_->children_;
+        sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
+    }
+    parent_ = p;
+    if (p) p->children_.push_back(this);
+    if (keepWorld) SetPosition(world);
+}
+
+GameObject* GameObject::FindChild(std::string_view childName) const {
+    for (auto* c : children_)
+        if (c->name == childName) return c;
+    return nullptr;
+}
+
+static Affine LocalMatrix(const Transform& t) {
+    float rz = t.localEuler.z * kDeg2Rad;
+    float cz = std::cos(rz), sz = std::sin(rz);
+    // A turn about y (or x) shows in 2D as a squash of x (or y): 180 degrees mirrors.
+    float fx = std::cos(t.localEuler.y * kDeg2Rad);
+    float fy = std::cos(t.localEuler.x * kDeg2Rad);
+    // M = T * diag(fx, fy) * Rz * S
+    float sx = t.localScale.x, sy = t.localScale.y;
+    Affine m;
+    m.a = fx * cz * sx;
+    m.b = fy * sz * sx;
+    m.c = -fx * sz * sy;
+    m.d = fy * cz * sy;
+    m.tx = t.localPosition.x;
+    m.ty = t.localPosition.y;
+    return m;
+}
+
+Affine GameObject::WorldMatrix() const {
+    Affine m = LocalMatrix(transform);
+    for (const GameObject* p = parent_; p; p = p->parent_) m = LocalMatrix(p->transform) * m;
+    return m;
+}
+
+Vec3 GameObject::position() const {
+    float z = transform.localPosition.z;
+    for (const GameObject* p = parent_; p; p = p->parent_) z += p->transform.localPosition.z;
+    if (!parent_) return {transform.localPosition.x, transform.localPosition.y, z};
+    Vec2 w = parent_->WorldMatrix().Apply(transform.localPosition.xy());
+    return {w.x, w.y, z};
+}
+
+void GameObject::SetPosition(Vec3 world) {
+    if (!parent_) {
+        transform.localPosition = world;
+        return;
+    }
+    float pz = 0;
+    for (const GameObject* p = parent_; p; p = p->parent_) pz += p->transform.localPosition.z;
+    Vec2 l = parent_->WorldMatrix().Inverse().Apply(world.xy());
+    transform.localPosition = {l.x, l.y, world.z - pz};
+}
+
+Vec2 GameObject::Right() const {
+    Vec2 d = WorldMatrix().ApplyDir({1, 0});
+    float len = d.Length();
+    return len > 0 ? d * (1.0f / len) : Vec2{1, 0};
+}
+
+void GameObject::AttachComponent(std::unique_ptr<Component> c) {
+    c->owner_ = this;
+    Component* raw = c.get();
+    components_.push_back(std::move(c));
+    scene_->Register(raw);
+}
+
+}  // namespace eng

@@ -1,0 +1,261 @@
+#pragma once
+// Scene objects, their transforms and components. Objects are owned by their Scene; everything else holds
+// them by handle (Ref), which reads as absent once the object has been destroyed.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <unordered_map>
+#include <variant>
+#include <vector>
+
+#include "platform/math.h"
+#include "platform/routine.h"
+
+namespace eng {
+
+class GameObject;
+class Scene;
+class Engine;
+class Component;
+class Behaviour;
+
+// A weak handle to a scene object or to one of its components.
+template <class T = GameObject>
+class Ref {
+public:
+    Ref() = default;
+    Ref(std::nullptr_t) {}
+    Ref(T* p);  // NOLINT: a raw pointer from the scene converts freely
+    template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
+    Ref(const Ref<U>& o) : life_(o.life_), ptr_(o.ptr_) {}
+
+    T* get() const { return life_.expired() ? nullptr : ptr_; }
+    T* operator->() const { return get(); }
+    T& operator*() const { return *get(); }
+    explicit operator bool() const { return get() != nullptr; }
+    bool operator==(const Ref& o) const { return get() == o.get(); }
+    bool operator==(const T* p) const { return get() == p; }
+    void reset() {
+        life_.reset();
+        ptr_ = nullptr;
+    }
+
+private:
+    template <class U>
+    friend class Ref;
+    std::weak_ptr<void> life_;
+    T* ptr_ = nullptr;
+};
+
+struct Transform {
+    Vec3 localPosition{};
+    Vec3 localEuler{};  // degrees; y of 180 mirrors the object left-right
+    Vec3 localScale{1, 1, 1};
+};
+
+// Arguments of calls by name: none, int, float, bool or string.
+using Arg = std::variant<std::monostate, int, float, bool, std::string>;
+
+// The table of methods a behaviour class offers to calls by name (delayed calls, buttons, scenes).
+struct MethodTable {
+    std::unordered_map<std::string, std::function<void(Behaviour&, const Arg&)>> methods;
+    template <class B>
+    MethodTable& Add(const std::string& name, void (B::*fn)()) {
+        methods[name] = [fn](Behaviour& b, const Arg&) { (static_cast<B&>(b).*fn)(); };
+        return *this;
+    }
+    template <class B, class A>
+    MethodTable& Add(const std::string& name, void (B::*fn)(A)) {
+        using D = std::decay_t<A>;
+        methods[name] = [fn](Behaviour& b, const Arg& a) {
+            if (auto* v = std::get_if<D>(&a)) (static_cast<B&>(b).*fn)(*v);
+            else (static_cast<B&>(b).*fn)(D{});
+        };
+        return *this;
+    }
+    template <class B>
+    MethodTable& Add(const std::string& name, Routine (B::*fn)());
+    bool Has(const std::string& name) const { return methods.count(name) != 0; }
+};
+
+class Component {
+public:
+    virtual ~Component() = default;
+    GameObject& gameObject() const { return *owner_; }
+    Scene& scene() const;
+    Engine& engine() const;
+    bool enabled = true;
+    bool ActiveAndEnabled() const;
+
+private:
+    friend class GameObject;
+    friend class Scene;
+    GameObject* owner_ = nullptr;
+};
+
+// A contact handed to both sides after a physics step.
+struct Contact {
+    Ref<GameObject> other;
+    std::string otherTag;
+    Vec2 point{};
+};
+
+class Behaviour : public Component {
+public:
+    ~Behaviour() override;
+    virtual void Awake() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void FixedUpdate() {}
+    virtual void OnTriggerEnter(const Contact&) {}
+    virtual void OnCollisionEnter(const Contact&) {}
+    virtual void OnBecameVisible() {}
+    virtual void OnBecameInvisible() {}
+    virtual void OnPointerClick() {}
+    virtual void OnEnable() {}
+    virtual void OnDisable() {}
+    // The methods reachable by name; the default offers none.
+    virtual const MethodTable& Methods() const;
+    virtual const char* ClassName() const { return "Behaviour"; }
+
+    // Starts a routine; it runs at once up to its first wait.
+    void StartRoutine(Routine r);
+    // Ends every routine of this behaviour without running the rest of their bodies.
+    void StopAllRoutines();
+    int RunningRoutines() const;
+    // Calls a method of this behaviour by name after `delay` seconds of scaled time (0: at the end of this
+    // frame's routine step). Does nothing if the owner is destroyed before then.
+    void Invoke(const std::string& name, float delay, Arg arg = {});
+    void CancelInvoke();
+    // Calls a method by name at once; returns false if this class has no such method.
+    bool CallByName(const std::string& name, const Arg& arg = {});
+
+private:
+    friend class Scene;
+    friend struct RoutineAccess;
+
+public:
+    struct Slot {
+        Routine routine;
+        bool stopped = false;
+        uint64_t frame = 0;  // the frame it last ran in: it never resumes again in that frame
+    };
+
+private:
+    std::vector<std::unique_ptr<Slot>> routines_;
+    bool started_ = false;
+    bool awoken_ = false;
+    bool wasActive_ = false;
+};
+
+// Declares a behaviour's class name and its table of methods reachable by name.
+#define ENG_BEHAVIOUR(Class)                                                    \
+public:                                                                         \
+    const char* ClassName() const override { return #Class; }                   \
+    const ::eng::MethodTable& Methods() const override { return MethodsOf(); } \
+    static const ::eng::MethodTable& MethodsOf();
+
+template <class B>
+MethodTable& MethodTable::Add(const std::string& name, Routine (B::*fn)()) {
+    methods[name] = [fn](Behaviour& b, const Arg&) { b.StartRoutine((static_cast<B&>(b).*fn)()); };
+    return *this;
+}
+
+class GameObject {
+public:
+    GameObject(Scene& scene, std::string name);
+    ~GameObject();
+    GameObject(const GameObject&) = delete;
+    GameObject& operator=(const GameObject&) = delete;
+
+    std::string name;
+    std::string tag = "Untagged";
+    Transform transform;
+
+    Scene& scene() const { return *scene_; }
+
+    // Activation.
+    bool activeSelf() const { return active_; }
+    bool activeInHierarchy() const;
+    void SetActive(bool on);
+
+    // Hierarchy.
+    GameObject* parent() const { return parent_; }
+    void SetParent(GameObject* parent, bool keepWorld = false);
+    int childCount() const { return static_cast<int>(children_.size()); }
+    GameObject* GetChild(int i) const {
+        return i >= 0 && i < childCount() ? children_[static_cast<size_t>(i)] : nullptr;
+    }
+    const std::vector<GameObject*>& children() const { return children_; }
+    GameObject* FindChild(std::string_view childName) const;  // direct child by name
+
+    // World placement.
+    Affine WorldMatrix() const;
+    Vec3 position() const;  // world
+    void SetPosition(Vec3 world);
+    Vec3 localPosition() const { return transform.localPosition; }
+    void SetLocalPosition(Vec3 p) { transform.localPosition = p; }
+    Vec3 eulerAngles() const { return transform.localEuler; }
+    void SetEuler(Vec3 e) { transform.localEuler = e; }
+    Vec2 Right() const;  // world direction of local +x
+
+    // Components.
+    template <class T, class... A>
+    T* AddComponent(A&&... args) {
+        auto c = std::make_unique<T>(std::forward<A>(args)...);
+        T* raw = c.get();
+        AttachComponent(std::move(c));
+        return raw;
+    }
+    template <class T>
+    T* GetComponent() const {
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        return nullptr;
+    }
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = true) const {
+        if (auto* t = GetComponent<T>()) return t;
+        for (auto* ch : children_) {
+            if (!includeInactive && !ch->activeSelf()) continue;
+            if (auto* t = ch->GetComponentInChildren<T>(includeInactive)) return t;
+        }
+        return nullptr;
+    }
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+    bool destroyed() const { return destroyPending_; }
+    const std::shared_ptr<void>& life() const { return life_; }
+
+private:
+    friend class Scene;
+    void AttachComponent(std::unique_ptr<Component> c);
+    Scene* scene_;
+    GameObject* parent_ = nullptr;
+    std::vector<GameObject*> children_;
+    std::vector<std::unique_ptr<Component>> components_;
+    bool active_ = true;
+    bool destroyPending_ = false;
+    std::shared_ptr<void> life_;
+};
+
+template <class T>
+Ref<T>::Ref(T* p) : ptr_(p) {
+    if (!p) return;
+    if constexpr (std::is_base_of_v<GameObject, T>) {
+        life_ = p->life();
+    } else {
+        life_ = p->gameObject().life();
+    }
+}
+
+// A named builder that makes a fresh object tree: the game's templates.
+struct Template {
+    std::string name;
+    std::function<void(GameObject& root)> build;
+};
+
+}  // namespace eng

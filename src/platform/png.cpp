@@ -1,0 +1,20 @@
+#include "platform/png.h"
+
+#include <cstdio>
+
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb_image_write.h>
+
+namespace eng {
+
+bool WritePng(const std::string& path, int w, int h, const std::vector<unsigned char>& rgba) {
+    if (w <= 0 || h <= 0 || rgba.size() < static_cast<size_t>(w) * static_cast<size_t>(h) * 4) {
+        std::fprintf(stderr, "png: %dx%d needs %zu bytes, got %zu\n", w, h,
+                     static_cast<size_t>(w > 0 ? w : 0) * static_cast<size_t>(h > 0 ? h : 0) * 4, rgba.size());
+        return false;
+    }
+    return stbi_write_png(path.c_str(), w, h, 4, rgba.data(), w * 4) != 0;
+}
+
+}  // namespace eng

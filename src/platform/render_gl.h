@@ -1,0 +1,121 @@
+#pragma once
+// The sprite batch over OpenGL ES 2 (WebGL 1 on the web): every sprite, every glyph and a white block live
+// in one atlas texture, so a whole frame is one streamed vertex buffer and one draw call per 16k quads.
+// The CPU half (painting, packing, glyph baking) builds without a GL context, for the tests.
+#include <GLES2/gl2.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/draw.h"
+#include "platform/sprite.h"
+
+namespace eng {
+
+// Glyphs of one TTF as signed distance fields baked at one size: any text size scales from them, and the
+// outline is a lower threshold of the same field, so outlined text costs two quads a glyph.
+class SdfFont {
+public:
+    static constexpr float kBakePx = 64;     // line height (ascent - descent) the glyphs are baked at
+    static constexpr int kSdfPad = 8;        // bake pixels of field around each glyph: room for the outline
+    static constexpr int kOnEdge = 128;      // field value on the glyph's edge
+    static constexpr float kDistScale = 16;  // field value change per bake pixel
+
+    struct Glyph {
+        uint32_t codepoint = 0;
+        float advance = 0;      // bake pixels
+        float x0 = 0, y0 = 0;   // top-left of the bitmap from the pen on the baseline, bake pixels, y down
+        Pixmap bitmap;          // white, the field in alpha; empty for blanks like the space
+        float u0 = 0, v0 = 0, u1 = 0, v1 = 0;  // set by BuildAtlas; v0 is the bitmap's bottom row
+    };
+
+    SdfFont();
+    ~SdfFont();
+    SdfFont(const SdfFont&) = delete;
+    SdfFont& operator=(const SdfFont&) = delete;
+
+    // Printable ASCII and the few symbols the game writes (× • → …). False with a message when the file
+    // is missing or no font.
+    bool Load(const std::string& ttfPath);
+    bool loaded() const { return !glyphs_.empty(); }
+    const Glyph* Find(uint32_t codepoint) const;  // null when not baked
+    const Glyph* FindOrFallback(uint32_t codepoint) const;  // '?' for what the font lacks
+    float Kern(const Glyph* a, const Glyph* b) const;  // bake pixels, printable ASCII pairs only
+    float ascent() const { return ascent_; }  // bake pixels above the baseline
+    std::vector<Glyph>& glyphs() { return glyphs_; }
+
+    // Width in bake pixels of one line of UTF-8 text [begin, end).
+    float LineWidth(const char* begin, const char* end) const;
+
+private:
+    std::vector<Glyph> glyphs_;
+    int16_t ascii_[128];
+    std::vector<std::pair<uint32_t, int>> others_;  // sorted by codepoint
+    std::vector<float> kern_;                        // 95 x 95 for ' '..'~'
+    float ascent_ = 0;
+};
+
+// Decodes one UTF-8 codepoint at p (before end) and moves p past it; U+FFFD for broken bytes.
+uint32_t NextCodepoint(const char*& p, const char* end);
+
+// The atlas picture as the CPU builds it.
+struct AtlasPage {
+    int w = 0, h = 0;
+    float spriteScale = 1;        // below 1 when the sprites had to shrink to fit the size limit
+    std::vector<uint32_t> px;     // RGBA8 like Pixmap, row 0 at v = 0
+    float whiteU = 0, whiteV = 0; // the centre of an opaque white block, for flat colour
+};
+
+// Paints every sprite (a null painter leaves it transparent), packs them with the font's glyphs and a white
+// block 2 px apart with extruded edges into the smallest power-of-two page up to maxSize, and writes each
+// sprite's u0/v0/u1/v1 (v0 at the picture's bottom row). Shrinks the sprites by halves when they don't fit.
+// False with a message when not even 1/8 fits.
+bool BuildAtlas(std::vector<SpriteInfo>& sprites, SdfFont* font, int maxSize, AtlasPage& out);
+
+class GlRenderer : public IRenderer {
+public:
+    GlRenderer();  // with a current GL ES 2 context; the font from TANKS_FONT
+    ~GlRenderer() override;
+    GlRenderer(const GlRenderer&) = delete;
+    GlRenderer& operator=(const GlRenderer&) = delete;
+
+    void Render(const DrawList& list) override;
+    bool ReadPixels(int& w, int& h, std::vector<unsigned char>& rgba) override;
+
+    int drawCalls() const { return drawCalls_; }  // of the last frame
+    const AtlasPage& atlas() const { return page_; }
+
+    struct Vertex {
+        float x, y;       // clip space: the batch projects on the CPU, so world and UI share one draw
+        float u, v;
+        uint8_t r, g, b, a;
+        uint8_t sdf, edge, soft, unused;  // sdf 255 for glyphs: alpha = smoothstep(edge -+ soft, field)
+    };
+
+private:
+    struct Proj {
+        float sx, sy, tx, ty;
+    };
+    void Repack();
+    void EmitItems(const std::vector<DrawItem>& items, const Proj& pr, bool world, float pxPerUnit);
+    void EmitQuad(const DrawQuad& q, const Proj& pr);
+    void EmitText(const DrawText& t, const Proj& pr, bool world, float pxPerUnit);
+    void Push4(const Proj& pr, const Vec2 p[4], const Vec2 uv[4], uint32_t rgba, uint8_t sdf, uint8_t edge,
+               uint8_t soft);
+    void Flush();
+
+    SdfFont font_;
+    AtlasPage page_;
+    uint32_t generation_ = 0;
+    bool packed_ = false;
+    int maxTex_ = 4096;
+    GLuint program_ = 0, texture_ = 0, vbo_ = 0, ibo_ = 0;
+    GLint aPos_ = -1, aUv_ = -1, aCol_ = -1, aSdf_ = -1, uTex_ = -1;
+    std::vector<Vertex> verts_;
+    int lastW_ = 0, lastH_ = 0;
+    int drawCalls_ = 0;
+};
+
+}  // namespace eng

@@ -1,0 +1,434 @@
+#include "platform/scene.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/effects.h"
+#include "platform/engine.h"
+#include "platform/ui.h"
+
+namespace eng {
+
+double RoutineClock::scaledNow = 0;
+double RoutineClock::realNow = 0;
+
+Vec2 SpriteRenderer::WorldSizeOf() const {
+    if (size.x > 0 || size.y > 0) return size;
+    if (sprite == kNoSprite) return {1, 1};
+    return Sprites::Info(sprite).WorldSize();
+}
+
+Scene::Scene(Engine& engine, std::string name) : engine_(&engine), name_(std::move(name)) {
+    behaviours_.reserve(512);
+    joining_.reserve(128);
+    renderers_.reserve(512);
+    calls_.reserve(64);
+    destroys_.reserve(64);
+    contacts_.reserve(64);
+}
+
+Scene::~Scene() {
+    // Routines first: their frames may hold handles into objects.
+    for (auto* b : behaviours_) b->routines_.clear();
+    for (auto* b : joining_) b->routines_.clear();
+    // Children before parents, so no destructor sees a dangling parent.
+    while (!objects_.empty()) objects_.pop_back();
+}
+
+GameObject* Scene::Create(const std::string& name, GameObject* parent) {
+    objects_.push_back(std::make_unique<GameObject>(*this, name));
+    GameObject* o = objects_.back().get();
+    if (parent) o->SetParent(parent);
+    return o;
+}
+
+GameObject* Scene::Instantiate(const Template& t, Vec3 pos, Vec3 euler, GameObject* parent) {
+    GameObject* root = Create(t.name, parent);
+    if (t.build) t.build(*root);
+    root->name = t.name + "(Clone)";
+    root->SetPosition(pos);
+    root->transform.localEuler = euler;
+    Awaken(root);
+    return root;
+}
+
+void Scene::Awaken(GameObject* obj) {
+    if (!obj->activeInHierarchy()) return;
+    // Index loops: Awake may add components and create children.
+    for (size_t i = 0; i < obj->components_.size(); ++i)
+        if (auto* b = dynamic_cast<Behaviour*>(obj->components_[i].get()); b && !b->awoken_) {
+            b->awoken_ = true;
+            b->Awake();
+        }
+    for (size_t i = 0; i < obj->children_.size(); ++i) Awaken(obj->children_[i]);
+}
+
+void Scene::Destroy(GameObject* obj, float delay) {
+    if (!obj || obj->destroyPending_) return;
+    destroys_.push_back({Ref<GameObject>(obj), engine_->time + static_cast<double>(delay)});
+}
+
+GameObject* Scene::Find(const std::string& name) const {
+    for (auto& o : objects_)
+        if (!o->destroyPending_ && o->name == name && o->activeInHierarchy()) return o.get();
+    return nullptr;
+}
+
+GameObject* Scene::FindWithTag(const std::string& tag) const {
+    for (auto& o : objects_)
+        if (!o->destroyPending_ && o->tag == tag && o->activeInHierarchy()) return o.get();
+    return nullptr;
+}
+
+std::vector<GameObject*> Scene::FindAllWithTag(const std::string& tag) const {
+    std::vector<GameObject*> r;
+    for (auto& o : objects_)
+        if (!o->destroyPending_ && o->tag == tag && o->activeInHierarchy()) r.push_back(o.get());
+    return r;
+}
+
+int Scene::CountTag(const std::string& tag) const {
+    int n = 0;
+    for (auto& o : objects_)
+        if (!o->destroyPending_ && o->tag == tag && o->activeInHierarchy()) ++n;
+    return n;
+}
+
+Camera* Scene::mainCamera() const {
+    for (auto& o : objects_)
+        if (auto* c = o->GetComponent<Camera>(); c && o->activeInHierarchy()) return c;
+    return nullptr;
+}
+
+void Scene::Register(Component* c) {
+    physics_.Register(c);
+    if (auto* b = dynamic_cast<Behaviour*>(c)) joining_.push_back(b);
+    else if (auto* r = dynamic_cast<SpriteRenderer*>(c)) renderers_.push_back(r);
+    else if (dynamic_cast<Canvas*>(c)) canvases.push_back(c);
+}
+
+template <class T>
+static void EraseValue(std::vector<T*>& v, const void* p) {
+    auto it = std::find(v.begin(), v.end(), p);
+    if (it != v.end()) v.erase(it);
+}
+
+void Scene::Unregister(Component* c) {
+    if (auto* b = dynamic_cast<Behaviour*>(c)) {
+        b->routines_.clear();
+        EraseValue(behaviours_, b);
+        EraseValue(joining_, b);
+    } else if (auto* r = dynamic_cast<SpriteRenderer*>(c)) {
+        EraseValue(renderers_, r);
+    } else if (dynamic_cast<Canvas*>(c)) {
+        EraseValue(canvases, c);
+    }
+}
+
+// ---- Frame phases ----------------------------------------------------------------------------------
+
+void Scene::RunStarts() {
+    // Index loops: Awake and Start may create objects, which join at the end of the frame.
+    // Every Awake of the pass runs before any Start: a Start may read what another behaviour's Awake set.
+    for (size_t i = 0; i < behaviours_.size(); ++i) {
+        Behaviour* b = behaviours_[i];
+        bool active = b->ActiveAndEnabled();
+        if (active && !b->awoken_) {
+            b->awoken_ = true;
+            b->Awake();
+        }
+        if (active != b->wasActive_) {
+            b->wasActive_ = active;
+            if (active) b->OnEnable();
+            else if (b->started_) b->OnDisable();
+        }
+    }
+    for (size_t i = 0; i < behaviours_.size(); ++i) {
+        Behaviour* b = behaviours_[i];
+        if (b->started_ || !b->ActiveAndEnabled()) continue;
+        if (!b->awoken_) {  // switched on by another's Awake after its turn in the first loop
+            b->awoken_ = true;
+            b->Awake();
+        }
+        b->started_ = true;
+        b->Start();
+    }
+}
+
+void Scene::RunFixed(float dt) {
+    for (size_t i = 0; i < behaviours_.size(); ++i) {
+        Behaviour* b = behaviours_[i];
+        if (b->started_ && b->ActiveAndEnabled()) b->FixedUpdate();
+    }
+    physics_.Sync(*this);
+    contacts_.clear();
+    physics_.Step(dt, contacts_);
+    physics_.WriteBack();
+    // Handed out after the step: handlers may create and destroy objects.
+    for (size_t k = 0; k < contacts_.size(); ++k) {
+        const ContactEvent ev = contacts_[k];
+        for (int side = 0; side < 2; ++side) {
+            GameObject* self = side == 0 ? ev.a.get() : ev.b.get();
+            GameObject* other = side == 0 ? ev.b.get() : ev.a.get();
+            if (!self || !other || self->destroyPending_ || other->destroyPending_) continue;
+            Contact c{Ref<GameObject>(other), other->tag, ev.point};
+            // The collider's object and its body's object both hear of it.
+            const Ref<GameObject>& also = side == 0 ? ev.aAlso : ev.bAlso;
+            GameObject* listeners[2] = {self, also.get()};
+            for (GameObject* listener : listeners) {
+                if (!listener || listener->destroyPending_) continue;
+                for (size_t j = 0; j < listener->components_.size(); ++j) {
+                    auto* b = dynamic_cast<Behaviour*>(listener->components_[j].get());
+                    if (!b || !b->ActiveAndEnabled()) continue;
+                    if (ev.trigger) b->OnTriggerEnter(c);
+                    else b->OnCollisionEnter(c);
+                }
+            }
+        }
+    }
+}
+
+void Scene::RunUpdates() {
+    for (size_t i = 0; i < behaviours_.size(); ++i) {
+        Behaviour* b = behaviours_[i];
+        if (b->started_ && b->ActiveAndEnabled()) b->Update();
+    }
+}
+
+void Scene::ResumeRoutinesOf(Behaviour* b, double now, double realNow, bool active) {
+    auto& rs = b->routines_;
+    const uint64_t frame = b->engine().frameCount;
+    size_t n = rs.size();  // routines started during this pass wait for the next one
+    for (size_t i = 0; i < n && i < rs.size(); ++i) {
+        auto* slot = rs[i].get();
+        // Nor does one started earlier in this frame (in Start, Update, a click or another routine).
+        if (slot->stopped || slot->routine.Done() || !active || slot->frame == frame) continue;
+        auto& p = slot->routine.handle.promise();
+        bool due = p.kind == WaitKind::NextFrame || p.kind == WaitKind::None ||
+                   (p.kind == WaitKind::Scaled && now >= p.wakeAt) ||
+                   (p.kind == WaitKind::Realtime && realNow >= p.wakeAt);
+        if (!due) continue;
+        slot->frame = frame;
+        slot->routine.handle.resume();
+    }
+    rs.erase(std::remove_if(rs.begin(), rs.end(),
+                            [](const std::unique_ptr<Behaviour::Slot>& s) {
+                                return s->stopped || s->routine.Done();
+                            }),
+             rs.end());
+}
+
+void Scene::RunRoutinesAndCalls() {
+    double now = engine_->time, realNow = engine_->realTime;
+    RoutineClock::scaledNow = now;
+    RoutineClock::realNow = realNow;
+    for (size_t i = 0; i < behaviours_.size(); ++i)
+        ResumeRoutinesOf(behaviours_[i], now, realNow, behaviours_[i]->gameObject().activeInHierarchy());
+    for (size_t i = 0; i < joining_.size(); ++i)
+        ResumeRoutinesOf(joining_[i], now, realNow, joining_[i]->gameObject().activeInHierarchy());
+
+    // Delayed calls that fell due, in the order they were queued; calls queued now wait for the next frame.
+    static thread_local std::vector<Call> due;
+    due.clear();
+    size_t w = 0;
+    for (size_t r = 0; r < calls_.size(); ++r) {
+        if (calls_[r].due <= now) due.push_back(std::move(calls_[r]));
+        else {
+            if (w != r) calls_[w] = std::move(calls_[r]);
+            ++w;
+        }
+    }
+    calls_.resize(w);
+    for (auto& c : due)
+        if (Behaviour* b = c.target.get(); b && !b->gameObject().destroyPending_) b->CallByName(c.method, c.arg);
+    due.clear();
+}
+
+void Scene::QueueCall(Behaviour* target, const std::string& method, double dueAt, Arg arg) {
+    calls_.push_back({Ref<Behaviour>(target), method, dueAt, std::move(arg), callSeq_++});
+}
+
+void Scene::CancelCalls(Behaviour* target) {
+    calls_.erase(std::remove_if(calls_.begin(), calls_.end(),
+                                [target](const Call& c) { return c.target.get() == target || !c.target; }),
+                 calls_.end());
+}
+
+namespace {
+struct View {
+    float x0, y0, x1, y1;
+};
+View CameraView(const Scene& s, int screenW, int screenH) {
+    Camera* cam = s.mainCamera();
+    float size = cam ? cam->orthographicSize : 5;
+    Vec3 p = cam ? cam->gameObject().position() : Vec3{};
+    float aspect = screenH > 0 ? static_cast<float>(screenW) / static_cast<float>(screenH) : 1.0f;
+    return {p.x - size * aspect, p.y - size, p.x + size * aspect, p.y + size};
+}
+void Corners(const GameObject& o, Vec2 size, Vec2 pivot, bool flipX, bool flipY, Vec2 out[4]) {
+    Affine m = o.WorldMatrix();
+    float x0 = -pivot.x * size.x, x1 = (1 - pivot.x) * size.x;
+    float y0 = -pivot.y * size.y, y1 = (1 - pivot.y) * size.y;
+    // Mirroring about the origin keeps the texture's left edge on corner 0, so the picture turns over.
+    if (flipX) x0 = -x0, x1 = -x1;
+    if (flipY) y0 = -y0, y1 = -y1;
+    out[0] = m.Apply({x0, y0});
+    out[1] = m.Apply({x1, y0});
+    out[2] = m.Apply({x1, y1});
+    out[3] = m.Apply({x0, y1});
+}
+}  // namespace
+
+void Scene::RunVisibility(int screenW, int screenH) {
+    View v = CameraView(*this, screenW, screenH);
+    for (size_t i = 0; i < renderers_.size(); ++i) {
+        SpriteRenderer* r = renderers_[i];
+        bool vis = false;
+        if (r->ActiveAndEnabled()) {
+            Vec2 c[4];
+            Vec2 pivot = r->sprite != kNoSprite ? Sprites::Info(r->sprite).def.pivot : Vec2{0.5f, 0.5f};
+            Corners(r->gameObject(), r->WorldSizeOf(), pivot, false, false, c);
+            float x0 = std::min({c[0].x, c[1].x, c[2].x, c[3].x}), x1 = std::max({c[0].x, c[1].x, c[2].x, c[3].x});
+            float y0 = std::min({c[0].y, c[1].y, c[2].y, c[3].y}), y1 = std::max({c[0].y, c[1].y, c[2].y, c[3].y});
+            vis = x1 >= v.x0 && x0 <= v.x1 && y1 >= v.y0 && y0 <= v.y1;
+        }
+        if (vis == r->visible) continue;
+        r->visible = vis;
+        GameObject& o = r->gameObject();
+        for (size_t j = 0; j < o.components_.size(); ++j)
+            if (auto* b = dynamic_cast<Behaviour*>(o.components_[j].get())) {
+                if (vis) b->OnBecameVisible();
+                else b->OnBecameInvisible();
+            }
+    }
+}
+
+void Scene::DestroyNow(GameObject* obj) {
+    obj->destroyPending_ = true;
+    for (auto* c : obj->children_) DestroyNow(c);
+}
+
+void Scene::RunDeferred() {
+    double now = engine_->time;
+    bool any = false;
+    for (size_t i = 0; i < destroys_.size();) {
+        if (destroys_[i].due <= now) {
+            if (GameObject* o = destroys_[i].obj.get()) {
+                DestroyNow(o);
+                any = true;
+            }
+            destroys_[i] = std::move(destroys_.back());
+            destroys_.pop_back();
+        } else {
+            ++i;
+        }
+    }
+    if (any) {
+        for (auto& o : objects_)
+            if (o->destroyPending_ && o->parent_ && !o->parent_->destroyPending_) {
+                auto& sib = o->parent_->children_;
+                sib.erase(std::remove(sib.begin(), sib.end(), o.get()), sib.end());
+                o->parent_ = nullptr;
+            }
+        // Free the marked objects; the rest keep their order. Children of a freed object are freed too,
+        // and none of them points at a freed parent any more once all are gone.
+        std::vector<std::unique_ptr<GameObject>> dead;
+        size_t w = 0;
+        for (size_t r = 0; r < objects_.size(); ++r) {
+            if (objects_[r]->destroyPending_) dead.push_back(std::move(objects_[r]));
+            else objects_[w++] = std::move(objects_[r]);
+        }
+        objects_.resize(w);
+        for (auto& d : dead) {
+            for (auto& c : d->components_) physics_.Forget(c.get());
+            d->children_.clear();
+            d->parent_ = nullptr;
+        }
+        dead.clear();
+    }
+    if (!joining_.empty()) {
+        for (auto* b : joining_) behaviours_.push_back(b);
+        joining_.clear();
+    }
+}
+
+void Scene::BuildDrawList(DrawList& out, int screenW, int screenH) {
+    out.Clear();
+    out.screenW = screenW;
+    out.screenH = screenH;
+    Camera* cam = mainCamera();
+    if (cam) {
+        out.orthoSize = cam->orthographicSize;
+        out.cameraPos = cam->gameObject().position().xy();
+        out.clear = cam->background;
+    }
+    View v = CameraView(*this, screenW, screenH);
+    struct Keyed {
+        int order;
+        uint32_t seq;
+        DrawItem item;
+    };
+    static thread_local std::vector<Keyed> items;
+    items.clear();
+    uint32_t seq = 0;
+    for (auto* r : renderers_) {
+        if (!r->visible || !r->ActiveAndEnabled()) continue;
+        DrawItem it;
+        it.quad.sprite = r->sprite;
+        it.quad.color = r->color;
+        Vec2 pivot = r->sprite != kNoSprite ? Sprites::Info(r->sprite).def.pivot : Vec2{0.5f, 0.5f};
+        Corners(r->gameObject(), r->WorldSizeOf(), pivot, r->flipX, r->flipY, it.quad.corner);
+        int order = r->order;
+        if (r->ySort) {
+            const GameObject* root = &r->gameObject();
+            while (root->parent()) root = root->parent();
+            order += static_cast<int>(-root->transform.localPosition.y * 20.0f) * 10;
+        }
+        items.push_back({order, seq++, std::move(it)});
+    }
+    for (auto& o : objects_) {
+        if (!o->activeInHierarchy()) continue;
+        for (auto& c : o->components_) {
+            if (auto* pe = dynamic_cast<ParticleEffect*>(c.get())) {
+                Vec2 origin = o->position().xy();
+                for (auto& p : pe->particles()) {
+                    float t = p.life > 0 ? p.age / p.life : 1;
+                    float s = pe->startSize + (pe->endSize - pe->startSize) * t;
+                    Vec2 pos = pe->localSpace ? origin + p.pos : p.pos;
+                    if (pos.x + s < v.x0 || pos.x - s > v.x1 || pos.y + s < v.y0 || pos.y - s > v.y1) continue;
+                    DrawItem it;
+                    it.quad.sprite = pe->sprite;
+                    Color a = pe->startColor, b = pe->endColor;
+                    it.quad.color = {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t,
+                                     a.a + (b.a - a.a) * t};
+                    float h = s * 0.5f, cs = std::cos(p.spin * t), sn = std::sin(p.spin * t);
+                    Vec2 ax{cs * h, sn * h}, ay{-sn * h, cs * h};
+                    it.quad.corner[0] = pos - ax - ay;
+                    it.quad.corner[1] = pos + ax - ay;
+                    it.quad.corner[2] = pos + ax + ay;
+                    it.quad.corner[3] = pos - ax + ay;
+                    items.push_back({pe->order, seq++, std::move(it)});
+                }
+            } else if (auto* wt = dynamic_cast<WorldText*>(c.get()); wt && wt->enabled && !wt->text.empty()) {
+                Vec2 p = o->position().xy();
+                if (p.x < v.x0 - 3 || p.x > v.x1 + 3) continue;
+                DrawItem it;
+                it.kind = DrawItem::Text;
+                it.text.text = wt->text;
+                it.text.size = wt->size;
+                it.text.color = wt->color;
+                it.text.outline = wt->outline;
+                it.text.rectMin = {p.x - 4, p.y - wt->size};
+                it.text.rectMax = {p.x + 4, p.y + wt->size};
+                items.push_back({wt->order, seq++, std::move(it)});
+            }
+        }
+    }
+    std::sort(items.begin(), items.end(),
+              [](const Keyed& a, const Keyed& b) { return a.order != b.order ? a.order < b.order : a.seq < b.seq; });
+    out.world.reserve(items.size());
+    for (auto& k : items) out.world.push_back(std::move(k.item));
+    DrawUI(*this, *engine_, out);
+}
+
+}  // namespace eng

@@ -1,0 +1,114 @@
+#pragma once
+// A scene: the objects of one screen, its physics world, its camera and its UI. Built by a scene builder
+// (src/scenes), run frame by frame by the Engine, thrown away whole when another scene loads.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/draw.h"
+#include "platform/object.h"
+#include "platform/physics.h"
+
+namespace eng {
+
+class Camera : public Component {
+public:
+    float orthographicSize = 5;
+    Color background = Color::Rgb(0x202830);
+};
+
+class SpriteRenderer : public Component {
+public:
+    SpriteId sprite = kNoSprite;
+    Color color;
+    bool flipX = false;
+    bool flipY = false;
+    int order = 0;             // higher draws later (on top)
+    bool ySort = false;        // lower on the field draws in front (by the root object's y)
+    Vec2 size{0, 0};           // world size; 0 takes the sprite's own size
+    bool visible = false;      // against the camera, as of the last frame
+    Vec2 WorldSizeOf() const;  // before the transform's scale
+};
+
+class Scene {
+public:
+    Scene(Engine& engine, std::string name);
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    const std::string& name() const { return name_; }
+    Engine& engine() const { return *engine_; }
+
+    // Makes an empty object (active, at the origin) under `parent` or at the root.
+    GameObject* Create(const std::string& name, GameObject* parent = nullptr);
+    // Builds a fresh copy of a template, named "<template name>(Clone)", at a world position and rotation.
+    GameObject* Instantiate(const Template& t, Vec3 pos, Vec3 euler = {}, GameObject* parent = nullptr);
+    // Destroys an object and its children at the end of the frame in which `delay` has passed.
+    void Destroy(GameObject* obj, float delay = 0);
+    // The first active object with this name; null when none.
+    GameObject* Find(const std::string& name) const;
+    GameObject* FindWithTag(const std::string& tag) const;
+    std::vector<GameObject*> FindAllWithTag(const std::string& tag) const;
+    int CountTag(const std::string& tag) const;  // active objects only
+    const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
+
+    Camera* mainCamera() const;
+    PhysicsWorld& physics() { return physics_; }
+
+    // The frame phases, called by the Engine in this order.
+    void RunStarts();
+    void RunFixed(float dt);
+    void RunUpdates();
+    void RunRoutinesAndCalls();
+    void RunVisibility(int screenW, int screenH);
+    void RunDeferred();  // destroys that fell due; objects created during the frame join
+    void BuildDrawList(DrawList& out, int screenW, int screenH);
+
+    // Calls by name queued by Behaviour::Invoke.
+    void QueueCall(Behaviour* target, const std::string& method, double due, Arg arg);
+    void CancelCalls(Behaviour* target);
+    size_t PendingCalls() const { return calls_.size(); }
+
+    // For the engine's bookkeeping of behaviours and renderers.
+    void Register(Component* c);
+    void Unregister(Component* c);
+    const std::vector<Behaviour*>& behaviours() const { return behaviours_; }
+
+    // Every UI canvas of the scene; the UI code keeps them.
+    std::vector<Component*> canvases;
+    double createdAt = 0;  // game time at load
+
+private:
+    friend class GameObject;
+    struct Call {
+        Ref<Behaviour> target;
+        std::string method;
+        double due;
+        Arg arg;
+        uint64_t seq;
+    };
+    struct PendingDestroy {
+        Ref<GameObject> obj;
+        double due;
+    };
+    void DestroyNow(GameObject* obj);
+    static void ResumeRoutinesOf(Behaviour* b, double now, double realNow, bool active);
+    void Awaken(GameObject* obj);
+
+    Engine* engine_;
+    std::string name_;
+    std::vector<std::unique_ptr<GameObject>> objects_;
+    std::vector<Behaviour*> behaviours_;
+    std::vector<Behaviour*> joining_;
+    std::vector<SpriteRenderer*> renderers_;
+    std::vector<Call> calls_;
+    std::vector<PendingDestroy> destroys_;
+    std::vector<ContactEvent> contacts_;
+    uint64_t callSeq_ = 0;
+    bool unregisterDirty_ = false;
+    PhysicsWorld physics_;
+};
+
+}  // namespace eng

@@ -1,0 +1,93 @@
+#pragma once
+// Small services the game asks of the platform: random numbers, the day of the month, the diagnostic log,
+// and the advertising service.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace eng {
+
+// One seeded generator for the whole game (xoshiro128**: the same sequence on every toolchain).
+class Random {
+public:
+    explicit Random(uint64_t seed = 1) { Seed(seed); }
+    void Seed(uint64_t seed);
+    uint32_t Next();
+    // A whole number from a up to but not including b; a when b <= a.
+    int R(int a, int b);
+    // A real number between a and b with both ends possible, in either order of a and b.
+    float F(float a, float b);
+    uint64_t draws() const { return draws_; }
+
+private:
+    uint32_t s_[4]{};
+    uint64_t draws_ = 0;
+};
+
+// The device's local date, as the game needs it: the day of the month, 1 to 31. Injectable for tests.
+class Clock {
+public:
+    int DayOfMonth() const;
+    void SetFixedDay(int day) { fixedDay_ = day; }  // 0 returns to the real date
+
+private:
+    int fixedDay_ = 0;
+};
+
+// The diagnostic log: lines go to stderr in a real run and are kept for tests.
+class Log {
+public:
+    void Line(const std::string& text);
+    const std::vector<std::string>& lines() const { return lines_; }
+    bool Has(const std::string& text) const;
+    void Clear() { lines_.clear(); }
+    bool echo = true;
+
+private:
+    std::vector<std::string> lines_;
+};
+
+enum class AdResult { Failed, Skipped, Finished };
+
+class IAdListener {
+public:
+    virtual ~IAdListener() = default;
+    virtual void OnAdReady(const std::string& placement) = 0;
+    virtual void OnAdFinished(const std::string& placement, AdResult result) = 0;
+};
+
+// The rewarded-video service. The stand-in behind it plays a short full-screen overlay (see the scenes).
+class AdService {
+public:
+    virtual ~AdService() = default;
+    virtual bool IsInitialized() const = 0;
+    virtual void Initialize(const std::string& gameId, bool testMode) = 0;
+    virtual void AddListener(IAdListener* l) = 0;
+    virtual void RemoveListener(IAdListener* l) = 0;
+    virtual void Show(const std::string& placement) = 0;
+};
+
+// Records calls and reports nothing by itself; tests and the overlay drive its reports.
+class StandInAdService : public AdService {
+public:
+    bool IsInitialized() const override { return initialized_; }
+    void Initialize(const std::string& gameId, bool testMode) override;
+    void AddListener(IAdListener* l) override;
+    void RemoveListener(IAdListener* l) override;
+    void Show(const std::string& placement) override;
+    // Reports to every listener (a copy of the list: a listener may remove itself).
+    void ReportReady(const std::string& placement);
+    void ReportFinished(const std::string& placement, AdResult r);
+
+    std::string lastGameId;
+    std::string showing;  // placement being shown, "" when none
+    int initCount = 0;
+    size_t ListenerCount() const { return listeners_.size(); }
+
+private:
+    bool initialized_ = false;
+    std::vector<IAdListener*> listeners_;
+};
+
+}  // namespace eng

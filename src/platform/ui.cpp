@@ -1,0 +1,356 @@
+#include "platform/ui.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine.h"
+#include "platform/scene.h"
+
+namespace eng {
+
+void Button::Click() {
+    if (!interactable || !gameObject().activeInHierarchy()) return;
+    ++clicks;
+    // Copies, taken before any handler runs: a handler may change the bindings or load a scene, which
+    // outside a frame happens at once and takes this button with it.
+    auto bindings = onClick;
+    auto ls = listeners;
+    for (auto& b : bindings)
+        if (Behaviour* t = b.target.get()) t->CallByName(b.method, b.arg);
+    for (auto& l : ls) l();
+}
+
+namespace {
+
+struct Capture {
+    long pointer;
+    Ref<GameObject> target;
+    bool stick;
+};
+
+struct UIState {
+    const Scene* scene = nullptr;
+    double createdAt = -1;
+    std::vector<Capture> captures;
+    // Draw order of the last layout, back to front. Handles: the frame may destroy elements, or the whole
+    // scene, between the layout and the drawing.
+    std::vector<Ref<GameObject>> order;
+    bool padPrev[2][3]{};
+};
+UIState& State() {
+    static UIState s;
+    return s;
+}
+
+Rect Inset(Rect r, const SafeArea& sa) { return {r.x0 + sa.left, r.y0 + sa.top, r.x1 - sa.right, r.y1 - sa.bottom}; }
+
+void LayoutTree(GameObject* o, Rect parent, float scale, std::vector<Ref<GameObject>>& order) {
+    if (!o->activeSelf()) return;
+    Rect r = parent;
+    if (auto* rt = o->GetComponent<RectTransform>()) {
+        // Anchors read y up from the bottom of the parent; the screen runs y down.
+        float pw = parent.w(), ph = parent.h();
+        float ax0 = parent.x0 + rt->anchorMin.x * pw, ax1 = parent.x0 + rt->anchorMax.x * pw;
+        float ay0 = parent.y1 - rt->anchorMin.y * ph, ay1 = parent.y1 - rt->anchorMax.y * ph;  // bottom, top
+        float w = (ax1 - ax0) + rt->sizeDelta.x * scale;
+        float h = (ay0 - ay1) + rt->sizeDelta.y * scale;
+        float px = ax0 + (ax1 - ax0) * rt->pivot.x + rt->anchoredPosition.x * scale;
+        float py = ay0 - (ay0 - ay1) * rt->pivot.y - rt->anchoredPosition.y * scale;
+        Vec3 s = o->transform.localScale;
+        w *= s.x;
+        h *= s.y;
+        r = {px - w * rt->pivot.x, py - h * (1 - rt->pivot.y), px + w * (1 - rt->pivot.x), py + h * rt->pivot.y};
+        rt->screen = r;
+    }
+    order.emplace_back(o);
+    for (auto* c : o->children()) LayoutTree(c, r, scale, order);
+}
+
+void Layout(Scene& scene, Engine& engine) {
+    auto& st = State();
+    if (st.scene != &scene || st.createdAt != scene.createdAt) {
+        st.scene = &scene;
+        st.createdAt = scene.createdAt;
+        st.captures.clear();
+    }
+    st.order.clear();
+    static thread_local std::vector<Canvas*> cs;
+    cs.clear();
+    for (auto* c : scene.canvases)
+        if (c->ActiveAndEnabled()) cs.push_back(static_cast<Canvas*>(c));
+    std::stable_sort(cs.begin(), cs.end(), [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
+    float W = static_cast<float>(engine.screenW), H = static_cast<float>(engine.screenH);
+    for (auto* c : cs) {
+        Rect area{0, 0, W, H};
+        if (c->safeArea) area = Inset(area, engine.safeArea);
+        float lw = std::log(area.w() / c->reference.x), lh = std::log(area.h() / c->reference.y);
+        c->scale = std::exp(lw + (lh - lw) * c->match);
+        c->area = area;
+        LayoutTree(&c->gameObject(), area, c->scale, st.order);
+    }
+}
+
+float CanvasScaleOf(const GameObject* o) {
+    for (; o; o = o->parent())
+        if (auto* c = o->GetComponent<Canvas>()) return c->scale;
+    return 1;
+}
+
+Rect RectOf(const GameObject* o) {
+    for (; o; o = o->parent())
+        if (auto* rt = o->GetComponent<RectTransform>()) return rt->screen;
+    return {};
+}
+
+Button* ButtonOf(GameObject* o) {
+    for (; o; o = o->parent())
+        if (auto* b = o->GetComponent<Button>()) return b;
+    return nullptr;
+}
+
+void FeedStick(VirtualJoystick& js, Engine& engine, const Pointer* p) {
+    const InputState& in = engine.input;
+    Vec2 v{};
+    float scale = CanvasScaleOf(&js.gameObject());
+    Rect zone = RectOf(&js.gameObject());
+    Vec2 knobOffset{};
+    bool held = false;
+    if (js.forced) {
+        v = js.forcedValue;
+    } else if (p) {
+        Vec2 d = p->pos - js.origin;
+        float rpx = js.radius * scale;
+        Vec2 n{d.x / rpx, -d.y / rpx};
+        float len = n.Length();
+        if (len > 1) n = n * (1 / len), len = 1;
+        knobOffset = Vec2{n.x, -n.y} * rpx;
+        if (len < js.deadZone) v = {};
+        else v = n * ((len - js.deadZone) / (1 - js.deadZone) / len);
+        held = true;
+    } else {
+        if (js.pad >= 0 && js.pad < 2) v = in.padStick[js.pad];
+        if (v.Length() < js.deadZone) v = {};
+        if (js.keySet == 0 || js.keySet == 1) {
+            bool l = js.keySet == 0 ? (in.Key_(Key::A) || in.Key_(Key::Left)) : in.Key_(Key::J);
+            bool r = js.keySet == 0 ? (in.Key_(Key::D) || in.Key_(Key::Right)) : in.Key_(Key::L);
+            bool u = js.keySet == 0 ? (in.Key_(Key::W) || in.Key_(Key::Up)) : in.Key_(Key::I);
+            bool dn = js.keySet == 0 ? (in.Key_(Key::S) || in.Key_(Key::Down)) : in.Key_(Key::K);
+            Vec2 k{(r ? 1.f : 0.f) - (l ? 1.f : 0.f), (u ? 1.f : 0.f) - (dn ? 1.f : 0.f)};
+            if (k.x != 0 || k.y != 0) {
+                float len = k.Length();
+                v = k * (1 / len);
+            }
+        }
+        float len = v.Length();
+        if (len > 1) v = v * (1 / len);
+        knobOffset = Vec2{v.x, -v.y} * (js.radius * scale);
+    }
+    js.value = {Clamp(v.x, -1, 1), Clamp(v.y, -1, 1)};
+    // The base sits where the thumb landed, or at rest in its zone.
+    Vec2 center = held ? js.origin : zone.Center() + Vec2{js.restCenter.x, -js.restCenter.y} * scale;
+    auto place = [&](GameObject* g, Vec2 c) {
+        if (!g) return;
+        if (auto* rt = g->GetComponent<RectTransform>()) {
+            float w = rt->screen.w(), h = rt->screen.h();
+            rt->screen = {c.x - w / 2, c.y - h / 2, c.x + w / 2, c.y + h / 2};
+        }
+    };
+    place(js.base, center);
+    place(js.knob, center + knobOffset);
+    if (js.base) {
+        if (auto* im = js.base->GetComponent<Image>()) im->color.a = held || v.Length() > 0 ? 0.9f : 0.55f;
+    }
+}
+
+}  // namespace
+
+void LayoutUI(Scene& scene, Engine& engine) { Layout(scene, engine); }
+
+void ProcessUI(Scene& scene, Engine& engine) {
+    Layout(scene, engine);
+    auto& st = State();
+    InputState& in = engine.input;
+    // New presses: the topmost input-catching element takes the pointer.
+    for (auto& p : in.pointers) {
+        if (!p.pressed) continue;
+        for (auto it = st.order.rbegin(); it != st.order.rend(); ++it) {
+            GameObject* o = it->get();
+            if (!o || !o->activeInHierarchy()) continue;
+            auto* js = o->GetComponent<VirtualJoystick>();
+            auto* im = o->GetComponent<Image>();
+            if (!js && !(im && im->raycastTarget && im->enabled)) continue;
+            if (!RectOf(o).Contains(p.pos)) continue;
+            if (js) {
+                if (js->pointerId < 0) {
+                    js->pointerId = p.id;
+                    js->origin = p.pos;
+                    st.captures.push_back({p.id, Ref<GameObject>(o), true});
+                }
+            } else if (Button* b = ButtonOf(o)) {
+                if (b->interactable) {
+                    b->pressed = true;
+                    st.captures.push_back({p.id, Ref<GameObject>(&b->gameObject()), false});
+                }
+            }
+            break;  // caught by the topmost element, button or not
+        }
+    }
+    // Releases: a tap whose pointer ends on its button clicks it.
+    for (size_t i = 0; i < st.captures.size();) {
+        Capture& c = st.captures[i];
+        const Pointer* p = nullptr;
+        for (auto& q : in.pointers)
+            if (q.id == c.pointer) p = &q;
+        GameObject* t = c.target.get();
+        bool ended = !p || p->released || !t || !t->activeInHierarchy();
+        if (!ended) {
+            ++i;
+            continue;
+        }
+        if (t) {
+            if (c.stick) {
+                if (auto* js = t->GetComponent<VirtualJoystick>()) js->pointerId = -1;
+            } else if (auto* b = t->GetComponent<Button>()) {
+                b->pressed = false;
+                if (p && p->released && t->activeInHierarchy() && RectOf(t).Contains(p->pos)) {
+                    b->Click();
+                    for (size_t k = 0; k < t->components().size(); ++k)
+                        if (auto* bh = dynamic_cast<Behaviour*>(t->components()[k].get())) bh->OnPointerClick();
+                }
+            }
+        }
+        // The click may have loaded another scene's worth of captures: re-check the index.
+        if (i < st.captures.size()) st.captures.erase(st.captures.begin() + static_cast<long>(i));
+    }
+    // Sticks, keys and pad buttons.
+    for (auto& ref : st.order) {
+        GameObject* o = ref.get();
+        if (!o || !o->activeInHierarchy()) continue;
+        if (auto* js = o->GetComponent<VirtualJoystick>()) {
+            const Pointer* p = nullptr;
+            if (js->pointerId >= 0) {
+                for (auto& q : in.pointers)
+                    if (q.id == js->pointerId && q.down) p = &q;
+                if (!p) js->pointerId = -1;
+            }
+            FeedStick(*js, engine, p);
+        }
+        if (auto* b = o->GetComponent<Button>()) {
+            if (b->key != Key::Count && in.Pressed(b->key)) b->Click();
+            if (b->padButton >= 0 && b->pad >= 0 && b->pad < 2) {
+                bool now = b->padButton == 0 ? in.padA[b->pad] : b->padButton == 1 ? in.padB[b->pad] : in.padStart[b->pad];
+                bool& prev = st.padPrev[b->pad][b->padButton];
+                if (now && !prev) b->Click();
+            }
+        }
+    }
+    for (int i = 0; i < 2; ++i) {
+        st.padPrev[i][0] = in.padA[i];
+        st.padPrev[i][1] = in.padB[i];
+        st.padPrev[i][2] = in.padStart[i];
+    }
+}
+
+void DrawUI(Scene& scene, Engine& engine, DrawList& out) {
+    auto& st = State();
+    // A scene loaded at the end of this frame has not been laid out yet.
+    if (st.scene != &scene || st.createdAt != scene.createdAt) Layout(scene, engine);
+    for (auto& ref : st.order) {
+        GameObject* o = ref.get();
+        if (!o || !o->activeInHierarchy()) continue;
+        float scale = CanvasScaleOf(o);
+        if (auto* im = o->GetComponent<Image>(); im && im->enabled && im->color.a > 0.001f) {
+            Rect r = RectOf(o);
+            if (im->preserveAspect && im->sprite != kNoSprite) {
+                auto& info = Sprites::Info(im->sprite);
+                float sa = static_cast<float>(info.def.w) / static_cast<float>(std::max(1, info.def.h));
+                float ra = r.w() / std::max(1.0f, r.h());
+                Vec2 c = r.Center();
+                if (ra > sa) {
+                    float w = r.h() * sa;
+                    r.x0 = c.x - w / 2, r.x1 = c.x + w / 2;
+                } else {
+                    float h = r.w() / sa;
+                    r.y0 = c.y - h / 2, r.y1 = c.y + h / 2;
+                }
+            }
+            DrawItem it;
+            it.quad.sprite = im->sprite;
+            it.quad.color = im->color;
+            if (auto* b = o->GetComponent<Button>()) {
+                if (!b->interactable) it.quad.color.a *= 0.45f;
+                else if (b->pressed) it.quad.color = {im->color.r * 0.78f, im->color.g * 0.78f, im->color.b * 0.78f, im->color.a};
+            }
+            it.quad.fill = im->fillMethod;
+            it.quad.fillAmount = Clamp01(im->fillAmount);
+            it.quad.sliced = im->sliced;
+            it.quad.sliceScale = scale * 0.6f;
+            it.quad.corner[0] = {r.x0, r.y1};
+            it.quad.corner[1] = {r.x1, r.y1};
+            it.quad.corner[2] = {r.x1, r.y0};
+            it.quad.corner[3] = {r.x0, r.y0};
+            out.ui.push_back(std::move(it));
+        }
+        if (auto* tx = o->GetComponent<Text>(); tx && tx->enabled && !tx->text.empty()) {
+            Rect r = RectOf(o);
+            DrawItem it;
+            it.kind = DrawItem::Text;
+            it.text.text = tx->text;
+            it.text.size = tx->fontSize * scale;
+            it.text.color = tx->color;
+            it.text.align = tx->align;
+            it.text.outline = tx->outline;
+            it.text.rectMin = {r.x0, r.y0};
+            it.text.rectMax = {r.x1, r.y1};
+            out.ui.push_back(std::move(it));
+        }
+    }
+}
+
+// ---- Builders --------------------------------------------------------------------------------------
+
+GameObject* UIBuild::Canvas(Scene& s, const std::string& name, int sortOrder) {
+    GameObject* o = s.Create(name);
+    auto* c = o->AddComponent<eng::Canvas>();
+    c->sortOrder = sortOrder;
+    return o;
+}
+
+GameObject* UIBuild::Element(Scene& s, GameObject* parent, const std::string& name, Vec2 anchor, Vec2 pos, Vec2 size,
+                             Vec2 pivot) {
+    GameObject* o = s.Create(name, parent);
+    auto* rt = o->AddComponent<RectTransform>();
+    rt->anchorMin = rt->anchorMax = anchor;
+    rt->anchoredPosition = pos;
+    rt->sizeDelta = size;
+    rt->pivot = pivot;
+    return o;
+}
+
+GameObject* UIBuild::Stretch(Scene& s, GameObject* parent, const std::string& name) {
+    GameObject* o = s.Create(name, parent);
+    auto* rt = o->AddComponent<RectTransform>();
+    rt->anchorMin = {0, 0};
+    rt->anchorMax = {1, 1};
+    rt->sizeDelta = {0, 0};
+    return o;
+}
+
+Image* UIBuild::AddImage(GameObject* o, SpriteId sprite, Color color, bool raycast) {
+    auto* im = o->AddComponent<Image>();
+    im->sprite = sprite;
+    im->color = color;
+    im->raycastTarget = raycast;
+    return im;
+}
+
+Text* UIBuild::AddText(GameObject* o, const std::string& text, float size, Color color, TextAlign align) {
+    auto* t = o->AddComponent<Text>();
+    t->text = text;
+    t->fontSize = size;
+    t->color = color;
+    t->align = align;
+    return t;
+}
+
+}  // namespace eng

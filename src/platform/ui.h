@@ -1,0 +1,136 @@
+#pragma once
+// Screen-space UI: canvases of anchored rectangles that scale to any aspect ratio and keep clear of the
+// safe-area insets; images, buttons, text and the on-screen drive stick.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/draw.h"
+#include "platform/input.h"
+#include "platform/object.h"
+
+namespace eng {
+
+struct Rect {
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // screen pixels, top-left origin
+    bool Contains(Vec2 p) const { return p.x >= x0 && p.x <= x1 && p.y >= y0 && p.y <= y1; }
+    float w() const { return x1 - x0; }
+    float h() const { return y1 - y0; }
+    Vec2 Center() const { return {(x0 + x1) * 0.5f, (y0 + y1) * 0.5f}; }
+};
+
+class Canvas : public Component {
+public:
+    int sortOrder = 0;
+    Vec2 reference{1920, 1080};
+    float match = 0.5f;     // 0 scales with the width, 1 with the height, between: the log blend
+    bool safeArea = true;   // lay out inside the safe-area insets
+    float scale = 1;        // canvas units to pixels, as of the last layout
+    Rect area;              // where the canvas lays out, as of the last layout
+};
+
+// Placement of a UI element inside its parent's rectangle, in canvas units with y up (as anchors read).
+class RectTransform : public Component {
+public:
+    Vec2 anchorMin{0.5f, 0.5f}, anchorMax{0.5f, 0.5f};
+    Vec2 pivot{0.5f, 0.5f};
+    Vec2 anchoredPosition{};
+    Vec2 sizeDelta{100, 100};
+    Rect screen;  // result of the last layout
+};
+
+class Image : public Component {
+public:
+    SpriteId sprite = kNoSprite;
+    Color color;
+    FillMethod fillMethod = FillMethod::None;
+    float fillAmount = 1;
+    bool raycastTarget = true;  // catches pointer input
+    bool sliced = false;
+    bool preserveAspect = false;
+};
+
+class Text : public Component {
+public:
+    std::string text;
+    float fontSize = 40;  // canvas units
+    Color color;
+    TextAlign align = TextAlign::Center;
+    bool outline = true;
+};
+
+class Behaviour;
+
+// A click handler bound by method name, with the argument a scene passes.
+struct ClickBinding {
+    Ref<Behaviour> target;
+    std::string method;
+    Arg arg;
+};
+
+class Button : public Component {
+public:
+    bool interactable = true;
+    std::vector<ClickBinding> onClick;
+    std::vector<std::function<void()>> listeners;  // code-added handlers (the rewarded-video button)
+    Key key = Key::Count;  // a desktop key that taps the button, Count for none
+    int padButton = -1;    // 0 A, 1 B, 2 Start of gamepad `pad`
+    int pad = 0;
+    bool pressed = false;  // held down by a pointer
+    int clicks = 0;        // for tests
+    void Click();          // runs the handlers if interactable
+};
+
+// The floating drive stick: it centres where the thumb lands in its zone (this element's rectangle) and
+// measures from that point, with a dead zone and analog output in [-1, 1] on both axes. On desktop also
+// fed by keys and a gamepad's left stick.
+class VirtualJoystick : public Component {
+public:
+    float radius = 130;       // canvas units of full deflection
+    float deadZone = 0.15f;
+    int keySet = 0;           // 0: WASD and arrows, 1: IJKL, -1: none
+    int pad = 0;              // gamepad index, -1: none
+    GameObject* base = nullptr;  // shown where the thumb lands
+    GameObject* knob = nullptr;
+    Vec2 restCenter{};        // canvas position of the base at rest (relative to the zone's centre)
+
+    float Horizontal() const { return value.x; }
+    float Vertical() const { return value.y; }
+    Vec2 value{};
+    // The bot or a test holds the stick here; cleared with ClearForced.
+    void Force(Vec2 v) {
+        forced = true;
+        forcedValue = v;
+    }
+    void ClearForced() { forced = false; }
+
+    // Internal state of the pointer that holds the stick.
+    long pointerId = -1;
+    Vec2 origin{};  // screen pixels
+    bool forced = false;
+    Vec2 forcedValue{};
+};
+
+class Scene;
+class Engine;
+
+// Lays out every canvas, routes pointers to the topmost input-catching element, taps buttons, feeds sticks.
+void ProcessUI(Scene& scene, Engine& engine);
+// Appends the UI of every canvas to the draw list, back to front.
+void DrawUI(Scene& scene, Engine& engine, DrawList& out);
+// Lays out without input (tests that read rectangles).
+void LayoutUI(Scene& scene, Engine& engine);
+
+// Builders that keep the scene code short.
+struct UIBuild {
+    static GameObject* Canvas(Scene& s, const std::string& name, int sortOrder);
+    // An element anchored at `anchor` (0..1 of the parent, y up), at `pos` from it, of `size` canvas units.
+    static GameObject* Element(Scene& s, GameObject* parent, const std::string& name, Vec2 anchor, Vec2 pos,
+                               Vec2 size, Vec2 pivot = {0.5f, 0.5f});
+    static GameObject* Stretch(Scene& s, GameObject* parent, const std::string& name);  // fills the parent
+    static Image* AddImage(GameObject* o, SpriteId sprite, Color color = {}, bool raycast = false);
+    static Text* AddText(GameObject* o, const std::string& text, float size, Color color = {},
+                         TextAlign align = TextAlign::Center);
+};
+
+}  // namespace eng

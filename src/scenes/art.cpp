@@ -1,0 +1,16 @@
+#include "scenes/art.h"
+
+#include "scenes/art_raster.h"
+
+namespace game {
+
+void RegisterArt(bool paint) {
+    art::Registrar r;
+    r.paint = paint;
+    art::RegisterTankArt(r);
+    art::RegisterWorldArt(r);
+    art::RegisterItemArt(r);
+    art::RegisterUiArt(r);
+}
+
+}  // namespace game

@@ -1,0 +1,294 @@
+#include "scenes/art_raster.h"
+
+#include <algorithm>
+
+namespace game::art {
+
+std::shared_ptr<const PolyData> MakePoly(std::vector<Pt> pts, float round) {
+    auto p = std::make_shared<PolyData>();
+    size_t n = pts.size();
+    Box bb{1e9f, 1e9f, -1e9f, -1e9f};
+    for (const Pt& q : pts) bb = Join(bb, Box{q.x, q.y, q.x, q.y});
+    p->bb = bb;
+    p->round = round;
+    if (round > 0 && n >= 3) {
+        float area = 0;
+        for (size_t i = 0; i < n; ++i) {
+            const Pt& a = pts[i];
+            const Pt& b = pts[(i + 1) % n];
+            area += a.x * b.y - b.x * a.y;
+        }
+        float sg = area > 0 ? 1.0f : -1.0f;
+        auto inward = [&](const Pt& a, const Pt& b) {
+            float dx = b.x - a.x, dy = b.y - a.y, l = Max(Len(dx, dy), 1e-6f);
+            return Pt{-dy / l * sg, dx / l * sg};
+        };
+        std::vector<Pt> in(n);
+        for (size_t i = 0; i < n; ++i) {
+            Pt n1 = inward(pts[(i + n - 1) % n], pts[i]), n2 = inward(pts[i], pts[(i + 1) % n]);
+            float k = round / Max(1 + n1.x * n2.x + n1.y * n2.y, 0.25f);
+            in[i] = {pts[i].x + (n1.x + n2.x) * k, pts[i].y + (n1.y + n2.y) * k};
+        }
+        pts.swap(in);
+    }
+    // Convex with no corner sharper than ~70 degrees: distances to the edge lines are enough.
+    bool convex = n >= 3;
+    float turn = 0;
+    for (size_t i = 0; i < n && convex; ++i) {
+        const Pt& a = pts[(i + n - 1) % n];
+        const Pt& b = pts[i];
+        const Pt& c = pts[(i + 1) % n];
+        float ux = b.x - a.x, uy = b.y - a.y, wx = c.x - b.x, wy = c.y - b.y;
+        float cr = ux * wy - uy * wx;
+        float lu = Len(ux, uy), lw = Len(wx, wy);
+        if (lu < 1e-4f || lw < 1e-4f) continue;
+        if (turn == 0 && cr != 0) turn = cr > 0 ? 1.0f : -1.0f;
+        if (cr * turn < 0) convex = false;
+        if ((ux * wx + uy * wy) / (lu * lw) < -0.34f) convex = false;  // corner sharper than ~70 degrees
+    }
+    if (convex && turn != 0) {
+        for (size_t i = 0; i < n; ++i) {
+            const Pt& a = pts[i];
+            const Pt& b = pts[(i + 1) % n];
+            float dx = b.x - a.x, dy = b.y - a.y, l = Len(dx, dy);
+            if (l < 1e-4f) continue;
+            // Outward normal: the interior lies to the side the polygon turns towards.
+            float nx = dy / l * turn, ny = -dx / l * turn;
+            p->plane.insert(p->plane.end(), {nx, ny, nx * a.x + ny * a.y});
+        }
+    }
+    p->v = pts;
+    p->e.resize(n);
+    p->inv.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+        const Pt& a = pts[i];
+        const Pt& b = pts[(i + n - 1) % n];
+        p->e[i] = {b.x - a.x, b.y - a.y};
+        p->inv[i] = 1.0f / Max(p->e[i].x * p->e[i].x + p->e[i].y * p->e[i].y, 1e-9f);
+    }
+    return p;
+}
+
+float PolyData::Exact(float x, float y) const {
+    size_t n = v.size();
+    float wx = x - v[0].x, wy = y - v[0].y;
+    float d = wx * wx + wy * wy;
+    bool inside = false;
+    for (size_t i = 0; i < n; ++i) {
+        const Pt& vi = v[i];
+        const Pt& ei = e[i];
+        wx = x - vi.x, wy = y - vi.y;
+        float h = Sat((wx * ei.x + wy * ei.y) * inv[i]);
+        float bx = wx - ei.x * h, by = wy - ei.y * h;
+        d = Min(d, bx * bx + by * by);
+        bool c1 = y >= vi.y, c2 = y < vi.y + ei.y, c3 = ei.x * wy > ei.y * wx;
+        inside ^= (c1 == c2) & (c2 == c3);
+    }
+    return (inside ? -1.0f : 1.0f) * std::sqrt(d) - round;
+}
+
+void Canvas::PixelSpan(Box b, float pad, int& x0, int& y0, int& x1, int& y1) const {
+    auto clampi = [](float v, int hi) { return std::clamp(static_cast<int>(Floor(v)), 0, hi); };
+    x0 = clampi(b.x0 * s + ox - pad, w);
+    y0 = clampi(b.y0 * s + oy - pad, h);
+    x1 = clampi(b.x1 * s + ox + pad + 1, w);
+    y1 = clampi(b.y1 * s + oy + pad + 1, h);
+}
+
+void Canvas::Store(eng::Pixmap& pm) const {
+    if (pm.w != w || pm.h != h) pm = eng::Pixmap(w, h);
+    auto to8 = [](float v) {
+        v = v * 255.0f + 0.5f;
+        return static_cast<uint32_t>(v < 0 ? 0.0f : (v > 255.0f ? 255.0f : v));
+    };
+    size_t n = static_cast<size_t>(w) * static_cast<size_t>(h);
+    bool holes = false;
+    for (size_t i = 0; i < n; ++i) {
+        const float* p = &px[i * 4];
+        float a = p[3];
+        if (a >= 0.999f) {
+            pm.px[i] = to8(p[0]) | to8(p[1]) << 8 | to8(p[2]) << 16 | 0xff000000u;
+        } else if (a * 255.0f < 0.5f) {
+            pm.px[i] = 0;
+            holes = true;
+        } else {
+            float ia = 1.0f / a;
+            pm.px[i] = to8(p[0] * ia) | to8(p[1] * ia) << 8 | to8(p[2] * ia) << 16 | to8(a) << 24;
+        }
+    }
+    if (!holes) return;
+    // Bleed one pixel of colour into the transparent ring around shapes.
+    std::vector<uint32_t> src = pm.px;
+    for (int y = 0; y < h; ++y) {
+        const uint32_t* row = &src[static_cast<size_t>(y) * static_cast<size_t>(w)];
+        for (int x = 0; x < w; ++x) {
+            if (row[x] >> 24) continue;
+            uint32_t r = 0, g = 0, b = 0, k = 0;
+            auto take = [&](uint32_t q) {
+                if (!(q >> 24)) return;
+                r += q & 255, g += (q >> 8) & 255, b += (q >> 16) & 255, ++k;
+            };
+            if (x > 0) take(row[x - 1]);
+            if (x + 1 < w) take(row[x + 1]);
+            if (y > 0) take(row[x - w]);
+            if (y + 1 < h) take(row[x + w]);
+            if (k) pm.px[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)] = (r / k) | (g / k) << 8 | (b / k) << 16;
+        }
+    }
+}
+
+Rgba Ramp(const std::vector<std::pair<float, Rgba>>& stops, float t) {
+    if (stops.empty()) return kWhite;
+    if (t <= stops.front().first) return stops.front().second;
+    for (size_t i = 1; i < stops.size(); ++i) {
+        if (t <= stops[i].first) {
+            float u = (t - stops[i - 1].first) / Max(stops[i].first - stops[i - 1].first, 1e-6f);
+            return Mix(stops[i - 1].second, stops[i].second, u);
+        }
+    }
+    return stops.back().second;
+}
+
+void VGradient(Canvas& c, Box b, const std::vector<std::pair<float, Rgba>>& stops) {
+    int x0, y0, x1, y1;
+    c.PixelSpan(b, 0, x0, y0, x1, y1);
+    float bh = Max(b.y1 - b.y0, 1e-3f);
+    for (int y = y0; y < y1; ++y) {
+        float dy = (static_cast<float>(y) + 0.5f - c.oy) / c.s;
+        Rgba col = Ramp(stops, (dy - b.y0) / bh);
+        for (int x = x0; x < x1; ++x) c.Blend(x, y, col, 1);
+    }
+}
+
+float Hash(int x, int y, int seed) {
+    uint32_t h = static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u +
+                 static_cast<uint32_t>(seed) * 2246822519u;
+    h = (h ^ (h >> 13)) * 1274126177u;
+    h ^= h >> 16;
+    return static_cast<float>(h & 0xffffff) * (1.0f / 16777216.0f);
+}
+
+namespace {
+int Wrap(int i, int period) {
+    if (period <= 0) return i;
+    i %= period;
+    return i < 0 ? i + period : i;
+}
+}  // namespace
+
+float VNoise(float x, float y, int period, int seed) {
+    float fx = Floor(x), fy = Floor(y);
+    int ix = static_cast<int>(fx), iy = static_cast<int>(fy);
+    float tx = x - fx, ty = y - fy;
+    tx = tx * tx * (3 - 2 * tx), ty = ty * ty * (3 - 2 * ty);
+    int x0 = Wrap(ix, period), x1 = Wrap(ix + 1, period);
+    float a = Hash(x0, iy, seed), b = Hash(x1, iy, seed);
+    float c = Hash(x0, iy + 1, seed), d = Hash(x1, iy + 1, seed);
+    return (a + (b - a) * tx) + ((c + (d - c) * tx) - (a + (b - a) * tx)) * ty;
+}
+
+float Fbm(float x, float y, int octaves, int period, int seed) {
+    float sum = 0, amp = 0.5f, norm = 0;
+    for (int o = 0; o < octaves; ++o) {
+        sum += amp * VNoise(x, y, period, seed + o * 101);
+        norm += amp;
+        amp *= 0.5f, x *= 2, y *= 2, period *= 2;
+    }
+    return sum / norm;
+}
+
+float CellEdge(float x, float y, int period, int seed) {
+    int ix = static_cast<int>(Floor(x)), iy = static_cast<int>(Floor(y));
+    float f1 = 9, f2 = 9;
+    for (int j = -1; j <= 1; ++j) {
+        for (int i = -1; i <= 1; ++i) {
+            int cx = ix + i, cy = iy + j;
+            int hx = Wrap(cx, period);
+            float px = static_cast<float>(cx) + 0.15f + 0.7f * Hash(hx, cy, seed);
+            float py = static_cast<float>(cy) + 0.15f + 0.7f * Hash(hx, cy, seed + 7);
+            float d = Len(x - px, y - py);
+            if (d < f1) f2 = f1, f1 = d;
+            else if (d < f2) f2 = d;
+        }
+    }
+    return f2 - f1;
+}
+
+namespace {
+Table MakeTable(float (*fn)(float, float)) {
+    Table t;
+    t.v.resize(static_cast<size_t>(Table::kN) * Table::kN);
+    for (int y = 0; y < Table::kN; ++y) {
+        for (int x = 0; x < Table::kN; ++x) {
+            float u = static_cast<float>(x) * Table::kPer / Table::kN, w = static_cast<float>(y) * Table::kPer / Table::kN;
+            t.v[static_cast<size_t>(y) * Table::kN + static_cast<size_t>(x)] = fn(u, w);
+        }
+    }
+    return t;
+}
+// Both axes wrap: the y lattice is folded too, so the tables tile in y as well.
+float FbmXY(float x, float y) {
+    float sum = 0, amp = 0.5f, norm = 0;
+    int per = Table::kPer;
+    for (int o = 0; o < 4; ++o) {
+        float fy = Floor(y);
+        int iy = static_cast<int>(fy);
+        float ty = y - fy;
+        ty = ty * ty * (3 - 2 * ty);
+        float a = VNoise(x, static_cast<float>(Wrap(iy, per)), per, 900 + o);
+        float b = VNoise(x, static_cast<float>(Wrap(iy + 1, per)), per, 900 + o);
+        sum += amp * (a + (b - a) * ty);
+        norm += amp;
+        amp *= 0.5f, x *= 2, y *= 2, per *= 2;
+    }
+    return sum / norm;
+}
+float CellsXY(float x, float y) {
+    int ix = static_cast<int>(Floor(x)), iy = static_cast<int>(Floor(y));
+    float f1 = 9, f2 = 9;
+    for (int j = -1; j <= 1; ++j) {
+        for (int i = -1; i <= 1; ++i) {
+            int cx = ix + i, cy = iy + j;
+            int hx = Wrap(cx, Table::kPer), hy = Wrap(cy, Table::kPer);
+            float px = static_cast<float>(cx) + 0.15f + 0.7f * Hash(hx, hy, 31);
+            float py = static_cast<float>(cy) + 0.15f + 0.7f * Hash(hx, hy, 37);
+            float d = Len(x - px, y - py);
+            if (d < f1) f2 = f1, f1 = d;
+            else if (d < f2) f2 = d;
+        }
+    }
+    return f2 - f1;
+}
+}  // namespace
+
+const Table& NoiseTable() {
+    static const Table t = MakeTable(FbmXY);
+    return t;
+}
+const Table& CellTable() {
+    static const Table t = MakeTable(CellsXY);
+    return t;
+}
+
+void Registrar::Add(const std::string& name, int w, int h, float ppu, Painter fn, eng::Vec2 pivot, int border) {
+    eng::SpriteDef def;
+    def.name = name;
+    def.w = w;
+    def.h = h;
+    def.pixelsPerUnit = ppu;
+    def.pivot = pivot;
+    def.border = border;
+    area += static_cast<long long>(w) * h;
+    if (paint) {
+        def.paint = [w, h, fn = std::move(fn)](eng::Pixmap& pm) {
+            thread_local std::vector<float> scratch;
+            Canvas c(w, h, std::move(scratch));
+            fn(c);
+            c.Store(pm);
+            scratch = std::move(c.px);
+        };
+    }
+    eng::Sprites::Register(std::move(def));
+}
+
+}  // namespace game::art

@@ -1,0 +1,5 @@
+#pragma once
+// The campaign battle scene: its templates, its world and its HUD.
+namespace game {
+void RegisterBattleScene();
+}

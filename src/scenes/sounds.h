@@ -1,0 +1,27 @@
+#pragma once
+// Every sound of the game, synthesised once at first use: effects at 44100 Hz, music loops at 22050 Hz,
+// all mono, peaks near 0.8. "engine", "flame" and the music_* clips loop seamlessly.
+#include <array>
+#include <string>
+#include <vector>
+
+#include "platform/audio.h"
+
+namespace game {
+
+struct Sounds {
+    eng::ClipRef shot, shotEnemy, hit, ricochet, explosion, smallExplosion;
+    eng::ClipRef coin, gem, part, energy, heal;
+    eng::ClipRef click, refuse, tick;
+    eng::ClipRef engine, magic, thunder, quake, flame, levelUp, gateOpen, mine;
+    std::array<eng::ClipRef, 3> musicBattle;  // "music_battle_0" .. "music_battle_2"
+    eng::ClipRef musicMenu, musicClassic, musicCoop;
+    std::vector<eng::ClipRef> all;  // every clip above, in that order
+};
+
+// Synthesises everything on the first call (a few hundred milliseconds at most).
+const Sounds& GetSounds();
+// A clip by its name ("shot", "music_menu", ...); null if there is none of that name.
+eng::ClipRef FindSound(const std::string& name);
+
+}  // namespace game

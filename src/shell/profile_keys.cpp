@@ -1,0 +1,29 @@
+#include "shell/profile_keys.h"
+
+#include "platform/profile_store.h"
+#include "platform/services.h"
+
+namespace game {
+
+std::string TankKey(int i) { return std::to_string(i); }
+
+std::string StageKey(int n) { return "level" + std::to_string(n); }
+
+int ReadIndex(const eng::ProfileStore& store, const std::string& key, int count) {
+    int32_t v = store.GetInt(key);
+    return v >= 0 && v < count ? static_cast<int>(v) : 0;
+}
+
+void WriteDefault(eng::ProfileStore& store, const std::string& key, int32_t value) {
+    if (!store.HasKey(key)) store.SetInt(key, value);
+}
+
+bool ClaimedToday(const eng::ProfileStore& store, const std::string& key, const eng::Clock& clock) {
+    return store.GetInt(key) == clock.DayOfMonth();
+}
+
+void RecordClaim(eng::ProfileStore& store, const std::string& key, const eng::Clock& clock) {
+    store.SetInt(key, clock.DayOfMonth());
+}
+
+}  // namespace game

@@ -1,0 +1,60 @@
+#pragma once
+// Every key of the player's profile, and the small rules all screens share when they read and write it.
+#include <cstdint>
+#include <string>
+
+namespace eng {
+class ProfileStore;
+class Clock;
+}  // namespace eng
+
+namespace game {
+
+namespace keys {
+// Currencies.
+inline constexpr char coins[] = "coins";
+inline constexpr char gems[] = "gems";
+inline constexpr char parts[] = "parts";
+inline constexpr char energy[] = "energy";
+// Campaign progress and the selected tank.
+inline constexpr char progressLevel[] = "progressLevel";
+inline constexpr char choosenLevel[] = "choosenLevel";
+inline constexpr char biom[] = "biom";
+inline constexpr char progressStage[] = "progressStage";
+inline constexpr char activeTank[] = "activeTank";
+// Missions and daily rewards.
+inline constexpr char kill100[] = "kill100";
+inline constexpr char kill100Day[] = "kill100Day";
+inline constexpr char lvl10[] = "lvl10";
+inline constexpr char gemsDay[] = "gemsDay";
+// Classic, survival and cooperative stats.
+inline constexpr char hp[] = "hp";
+inline constexpr char dmg[] = "dmg";
+inline constexpr char taran[] = "taran";
+inline constexpr char upgradeProgressCount[] = "upgradeProgressCount";
+inline constexpr char upgradeCost[] = "upgradeCost";
+inline constexpr char record[] = "record";
+inline constexpr char envi[] = "envi";
+// Settings and prompts.
+inline constexpr char sound[] = "sound";
+inline constexpr char rated[] = "rated";
+}  // namespace keys
+
+// Tank i's key ("0" to "11"): present when owned, holding its upgrade level.
+std::string TankKey(int i);
+// Classic stage n's key ("level1", "level2", ...): best hearts kept on a win.
+std::string StageKey(int n);
+
+// A stored index into a table of `count` entries; anything outside [0, count) reads as 0, so an old or
+// edited profile can never index past a table.
+int ReadIndex(const eng::ProfileStore& store, const std::string& key, int count);
+
+// First-run default: writes only into an absent key (a stored 0 is kept).
+void WriteDefault(eng::ProfileStore& store, const std::string& key, int32_t value);
+
+// Daily rewards keep only the day of the month: a claim counts for today when the stored day equals
+// today's, whatever the month.
+bool ClaimedToday(const eng::ProfileStore& store, const std::string& key, const eng::Clock& clock);
+void RecordClaim(eng::ProfileStore& store, const std::string& key, const eng::Clock& clock);
+
+}  // namespace game

@@ -1,0 +1,65 @@
+#pragma once
+// The sound switch (the listener volume, remembered under "sound") and the music fades every screen
+// controller runs on its own music source.
+#include "platform/audio.h"
+#include "platform/object.h"
+#include "platform/routine.h"
+
+namespace eng {
+class ProfileStore;
+class Log;
+}  // namespace eng
+
+namespace game {
+
+// True only when "sound" holds "off": absent, "on" and any other text all mean on.
+bool SoundMuted(const eng::ProfileStore& store);
+// Sets the listener volume from the stored switch: 0 when muted, else 1.
+void ApplySound(const eng::ProfileStore& store);
+// The switch press shared by every screen: "on" becomes "off", "off" becomes "on", an absent key becomes
+// "off" (the first press on a fresh profile mutes); any other text is left alone. Then applies it.
+void ToggleSound(eng::ProfileStore& store);
+
+// The sound button of a scene.
+class SoundBtnController : public eng::Behaviour {
+    ENG_BEHAVIOUR(SoundBtnController)
+public:
+    eng::GameObject* onImage = nullptr;  // shown while the sound is on
+    eng::GameObject* ofImage = nullptr;  // shown while it is off
+
+    // On creation, so a muted profile is silent before the first frame's sounds.
+    void Awake() override;
+    void OnPointerClick() override;
+    void SwitchSound();
+
+private:
+    void ShowIcons();
+};
+
+// Music fades. Each step waits first, so the first change comes one wait after the start.
+// Raises the volume by `step` every `wait` seconds until it reaches `target` (a source already there is
+// left alone). `log` null: no line at the end.
+eng::Routine FadeIn(eng::Ref<eng::AudioSource> music, float step, float target, float wait, eng::Log* log);
+// Lowers the volume by `step` every `wait` seconds down to 0.
+eng::Routine FadeOut(eng::Ref<eng::AudioSource> music, float step, float wait, eng::Log* log);
+
+// The fade constants of one screen.
+struct MusicFade {
+    float inStep, inTarget, inWait;  // inStep 0: the screen has no fade-in
+    float outStep, outWait;
+    bool logs;  // writes "sound switch on" / "sound switch off" when a fade ends
+};
+
+inline constexpr MusicFade kMenuMusic{0.015f, 0.2f, 0.15f, 0.0355f, 0.05f, false};
+inline constexpr MusicFade kUpgradeMusic{0.025f, 0.2f, 0.15f, 0.0355f, 0.05f, true};
+inline constexpr MusicFade kBattleMusic{0.015f, 0.08f, 0.15f, 0.025f, 0.25f, false};
+inline constexpr MusicFade kClassicMusic{0.025f, 0.2f, 0.25f, 0.025f, 0.25f, true};
+inline constexpr MusicFade kFirstPlayerMusic{0, 0, 0, 0.025f, 0.25f, true};
+inline constexpr MusicFade kCoopMusic{0.025f, 0.2f, 0.25f, 0.025f, 0.25f, true};
+
+// A screen's fades by its constants: owner.StartRoutine(FadeIn(music, kMenuMusic, engine().log)).
+// FadeIn of a screen without one is an empty routine, which StartRoutine ignores.
+eng::Routine FadeIn(eng::Ref<eng::AudioSource> music, const MusicFade& f, eng::Log& log);
+eng::Routine FadeOut(eng::Ref<eng::AudioSource> music, const MusicFade& f, eng::Log& log);
+
+}  // namespace game

@@ -1,0 +1,673 @@
+// The frame of the engine layer: routines, delayed calls, destruction, creation, visibility, scene loads.
+#include <gtest/gtest.h>
+
+#include "headless_fixture.h"
+#include "platform/effects.h"
+#include "platform/engine.h"
+#include "platform/physics.h"
+
+using namespace eng;
+using enginetest::AddProbe;
+using enginetest::Event;
+using enginetest::EventsAt;
+using enginetest::FramesOf;
+using enginetest::Headless;
+using enginetest::Probe;
+
+namespace {
+
+// Waits `count` times and notes the frame of each resume.
+Routine Waits(Engine* e, std::vector<uint64_t>* at, int count, WaitKind kind, double seconds) {
+    for (int i = 0; i < count; ++i) {
+        if (kind == WaitKind::Realtime) co_await WaitRealtime(seconds);
+        else if (kind == WaitKind::NextFrame) co_await NextFrame();
+        else co_await Wait(seconds);
+        at->push_back(e->frameCount);
+    }
+}
+
+// A probe on its own object in a fresh scene "T".
+Probe* LoadWithProbe(Headless& h, std::vector<Event>* ev, std::function<void(Probe&)> start = {}) {
+    Probe* p = nullptr;
+    h.Load("T", [&](Scene& s) {
+        p = AddProbe(s.Create("Owner"), ev);
+        p->start = std::move(start);
+    });
+    return p;
+}
+
+// ---- Routines ----------------------------------------------------------------------------------------
+
+TEST(EngineRoutine, AWaitOfATenthTakesSixOrSevenFramesOfItsClock) {
+    struct Case {
+        const char* name;
+        WaitKind kind;
+        float timeScale;
+        int minFrames, maxFrames;  // 0: never within two seconds
+    };
+    const Case cases[] = {
+        {"scaled", WaitKind::Scaled, 1, 6, 7},
+        {"scaled at half speed", WaitKind::Scaled, 0.5f, 12, 13},
+        {"scaled while paused", WaitKind::Scaled, 0, 0, 0},
+        {"real time", WaitKind::Realtime, 1, 6, 7},
+        {"real time while paused", WaitKind::Realtime, 0, 6, 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Headless h;
+        std::vector<Event> ev;
+        std::vector<uint64_t> at;
+        LoadWithProbe(h, &ev, [&](Probe& p) {
+            h.engine.timeScale = c.timeScale;
+            p.StartRoutine(Waits(&h.engine, &at, 1, c.kind, 0.1));
+        });
+        h.Step(120);
+        if (c.minFrames == 0) {
+            EXPECT_TRUE(at.empty());
+            continue;
+        }
+        ASSERT_EQ(at.size(), 1u);
+        int frames = static_cast<int>(at[0]) - 1;  // started in frame 1
+        EXPECT_GE(frames, c.minFrames);
+        EXPECT_LE(frames, c.maxFrames);
+    }
+}
+
+TEST(EngineRoutine, FourteenWaitsOfATenthAreFourteenResumes) {
+    Headless h;
+    std::vector<Event> ev;
+    std::vector<uint64_t> at;
+    Probe* p = LoadWithProbe(h, &ev, [&](Probe& self) { self.StartRoutine(Waits(&h.engine, &at, 14, WaitKind::Scaled, 0.1)); });
+    h.Step(14 * 7 + 20);
+    ASSERT_EQ(at.size(), 14u);
+    uint64_t prev = 1;
+    for (uint64_t f : at) {
+        EXPECT_GE(f - prev, 6u);
+        EXPECT_LE(f - prev, 7u);
+        prev = f;
+    }
+    EXPECT_EQ(p->RunningRoutines(), 0);
+}
+
+TEST(EngineRoutine, APausedWaitResumesWhenTheTimeScaleReturns) {
+    Headless h;
+    std::vector<Event> ev;
+    std::vector<uint64_t> at;
+    LoadWithProbe(h, &ev, [&](Probe& p) { p.StartRoutine(Waits(&h.engine, &at, 1, WaitKind::Scaled, 0.1)); });
+    h.Step(3);
+    h.engine.timeScale = 0;
+    h.Step(100);
+    EXPECT_TRUE(at.empty());
+    h.engine.timeScale = 1;
+    h.Step(10);
+    ASSERT_EQ(at.size(), 1u);
+    int runningFrames = static_cast<int>(at[0]) - 1 - 100;
+    EXPECT_GE(runningFrames, 6);
+    EXPECT_LE(runningFrames, 7);
+}
+
+Routine Steps(int* step) {
+    *step = 1;
+    co_await Wait(0.05);
+    *step = 2;
+    co_await NextFrame();
+    *step = 3;
+}
+
+TEST(EngineRoutine, RunsAtOnceUpToItsFirstWait) {
+    Headless h;
+    std::vector<Event> ev;
+    Probe* p = LoadWithProbe(h, &ev);
+    h.Step(1);
+    int step = 0;
+    p->StartRoutine(Steps(&step));
+    EXPECT_EQ(step, 1);
+    EXPECT_EQ(p->RunningRoutines(), 1);
+    h.Step(2);
+    EXPECT_EQ(step, 1);
+    h.Step(1);  // 0.05 s: three frames
+    EXPECT_EQ(step, 2);
+    h.Step(1);
+    EXPECT_EQ(step, 3);
+    EXPECT_EQ(p->RunningRoutines(), 0);
+}
+
+Routine ThenNextFrame(std::function<void()> then) {
+    co_await NextFrame();
+    then();
+}
+
+TEST(EngineRoutine, NextFrameMeansTheFollowingFrame) {
+    // Started before the frame's routine step (Start, Update) and during it (by another behaviour's routine).
+    enum class From { Start, Update, AnotherRoutine };
+    for (From from : {From::Start, From::Update, From::AnotherRoutine}) {
+        SCOPED_TRACE(static_cast<int>(from));
+        Headless h;
+        std::vector<Event> ev;
+        std::vector<uint64_t> at;
+        uint64_t startedIn = 0;
+        Probe* late = nullptr;
+        auto begin = [&](Probe& p) {
+            startedIn = h.engine.frameCount;
+            p.StartRoutine(Waits(&h.engine, &at, 1, WaitKind::NextFrame, 0));
+        };
+        h.Load("T", [&](Scene& s) {
+            auto* early = AddProbe(s.Create("Early"), &ev, "early");
+            late = AddProbe(s.Create("Late"), &ev, "late");
+            early->start = [&](Probe& self) {
+                if (from == From::Start) begin(*late);
+                if (from == From::AnotherRoutine) self.StartRoutine(ThenNextFrame([&] { begin(*late); }));
+            };
+            late->update = [&](Probe& self) {
+                if (from == From::Update && h.engine.frameCount == 3) begin(self);
+            };
+        });
+        h.Step(6);
+        ASSERT_EQ(at.size(), 1u);
+        EXPECT_EQ(at[0], startedIn + 1);
+    }
+}
+
+// Reaches `*reached` = 1 at once, 2 if it stops its owner's routines itself, 3 only if its closing step runs.
+Routine Closing(Behaviour* self, int* reached, bool stopInside) {
+    *reached = 1;
+    co_await Wait(0.05);
+    if (stopInside) {
+        self->StopAllRoutines();
+        *reached = 2;
+    }
+    co_await Wait(0.05);
+    *reached = 3;
+}
+
+TEST(EngineRoutine, StoppedRoutinesNeverRunTheirClosingSteps) {
+    enum class Stop { BetweenFrames, FromUpdate, FromInsideARoutine, OwnerDestroyed };
+    struct Case {
+        const char* name;
+        Stop how;
+        int first, second;  // how far each of the owner's two routines gets
+    };
+    const Case cases[] = {
+        {"between frames", Stop::BetweenFrames, 1, 1},
+        {"from Update", Stop::FromUpdate, 1, 1},
+        {"from inside one of the routines", Stop::FromInsideARoutine, 2, 1},
+        {"by destroying the owner", Stop::OwnerDestroyed, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Headless h;
+        std::vector<Event> ev;
+        int first = 0, second = 0;
+        Probe* p = LoadWithProbe(h, &ev, [&](Probe& self) {
+            self.StartRoutine(Closing(&self, &first, c.how == Stop::FromInsideARoutine));
+            self.StartRoutine(Closing(&self, &second, false));
+        });
+        Ref<Probe> ref(p);
+        p->update = [&](Probe& self) {
+            if (h.engine.frameCount == 2 && c.how == Stop::FromUpdate) self.StopAllRoutines();
+        };
+        h.Step(2);
+        if (c.how == Stop::BetweenFrames) p->StopAllRoutines();
+        if (c.how == Stop::OwnerDestroyed) h.scene().Destroy(&p->gameObject());
+        h.Step(30);
+        EXPECT_EQ(first, c.first);
+        EXPECT_EQ(second, c.second);
+        if (ref) EXPECT_EQ(ref->RunningRoutines(), 0);
+        else EXPECT_EQ(c.how, Stop::OwnerDestroyed);
+    }
+}
+
+TEST(EngineRoutine, AFreshEngineWaitsByItsOwnClock) {
+    {
+        Headless before;  // leaves five seconds on the clocks the routines read
+        before.Load("T", [](Scene& s) { s.Create("x"); });
+        before.Step(300);
+    }
+    Headless h;
+    std::vector<uint64_t> at;
+    h.Load("T", [&](Scene& s) {
+        auto* p = s.Create("Owner")->AddComponent<Probe>();
+        p->StartRoutine(Waits(&h.engine, &at, 1, WaitKind::Scaled, 0.1));  // from the scene builder
+    });
+    h.Step(10);
+    ASSERT_EQ(at.size(), 1u);
+    EXPECT_GE(at[0], 6u);
+    EXPECT_LE(at[0], 7u);
+}
+
+// ---- Delayed calls -------------------------------------------------------------------------------------
+
+TEST(EngineInvoke, FiresOnceAtItsFrameWithItsArgument) {
+    struct Case {
+        const char* method;
+        Arg arg;
+        const char* noted;
+    };
+    const Case cases[] = {
+        {"Ping", {}, "Ping"},
+        {"TakeInt", 7, "Int 7"},
+        {"TakeFloat", 2.5f, "Float 2.5"},
+        {"TakeBool", true, "Bool true"},
+        {"TakeString", std::string("fire"), "String fire"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.method);
+        Headless h;
+        std::vector<Event> ev;
+        LoadWithProbe(h, &ev, [&](Probe& p) { p.Invoke(c.method, 0.1f, c.arg); });
+        h.Step(30);
+        auto fired = FramesOf(ev, "probe", c.noted);
+        ASSERT_EQ(fired.size(), 1u);
+        EXPECT_GE(fired[0], 1u + 6u);  // queued in frame 1
+        EXPECT_LE(fired[0], 1u + 7u);
+        EXPECT_EQ(h.scene().PendingCalls(), 0u);
+    }
+}
+
+TEST(EngineInvoke, HeldWhilePausedAndDroppedWithItsOwner) {
+    {
+        Headless h;
+        std::vector<Event> ev;
+        LoadWithProbe(h, &ev, [](Probe& p) { p.Invoke("Ping", 0.1f); });
+        h.Step(3);
+        h.engine.timeScale = 0;
+        h.Step(60);
+        EXPECT_TRUE(FramesOf(ev, "probe", "Ping").empty());
+        h.engine.timeScale = 1;
+        h.Step(10);
+        EXPECT_EQ(FramesOf(ev, "probe", "Ping").size(), 1u);
+    }
+    {
+        Headless h;
+        std::vector<Event> ev;
+        Probe* p = LoadWithProbe(h, &ev, [](Probe& self) { self.Invoke("Ping", 0.1f); });
+        h.Step(2);
+        h.scene().Destroy(&p->gameObject());
+        h.Step(30);
+        EXPECT_TRUE(FramesOf(ev, "probe", "Ping").empty());
+    }
+}
+
+TEST(EngineInvoke, CallByNameKnowsOnlyTheClassTable) {
+    Headless h;
+    std::vector<Event> ev;
+    Probe* p = LoadWithProbe(h, &ev);
+    auto* plain = p->gameObject().AddComponent<Behaviour>();
+    EXPECT_TRUE(p->CallByName("TakeInt", 3));
+    EXPECT_FALSE(p->CallByName("TakeInteger", 3));
+    EXPECT_FALSE(plain->CallByName("Ping"));
+    EXPECT_EQ(FramesOf(ev, "probe", "Int 3").size(), 1u);
+}
+
+// ---- Destruction and lookup ------------------------------------------------------------------------------
+
+TEST(EngineDestroy, ADelayedDestroyFallsDueAtItsFrame) {
+    struct Case {
+        float delay;
+        uint64_t goneAfter;  // requested in frame 2
+    };
+    for (const Case& c : {Case{0, 2}, Case{0.5f, 32}, Case{1.0f, 62}}) {
+        SCOPED_TRACE(c.delay);
+        Headless h;
+        std::vector<Event> ev;
+        GameObject* target = nullptr;
+        bool seenLaterInItsFrame = false;
+        h.Load("T", [&](Scene& s) {
+            auto* killer = AddProbe(s.Create("Killer"), &ev);
+            target = s.Create("Target");
+            auto* watcher = AddProbe(s.Create("Watcher"), &ev);
+            killer->update = [&](Probe& p) {
+                if (p.engine().frameCount == 2) p.scene().Destroy(target, c.delay);
+            };
+            watcher->update = [&](Probe& p) {
+                if (p.engine().frameCount == 2) seenLaterInItsFrame = p.scene().Find("Target") != nullptr;
+            };
+        });
+        Ref<GameObject> ref(target);
+        h.Step(static_cast<int>(c.goneAfter) - 1);
+        EXPECT_TRUE(ref);
+        h.Step(1);
+        EXPECT_TRUE(seenLaterInItsFrame);
+        EXPECT_FALSE(ref);
+        EXPECT_EQ(ref.get(), nullptr);
+        EXPECT_EQ(h.scene().Find("Target"), nullptr);
+    }
+}
+
+TEST(EngineDestroy, AParentTakesItsWholeSubtree) {
+    Headless h;
+    std::vector<Event> ev;
+    GameObject *root = nullptr, *child = nullptr, *grandchild = nullptr, *other = nullptr, *lone = nullptr;
+    Probe* deep = nullptr;
+    h.Load("T", [&](Scene& s) {
+        root = s.Create("Root");
+        child = s.Create("Child", root);
+        grandchild = s.Create("Grandchild", child);
+        deep = AddProbe(grandchild, &ev);
+        other = s.Create("Other");
+        lone = s.Create("Lone", other);
+    });
+    Ref<GameObject> rRoot(root), rChild(child), rGrand(grandchild), rOther(other), rLone(lone);
+    Ref<Probe> rDeep(deep);
+    h.Step(1);
+    h.scene().Destroy(root);
+    h.scene().Destroy(lone);
+    h.Step(1);
+    EXPECT_FALSE(rRoot);
+    EXPECT_FALSE(rChild);
+    EXPECT_FALSE(rGrand);
+    EXPECT_FALSE(rDeep);
+    EXPECT_FALSE(rLone);
+    ASSERT_TRUE(rOther);
+    EXPECT_EQ(rOther->childCount(), 0);
+    EXPECT_EQ(h.scene().objects().size(), 1u);
+    h.Step(2);  // the survivors run on
+}
+
+TEST(EngineDestroy, FindSkipsInactiveAndDestroyedObjects) {
+    Headless h;
+    GameObject *hidden = nullptr, *shown = nullptr, *holder = nullptr;
+    h.Load("T", [&](Scene& s) {
+        hidden = s.Create("Tank");
+        hidden->SetActive(false);
+        holder = s.Create("Holder");
+        shown = s.Create("Tank", holder);
+        shown->tag = "Player";
+    });
+    h.Step(1);
+    EXPECT_EQ(h.scene().Find("Tank"), shown);
+    EXPECT_EQ(h.scene().CountTag("Player"), 1);
+    holder->SetActive(false);  // inactive through its parent
+    EXPECT_EQ(h.scene().Find("Tank"), nullptr);
+    EXPECT_EQ(h.scene().CountTag("Player"), 0);
+    holder->SetActive(true);
+    hidden->SetActive(true);
+    h.scene().Destroy(hidden);
+    h.Step(1);
+    EXPECT_EQ(h.scene().Find("Tank"), shown);
+    h.scene().Destroy(shown);
+    h.Step(1);
+    EXPECT_EQ(h.scene().Find("Tank"), nullptr);
+}
+
+// ---- Creation and the order of a frame -------------------------------------------------------------------
+
+TEST(EngineLifecycle, InstantiateAwakesAtOnceAndStartsBeforeTheFirstUpdateNextFrame) {
+    Headless h;
+    std::vector<Event> ev;
+    GameObject* copy = nullptr;
+    size_t eventsRightAfter = 0;
+    Template shell{"Shell", [&](GameObject& root) {
+                       AddProbe(&root, &ev, "shell")->noteUpdates = true;
+                       AddProbe(root.scene().Create("Trail", &root), &ev, "trail");
+                   }};
+    h.Load("T", [&](Scene& s) {
+        auto* spawner = AddProbe(s.Create("Spawner"), &ev, "spawner");
+        spawner->update = [&](Probe& p) {
+            if (p.engine().frameCount != 2) return;
+            copy = p.scene().Instantiate(shell, {3, 4, 0});
+            eventsRightAfter = ev.size();
+        };
+    });
+    h.Step(4);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->name, "Shell(Clone)");
+    EXPECT_EQ(copy->position(), Vec3(3, 4, 0));
+    EXPECT_EQ(h.scene().Find("Shell(Clone)"), copy);
+    // Awake of the whole copy ran inside Instantiate.
+    EXPECT_EQ(FramesOf(ev, "shell", "Awake"), std::vector<uint64_t>{2});
+    EXPECT_EQ(FramesOf(ev, "trail", "Awake"), std::vector<uint64_t>{2});
+    EXPECT_EQ(eventsRightAfter, ev.size() - EventsAt(ev, 3).size() - EventsAt(ev, 4).size());
+    EXPECT_EQ(FramesOf(ev, "shell", "Start"), std::vector<uint64_t>{3});
+    EXPECT_EQ(FramesOf(ev, "shell", "Update"), (std::vector<uint64_t>{3, 4}));
+    EXPECT_EQ(EventsAt(ev, 3), (std::vector<std::string>{"shell.Start", "trail.Start", "shell.Update"}));
+}
+
+TEST(EngineLifecycle, EveryAwakeOfAPassRunsBeforeAnyStart) {
+    Headless h;
+    std::vector<Event> ev;
+    bool sawTheOthersAwake = false;
+    h.Load("T", [&](Scene& s) {
+        auto* a = AddProbe(s.Create("A"), &ev, "a");
+        AddProbe(s.Create("B"), &ev, "b");
+        a->start = [&](Probe&) { sawTheOthersAwake = !FramesOf(ev, "b", "Awake").empty(); };
+    });
+    h.Step(1);
+    EXPECT_TRUE(sawTheOthersAwake);
+    EXPECT_EQ(EventsAt(ev, 1), (std::vector<std::string>{"a.Awake", "b.Awake", "a.Start", "b.Start"}));
+}
+
+TEST(EngineLifecycle, AwakeMayAddComponentsToItsOwnObject) {
+    Headless h;
+    std::vector<Event> ev;
+    Template tank{"Tank", [&](GameObject& root) {
+                      auto* p = AddProbe(&root, &ev, "tank");
+                      root.AddComponent<SpriteRenderer>();
+                      p->awake = [&](Probe& self) {
+                          AddProbe(&self.gameObject(), &ev, "added");
+                          self.gameObject().AddComponent<SpriteRenderer>();
+                      };
+                  }};
+    h.Load("T", [&](Scene& s) {
+        AddProbe(s.Create("Spawner"), &ev, "spawner")->update = [&](Probe& p) {
+            if (p.engine().frameCount == 2) p.scene().Instantiate(tank, {});
+        };
+    });
+    h.Step(4);
+    EXPECT_EQ(FramesOf(ev, "tank", "Awake"), std::vector<uint64_t>{2});
+    EXPECT_EQ(FramesOf(ev, "added", "Awake"), std::vector<uint64_t>{2});
+    EXPECT_EQ(FramesOf(ev, "added", "Start"), std::vector<uint64_t>{3});
+}
+
+TEST(EngineLifecycle, WorldPositionsSurviveAParentsTurnMirrorAndScale) {
+    struct Case {
+        const char* name;
+        Vec3 euler, scale;
+    };
+    const Case cases[] = {
+        {"plain", {0, 0, 0}, {1, 1, 1}},
+        {"mirrored", {0, 180, 0}, {1, 1, 1}},
+        {"turned and scaled", {0, 0, 30}, {2, 0.5f, 1}},
+        {"mirrored, turned and scaled", {0, 180, -45}, {1.5f, 1.5f, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Headless h;
+        h.Load("T", [](Scene& s) { s.Create("x"); });
+        GameObject* parent = h.scene().Create("Parent");
+        parent->SetLocalPosition({5, -2, 1});
+        parent->SetEuler(c.euler);
+        parent->transform.localScale = c.scale;
+        GameObject* child = h.scene().Create("Child", parent);
+        child->SetPosition({-3, 7, -4});
+        Vec3 p = child->position();
+        EXPECT_NEAR(p.x, -3, 1e-4);
+        EXPECT_NEAR(p.y, 7, 1e-4);
+        EXPECT_NEAR(p.z, -4, 1e-4);
+        // Re-parenting while keeping the world position.
+        GameObject* other = h.scene().Create("Other");
+        other->SetLocalPosition({1, 1, 0});
+        other->SetEuler({0, 0, 90});
+        child->SetParent(other, true);
+        p = child->position();
+        EXPECT_NEAR(p.x, -3, 1e-4);
+        EXPECT_NEAR(p.y, 7, 1e-4);
+        EXPECT_EQ(parent->childCount(), 0);
+        EXPECT_EQ(other->GetChild(0), child);
+    }
+}
+
+// ---- Visibility ------------------------------------------------------------------------------------------
+
+GameObject* AddCamera(Scene& s) {
+    GameObject* cam = s.Create("Main Camera");
+    cam->SetLocalPosition({0, 0, -10});
+    cam->AddComponent<Camera>()->orthographicSize = 5;
+    return cam;
+}
+
+TEST(EngineVisibility, ReportsTransitionsOnly) {
+    Headless h;
+    std::vector<Event> ev;
+    GameObject* tank = nullptr;
+    SpriteRenderer* look = nullptr;
+    h.Load("T", [&](Scene& s) {
+        AddCamera(s);
+        tank = s.Create("Tank");
+        look = tank->AddComponent<SpriteRenderer>();
+        look->size = {1, 1};
+        AddProbe(tank, &ev);
+    });
+    auto seen = [&] {
+        return std::pair<size_t, size_t>(FramesOf(ev, "probe", "Visible").size(),
+                                         FramesOf(ev, "probe", "Invisible").size());
+    };
+    h.Step(3);
+    EXPECT_EQ(seen(), std::make_pair(size_t{1}, size_t{0}));
+    tank->SetLocalPosition({30, 0, 0});
+    h.Step(3);
+    EXPECT_EQ(seen(), std::make_pair(size_t{1}, size_t{1}));
+    tank->SetLocalPosition({-2, 3, 0});
+    h.Step(3);
+    EXPECT_EQ(seen(), std::make_pair(size_t{2}, size_t{1}));
+    look->enabled = false;
+    h.Step(2);
+    EXPECT_EQ(seen(), std::make_pair(size_t{2}, size_t{2}));
+}
+
+TEST(EngineVisibility, TheViewIsAsWideAsTheConfiguredScreen) {
+    struct Case {
+        int w, h;
+        float x;  // a 1 x 1 sprite's centre; the view is 10 high
+        bool visible;
+    };
+    const Case cases[] = {
+        {1920, 1080, 9.3f, true},    // half width 8.89
+        {1080, 1080, 9.3f, false},   // half width 5
+        {1080, 1080, 5.4f, true},
+        {1920, 1080, 9.5f, false},
+        {2400, 1080, 11.5f, true},   // a 20:9 phone: half width 11.1
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " at " << c.x);
+        EngineConfig cfg;
+        cfg.screenW = c.w;
+        cfg.screenH = c.h;
+        Headless h(cfg);
+        std::vector<Event> ev;
+        SpriteRenderer* look = nullptr;
+        h.Load("T", [&](Scene& s) {
+            AddCamera(s);
+            GameObject* o = s.Create("Tank");
+            o->SetLocalPosition({c.x, 0, 0});
+            look = o->AddComponent<SpriteRenderer>();
+            look->size = {1, 1};
+            AddProbe(o, &ev);
+        });
+        h.Step(2);
+        EXPECT_EQ(look->visible, c.visible);
+        EXPECT_EQ(FramesOf(ev, "probe", "Visible").size(), c.visible ? 1u : 0u);
+        EXPECT_TRUE(FramesOf(ev, "probe", "Invisible").empty());
+    }
+}
+
+// ---- Scene loads -----------------------------------------------------------------------------------------
+
+TEST(EngineScene, ALoadRequestedDuringAFrameLandsAtItsEnd) {
+    Headless h;
+    std::vector<Event> ev;
+    GameObject* old = nullptr;
+    h.Load("T", [&](Scene& s) {
+        auto* first = AddProbe(s.Create("First"), &ev, "first");
+        old = s.Create("Second");
+        auto* second = AddProbe(old, &ev, "second");
+        second->noteUpdates = true;
+        first->update = [&](Probe& p) {
+            if (p.engine().frameCount != 3) return;
+            p.engine().timeScale = 0;
+            p.engine().LoadScene("U");
+            p.Invoke("Ping", 0);
+        };
+    });
+    Engine::RegisterScene("U", [&](Scene& s) { AddProbe(s.Create("Next"), &ev, "next"); });
+    EXPECT_EQ(h.scene().name(), "T");  // loaded at once outside a frame
+    Ref<GameObject> ref(old);
+    h.Step(3);
+    EXPECT_EQ(h.scene().name(), "U");
+    EXPECT_FLOAT_EQ(h.engine.timeScale, 1);
+    EXPECT_FALSE(ref);
+    // The rest of frame 3 ran in the old scene.
+    EXPECT_EQ(FramesOf(ev, "second", "Update"), (std::vector<uint64_t>{1, 2, 3}));
+    EXPECT_EQ(FramesOf(ev, "first", "Ping"), std::vector<uint64_t>{3});
+    h.Step(1);
+    EXPECT_EQ(FramesOf(ev, "next", "Start"), std::vector<uint64_t>{4});
+    EXPECT_GT(h.engine.time, 3.5 / 60);  // the new scene runs: not frozen
+}
+
+// ---- Effects ---------------------------------------------------------------------------------------------
+
+TEST(EngineEffects, PlayWithChildrenReachesEveryNestedEffect) {
+    Headless h;
+    std::vector<ParticleEffect*> all;
+    h.Load("T", [&](Scene& s) {
+        GameObject* root = s.Create("Explosion");
+        all.push_back(root->AddComponent<ParticleEffect>());
+        GameObject* holder = s.Create("Debris", root);  // no effect of its own
+        all.push_back(s.Create("Sparks", holder)->AddComponent<ParticleEffect>());
+        all.push_back(s.Create("Smoke", holder)->AddComponent<ParticleEffect>());
+        all.push_back(s.Create("Flash", root)->AddComponent<ParticleEffect>());
+    });
+    for (auto* pe : all) pe->looping = true;
+    all[0]->Play(true);
+    for (size_t i = 0; i < all.size(); ++i) EXPECT_TRUE(all[i]->IsEmitting()) << i;
+    all[0]->Stop(true);
+    for (size_t i = 0; i < all.size(); ++i) EXPECT_FALSE(all[i]->IsEmitting()) << i;
+    all[0]->Play(false);
+    EXPECT_TRUE(all[0]->IsEmitting());
+    EXPECT_FALSE(all[3]->IsEmitting());
+}
+
+// ---- Contacts --------------------------------------------------------------------------------------------
+
+TEST(EnginePhysics, ObjectsDestroyedInAContactHandlerDoNotBreakTheStep) {
+    Headless h;
+    std::vector<Event> ev;
+    Template spark{"Spark", [](GameObject&) {}};
+    GameObject *shell = nullptr, *wall = nullptr, *second = nullptr;
+    auto body = [](GameObject* o, Vec2 v, bool kinematic, Vec2 size) {
+        auto* rb = o->AddComponent<RigidBody2D>();
+        rb->velocity = v;
+        rb->isKinematic = kinematic;
+        o->AddComponent<BoxCollider2D>()->size = size;
+    };
+    h.Load("T", [&](Scene& s) {
+        // Two shells side by side reach the wall in the same step: two contacts with one wall.
+        shell = s.Create("Shell");
+        body(shell, {6, 0}, false, {1, 1});
+        second = s.Create("Second");
+        second->SetLocalPosition({0, 1.2f, 0});
+        body(second, {6, 0}, false, {1, 1});
+        wall = s.Create("Wall");
+        wall->SetLocalPosition({2, 0.6f, 0});
+        body(wall, {0, 0}, true, {1, 4});
+        // Every side destroys both and leaves a spark behind.
+        for (GameObject* o : {shell, second, wall}) {
+            AddProbe(o, &ev, o->name)->contact = [&spark](Probe& p, const Contact& c) {
+                p.scene().Instantiate(spark, p.gameObject().position());
+                p.scene().Destroy(&p.gameObject());
+                if (c.other) p.scene().Destroy(c.other.get());
+            };
+        }
+    });
+    Ref<GameObject> rShell(shell), rWall(wall), rSecond(second);
+    h.Step(60);
+    EXPECT_FALSE(FramesOf(ev, "Shell", "Collision").empty());
+    EXPECT_FALSE(FramesOf(ev, "Second", "Collision").empty());
+    EXPECT_FALSE(rShell);
+    EXPECT_FALSE(rSecond);
+    EXPECT_FALSE(rWall);
+    EXPECT_NE(h.scene().Find("Spark(Clone)"), nullptr);
+    h.Step(5);
+}
+
+}  // namespace

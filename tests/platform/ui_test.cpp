@@ -1,0 +1,206 @@
+// Pointer, touch and key routing of the screen-space UI: buttons, blockers and the floating drive stick.
+#include <gtest/gtest.h>
+
+#include "headless_fixture.h"
+#include "platform/engine.h"
+#include "platform/ui.h"
+
+using namespace eng;
+using enginetest::AddProbe;
+using enginetest::Event;
+using enginetest::FramesOf;
+using enginetest::Headless;
+using enginetest::Probe;
+
+namespace {
+
+enum class Blocker { None, Above, Below };
+
+// On a 1920 x 1080 screen (canvas scale 1): a drive-stick zone on the left half, a fire button on the right.
+struct Hud {
+    Probe* probe = nullptr;
+    Button* fire = nullptr;
+    VirtualJoystick* stick = nullptr;
+    static constexpr Vec2 kFire{1440, 540};   // 300 x 120 around it
+    static constexpr Vec2 kStick{480, 540};   // 800 x 1000 around it
+
+    void Build(Scene& s, std::vector<Event>* ev, Blocker blocker) {
+        probe = AddProbe(s.Create("Controller"), ev);
+        GameObject* below = UIBuild::Canvas(s, "Below", -1);
+        GameObject* canvas = UIBuild::Canvas(s, "Hud", 0);
+        GameObject* zone = UIBuild::Element(s, canvas, "StickZone", {0.25f, 0.5f}, {}, {800, 1000});
+        stick = zone->AddComponent<VirtualJoystick>();
+        GameObject* b = UIBuild::Element(s, canvas, "Fire", {0.75f, 0.5f}, {}, {300, 120});
+        UIBuild::AddImage(b, kNoSprite, {}, true);
+        fire = b->AddComponent<Button>();
+        fire->onClick.push_back({Ref<Behaviour>(probe), "TakeString", std::string("fire")});
+        if (blocker != Blocker::None) {
+            GameObject* shade = UIBuild::Stretch(s, blocker == Blocker::Above ? canvas : below, "Shade");
+            UIBuild::AddImage(shade, kNoSprite, Color::Black(0.5f), true);
+        }
+    }
+};
+
+Hud LoadHud(Headless& h, std::vector<Event>* ev, Blocker blocker = Blocker::None) {
+    Hud hud;
+    h.Load("Hud", [&](Scene& s) { hud.Build(s, ev, blocker); });
+    h.Step(1);
+    return hud;
+}
+
+TEST(EngineUI, AButtonClicksOnPressAndReleaseInsideIt) {
+    struct Case {
+        const char* name;
+        Vec2 press, release;
+        bool interactable;
+        Blocker blocker;
+        int clicks;
+    };
+    const Vec2 inside = Hud::kFire, nearEdge = Hud::kFire + Vec2{140, 50}, outside = Hud::kFire + Vec2{0, 200};
+    const Case cases[] = {
+        {"press and release inside", inside, nearEdge, true, Blocker::None, 1},
+        {"released outside", inside, outside, true, Blocker::None, 0},
+        {"pressed outside, released inside", outside, inside, true, Blocker::None, 0},
+        {"not interactable", inside, inside, false, Blocker::None, 0},
+        {"under a full-screen blocker", inside, inside, true, Blocker::Above, 0},
+        {"over a blocker on a lower canvas", inside, inside, true, Blocker::Below, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Headless h;
+        std::vector<Event> ev;
+        Hud hud = LoadHud(h, &ev, c.blocker);
+        hud.fire->interactable = c.interactable;
+        h.engine.input.PointerDown(1, c.press);
+        h.Step(1);
+        EXPECT_EQ(FramesOf(ev, "probe", "String fire").size(), 0u);
+        h.engine.input.PointerMove(1, c.release);
+        h.engine.input.PointerUp(1, c.release);
+        h.Step(2);
+        EXPECT_EQ(hud.fire->clicks, c.clicks);
+        EXPECT_EQ(static_cast<int>(FramesOf(ev, "probe", "String fire").size()), c.clicks);
+        EXPECT_FALSE(hud.fire->pressed);
+    }
+}
+
+TEST(EngineUI, TheStickMeasuresFromWhereThePointerLanded) {
+    struct Case {
+        Vec2 drag;  // screen pixels, y down
+        Vec2 value;
+    };
+    const Case cases[] = {
+        {{200, 0}, {1, 0}},                 // beyond the radius of 130
+        {{10, 0}, {0, 0}},                  // inside the dead zone
+        {{0, -300}, {0, 1}},                // up the screen is up the stick
+        {{-65, 0}, {-0.35f / 0.85f, 0}},    // half way: rescaled past the dead zone
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.drag.x << "," << c.drag.y);
+        Headless h;
+        std::vector<Event> ev;
+        Hud hud = LoadHud(h, &ev);
+        const Vec2 landing = Hud::kStick + Vec2{-150, 200};  // anywhere in the zone
+        h.engine.input.PointerDown(1, landing);
+        h.Step(1);
+        EXPECT_EQ(hud.stick->value, Vec2(0, 0));
+        h.engine.input.PointerMove(1, landing + c.drag);
+        h.Step(1);
+        EXPECT_NEAR(hud.stick->Horizontal(), c.value.x, 1e-4);
+        EXPECT_NEAR(hud.stick->Vertical(), c.value.y, 1e-4);
+        h.engine.input.PointerUp(1, landing + c.drag);
+        h.Step(1);
+        EXPECT_EQ(hud.stick->value, Vec2(0, 0));
+    }
+}
+
+TEST(EngineUI, KeysDriveTheStickDigitally) {
+    struct Case {
+        Key key;
+        Vec2 value;
+    };
+    const Case cases[] = {{Key::W, {0, 1}}, {Key::A, {-1, 0}}, {Key::S, {0, -1}}, {Key::D, {1, 0}},
+                          {Key::Right, {1, 0}}};
+    Headless h;
+    std::vector<Event> ev;
+    Hud hud = LoadHud(h, &ev);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.key));
+        h.engine.input.SetKey(c.key, true);
+        h.Step(1);
+        EXPECT_EQ(hud.stick->value, c.value);
+        h.engine.input.SetKey(c.key, false);
+        h.Step(1);
+        EXPECT_EQ(hud.stick->value, Vec2(0, 0));
+    }
+}
+
+TEST(EngineUI, AStickAndAButtonTakeTwoPointersAtOnce) {
+    Headless h;
+    std::vector<Event> ev;
+    Hud hud = LoadHud(h, &ev);
+    auto& in = h.engine.input;
+    in.PointerDown(1, Hud::kStick);
+    h.Step(1);
+    in.PointerMove(1, Hud::kStick + Vec2{300, 0});
+    in.PointerDown(2, Hud::kFire);
+    h.Step(1);
+    EXPECT_FLOAT_EQ(hud.stick->Horizontal(), 1);
+    EXPECT_TRUE(hud.fire->pressed);
+    in.PointerUp(2, Hud::kFire);
+    h.Step(1);
+    EXPECT_EQ(hud.fire->clicks, 1);
+    EXPECT_FLOAT_EQ(hud.stick->Horizontal(), 1);  // the stick's pointer is still down
+    in.PointerUp(1, Hud::kStick + Vec2{300, 0});
+    h.Step(1);
+    EXPECT_FLOAT_EQ(hud.stick->Horizontal(), 0);
+    EXPECT_EQ(hud.fire->clicks, 1);
+}
+
+struct CountingRenderer : IRenderer {
+    int frames = 0;
+    size_t lastUi = 0;
+    void Render(const DrawList& l) override {
+        ++frames;
+        lastUi = l.ui.size();
+    }
+    bool ReadPixels(int&, int&, std::vector<unsigned char>&) override { return false; }
+};
+
+TEST(EngineUI, DrawingAfterElementsOrTheSceneWentAwayInTheFrame) {
+    Headless h;
+    CountingRenderer screen;
+    h.engine.renderer = &screen;
+    std::vector<Event> ev;
+    Hud hud;
+    h.Load("Hud", [&](Scene& s) {
+        hud.Build(s, &ev, Blocker::None);
+        hud.probe->update = [&](Probe& p) {
+            if (p.engine().frameCount == 2) p.scene().Destroy(&hud.fire->gameObject());
+            if (p.engine().frameCount == 4) p.engine().LoadScene("Menu");
+        };
+    });
+    Engine::RegisterScene("Menu", [](Scene& s) {
+        GameObject* canvas = UIBuild::Canvas(s, "Menu", 0);
+        UIBuild::AddImage(UIBuild::Element(s, canvas, "Play", {0.5f, 0.5f}, {}, {400, 160}), kNoSprite, {}, true);
+    });
+    h.Step(6);
+    EXPECT_EQ(screen.frames, 6);
+    EXPECT_EQ(h.scene().name(), "Menu");
+    EXPECT_EQ(screen.lastUi, 1u);
+}
+
+TEST(EngineUI, AClickOutsideAFrameMayLoadASceneAtOnce) {
+    Headless h;
+    std::vector<Event> ev;
+    Hud hud = LoadHud(h, &ev);
+    int listened = 0;
+    hud.fire->onClick = {{Ref<Behaviour>(hud.probe), "Go", std::string("Menu")}};
+    hud.fire->listeners.push_back([&listened] { ++listened; });
+    Engine::RegisterScene("Menu", [](Scene& s) { s.Create("Title"); });
+    hud.fire->Click();  // as a test taps a button by name between frames
+    EXPECT_EQ(h.scene().name(), "Menu");
+    EXPECT_EQ(listened, 1);
+    h.Step(2);
+}
+
+}  // namespace

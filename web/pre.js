@@ -1,0 +1,47 @@
+// Part of tanks.js (emcc --pre-js), so it sees the module's FS: the profile folder lives in IndexedDB,
+// is loaded before main starts and written back after every change the game makes.
+(function () {
+  var dir = '/tank-battle-profile';
+  var syncing = false;
+  var again = false;
+  var waiting = [];
+
+  Module.preRun = Module.preRun || [];
+  Module.preRun.push(function () {
+    FS.mkdir(dir);
+    FS.mount(IDBFS, {}, dir);
+    addRunDependency('tanks-profile');
+    FS.syncfs(true, function (err) {
+      // Without IndexedDB (some private modes) the game still plays; its profile lasts the visit only.
+      if (err) console.warn('tanks: the saved profile could not be loaded: ' + err);
+      removeRunDependency('tanks-profile');
+    });
+  });
+
+  // One sync at a time; writes that land during one are carried by the next, started as soon as it ends.
+  Module.tanksSyncProfile = function () {
+    if (syncing) {
+      again = true;
+      return;
+    }
+    syncing = true;
+    FS.syncfs(false, function (err) {
+      if (err) console.warn('tanks: the profile could not be saved: ' + err);
+      syncing = false;
+      if (again) {
+        again = false;
+        Module.tanksSyncProfile();
+        return;
+      }
+      var done = waiting;
+      waiting = [];
+      done.forEach(function (f) { f(); });
+    });
+  };
+
+  // Resolves once every write so far has reached IndexedDB.
+  Module.tanksProfileSaved = function () {
+    if (!syncing) return Promise.resolve();
+    return new Promise(function (resolve) { waiting.push(resolve); });
+  };
+})();

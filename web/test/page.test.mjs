@@ -1,0 +1,269 @@
+// The built page (build/web) in Debian's headless Chromium, as a phone held sideways: it loads without
+// errors, draws a battlefield, drives the tank with real multi-touch, and keeps the profile across a reload.
+// Run by `make web-test` (node --test); it prints what the page weighs and how fast it draws.
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { existsSync, readFileSync } from 'node:fs';
+import { dirname, join, resolve } from 'node:path';
+import { after, before, describe, test } from 'node:test';
+import { fileURLToPath } from 'node:url';
+import { gzipSync, inflateSync } from 'node:zlib';
+
+import { chromium } from 'playwright-core';
+
+import { startServer } from '../serve.mjs';
+
+const here = dirname(fileURLToPath(import.meta.url));
+const pageDir = resolve(process.env.TANKS_WEB_DIR || join(here, '..', '..', 'build', 'web'));
+const PHONE = { width: 844, height: 390 };
+
+let server;
+let browser;
+let base;
+
+function chromiumPath() {
+  if (process.env.CHROMIUM) return process.env.CHROMIUM;
+  try {
+    return execFileSync('which', ['chromium'], { encoding: 'utf8' }).trim();
+  } catch {
+    throw new Error('no chromium on PATH (scripts/setup --web installs it)');
+  }
+}
+
+before(async () => {
+  for (const f of ['index.html', 'tanks.js', 'tanks.wasm', 'tanks.data'])
+    assert.ok(existsSync(join(pageDir, f)), `${join(pageDir, f)} is missing: run make web`);
+  server = await startServer({ dir: pageDir, port: 0, host: '127.0.0.1' });
+  base = `http://127.0.0.1:${server.address().port}/`;
+  browser = await chromium.launch({
+    executablePath: chromiumPath(),
+    headless: true,
+    // The sandbox needs a user namespace that root in a container seldom has.
+    chromiumSandbox: process.getuid() !== 0,
+    args: [
+      // WebGL on the CPU: there is no GPU here.
+      '--enable-unsafe-swiftshader',
+      '--use-gl=angle',
+      '--use-angle=swiftshader',
+      '--disable-background-networking',
+      '--disable-component-update',
+      '--disable-sync',
+      '--no-first-run',
+    ],
+  });
+});
+
+after(async () => {
+  await browser?.close();
+  await new Promise((ok) => (server ? server.close(ok) : ok()));
+});
+
+// A phone held sideways, with the console's errors and the page's uncaught exceptions collected.
+async function openPhone(query) {
+  const context = await browser.newContext({
+    viewport: PHONE,
+    deviceScaleFactor: 3,
+    isMobile: true,
+    hasTouch: true,
+  });
+  const page = await context.newPage();
+  const problems = [];
+  page.on('console', (m) => {
+    if (m.type() === 'error') problems.push(`console: ${m.text()}`);
+  });
+  page.on('pageerror', (e) => problems.push(`page error: ${e.message}`));
+  page.on('requestfailed', (r) => problems.push(`request failed: ${r.url()} ${r.failure()?.errorText}`));
+  await page.goto(base + query);
+  await waitForFrames(page, 10);
+  return { context, page, problems };
+}
+
+async function waitForFrames(page, n, timeout = 60000) {
+  await page.waitForFunction((n) => window.tanksStats && window.tanksStats().frames >= n, n, { timeout, polling: 50 });
+}
+
+const report = (page) => page.evaluate(() => window.tanksReport());
+const sleep = (ms) => new Promise((ok) => setTimeout(ok, ms));
+
+// An 8-bit PNG (as Chromium writes screenshots) to RGBA rows.
+function decodePng(buf) {
+  assert.equal(buf.subarray(0, 8).toString('hex'), '89504e470d0a1a0a', 'not a PNG');
+  let pos = 8;
+  let w = 0, h = 0, type = 0;
+  const idat = [];
+  while (pos < buf.length) {
+    const len = buf.readUInt32BE(pos);
+    const kind = buf.toString('ascii', pos + 4, pos + 8);
+    const data = buf.subarray(pos + 8, pos + 8 + len);
+    if (kind === 'IHDR') {
+      w = data.readUInt32BE(0);
+      h = data.readUInt32BE(4);
+      assert.equal(data[8], 8, 'only 8-bit PNGs are read here');
+      type = data[9];
+      assert.equal(data[12], 0, 'interlaced PNG');
+    } else if (kind === 'IDAT') idat.push(data);
+    pos += 12 + len;
+  }
+  const channels = { 0: 1, 2: 3, 4: 2, 6: 4 }[type];
+  assert.ok(channels, `PNG colour type ${type}`);
+  const raw = inflateSync(Buffer.concat(idat));
+  const stride = w * channels;
+  const px = Buffer.alloc(w * h * 4);
+  let prev = Buffer.alloc(stride);
+  for (let y = 0; y < h; y++) {
+    const filter = raw[y * (stride + 1)];
+    const line = Buffer.from(raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1)));
+    for (let i = 0; i < stride; i++) {
+      const a = i >= channels ? line[i - channels] : 0;
+      const b = prev[i];
+      const c = i >= channels ? prev[i - channels] : 0;
+      let add = 0;
+      if (filter === 1) add = a;
+      else if (filter === 2) add = b;
+      else if (filter === 3) add = (a + b) >> 1;
+      else if (filter === 4) {
+        const p = a + b - c, pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
+        add = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+      }
+      line[i] = (line[i] + add) & 255;
+    }
+    for (let x = 0; x < w; x++) {
+      const s = x * channels, d = (y * w + x) * 4;
+      const grey = channels <= 2;
+      px[d] = line[s];
+      px[d + 1] = grey ? line[s] : line[s + 1];
+      px[d + 2] = grey ? line[s] : line[s + 2];
+      px[d + 3] = channels === 4 ? line[s + 3] : channels === 2 ? line[s + 1] : 255;
+    }
+    prev = line;
+  }
+  return { w, h, px };
+}
+
+// Colours in 4 bits a channel: how many, and how much of the picture the commonest covers.
+function colourVariety({ w, h, px }) {
+  const counts = new Map();
+  for (let i = 0; i < w * h * 4; i += 4) {
+    const k = ((px[i] >> 4) << 8) | ((px[i + 1] >> 4) << 4) | (px[i + 2] >> 4);
+    counts.set(k, (counts.get(k) || 0) + 1);
+  }
+  const top = Math.max(...counts.values());
+  return { colours: counts.size, topShare: top / (w * h) };
+}
+
+// One CDP touch event; `points` are every finger on the glass afterwards, by id.
+async function touch(cdp, type, points) {
+  await cdp.send('Input.dispatchTouchEvent', {
+    type,
+    touchPoints: points.map(([id, x, y]) => ({ id, x, y, radiusX: 4, radiusY: 4, force: 1 })),
+  });
+}
+
+describe('web build in a phone browser', () => {
+  test('loads without errors and draws a battlefield', async () => {
+    const { context, page, problems } = await openPhone('?scene=Battle&seed=3&profile=draw');
+    await waitForFrames(page, 40);
+    const r = await report(page);
+    assert.equal(r.scene, 'Battle');
+    assert.ok(r.battle, 'the report has the battle');
+    const canvas = await page.evaluate(() => {
+      const c = document.getElementById('canvas');
+      return { w: c.width, h: c.height, loading: getComputedStyle(document.getElementById('loading')).display };
+    });
+    assert.deepEqual([canvas.w, canvas.h], [PHONE.width * 3, PHONE.height * 3], 'the canvas is in device pixels');
+    assert.equal(canvas.loading, 'none', 'the loading screen is gone');
+
+    const shot = decodePng(await page.screenshot());
+    assert.deepEqual([shot.w, shot.h], [PHONE.width * 3, PHONE.height * 3]);
+    const v = colourVariety(shot);
+    assert.ok(v.colours >= 64, `a drawn scene has many colours, this one ${v.colours}`);
+    assert.ok(v.topShare < 0.6, `no colour covers most of a battlefield, one covers ${(v.topShare * 100).toFixed(0)}%`);
+    assert.deepEqual(problems, []);
+    await context.close();
+  });
+
+  test('the stick drives the tank with two fingers down, and a second finger lifting leaves it held', async () => {
+    const { context, page, problems } = await openPhone('?scene=Battle&seed=3&profile=drive');
+    await waitForFrames(page, 30);
+    const cdp = await context.newCDPSession(page);
+    const x = async () => (await report(page)).battle.position[0];
+
+    // Idle first: whatever the tank does untouched is the baseline.
+    const x0 = await x();
+    await sleep(800);
+    const idle = (await x()) - x0;
+
+    // Thumb down in the stick's zone (lower left), pushed right in a few moves.
+    const stick = [1, PHONE.width * 0.15, PHONE.height * 0.75];
+    await touch(cdp, 'touchStart', [stick]);
+    for (let i = 1; i <= 5; i++) {
+      stick[1] = PHONE.width * 0.15 + i * 16;
+      await touch(cdp, 'touchMove', [stick]);
+      await sleep(30);
+    }
+    const x1 = await x();
+    // A second finger taps the fire button (lower right) while the thumb holds the stick.
+    const fire = [2, PHONE.width - 76, PHONE.height - 76];
+    await touch(cdp, 'touchStart', [stick, fire]);
+    await sleep(120);
+    await touch(cdp, 'touchEnd', [stick]);
+    const x2 = await x();
+    await sleep(800);
+    const x3 = await x();
+    await touch(cdp, 'touchEnd', []);
+    await sleep(300);
+    const x4 = await x();
+    await sleep(500);
+    const x5 = await x();
+
+    assert.ok(x3 - x2 > idle + 0.3, `the thumb still drives after the other finger lifts: moved ${x3 - x2} (idle ${idle})`);
+    assert.ok(x3 > x1, 'the tank moved right');
+    assert.ok(Math.abs(x5 - x4) < Math.max(0.3, (x3 - x2) / 2), `released, the tank slows down: ${x5 - x4} vs ${x3 - x2}`);
+    assert.deepEqual(problems, []);
+    await context.close();
+  });
+
+  test('a profile value survives a reload', async () => {
+    const { context, page, problems } = await openPhone('?scene=Battle&seed=3&profile=keep');
+    const key = 'webTestValue';
+    assert.equal(await page.evaluate((k) => window.tanksProfileGet(k), key), 0, 'a new profile starts empty');
+    await page.evaluate((k) => window.tanksProfileSet(k, 4242), key);
+    await page.evaluate(() => window.tanksProfileSaved());
+    await page.reload();
+    await waitForFrames(page, 5);
+    assert.equal(await page.evaluate((k) => window.tanksProfileGet(k), key), 4242);
+    // Another profile name is another file.
+    await page.goto(base + '?scene=Battle&seed=3&profile=other');
+    await waitForFrames(page, 5);
+    assert.equal(await page.evaluate((k) => window.tanksProfileGet(k), key), 0);
+    assert.deepEqual(problems, []);
+    await context.close();
+  });
+
+  test('what the page weighs and how fast it draws', async (t) => {
+    const sizes = {};
+    let raw = 0, gz = 0;
+    for (const f of ['tanks.wasm', 'tanks.js', 'tanks.data', 'index.html', 'page.js', 'page.css']) {
+      const b = readFileSync(join(pageDir, f));
+      const g = gzipSync(b, { level: 9 }).length;
+      sizes[f] = { raw: b.length, gzip: g };
+      raw += b.length;
+      gz += g;
+    }
+    const { context, page, problems } = await openPhone('?scene=Battle&seed=3&profile=measure');
+    const first = await page.evaluate(() => window.tanksStats().firstFrameAt);
+    const f0 = await page.evaluate(() => window.tanksStats().frames);
+    const t0 = Date.now();
+    await sleep(3000);
+    const f1 = await page.evaluate(() => window.tanksStats().frames);
+    const fps = ((f1 - f0) * 1000) / (Date.now() - t0);
+    const kb = (n) => `${(n / 1024).toFixed(0)} KiB`;
+    for (const [f, s] of Object.entries(sizes)) t.diagnostic(`${f}: ${kb(s.raw)} raw, ${kb(s.gzip)} gzip`);
+    t.diagnostic(`page total: ${kb(raw)} raw, ${kb(gz)} gzip`);
+    t.diagnostic(`first frame drawn ${first.toFixed(0)} ms after navigation`);
+    t.diagnostic(`battlefield at ${PHONE.width * 3}x${PHONE.height * 3} px: ${fps.toFixed(1)} frames a second`);
+    assert.ok(first > 0 && fps > 1, 'the page draws');
+    assert.deepEqual(problems, []);
+    await context.close();
+  });
+});
