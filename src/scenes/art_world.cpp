@@ -289,7 +289,7 @@ void PaintGround(Canvas& c, int b) {
     // The soft colour field is worked out on a coarse grid and interpolated; only the sharp features
     // (grain, cracks, ripples) are per pixel.
     constexpr int kStep = 4;
-    const int lw = kGroundW / kStep, lh = kGroundH / kStep + 2;
+    constexpr int lw = kGroundW / kStep, lh = kGroundH / kStep + 2;
     struct Cell {
         Rgba col;
         float n;
@@ -313,26 +313,35 @@ void PaintGround(Canvas& c, int b) {
             lo[static_cast<size_t>(ly) * static_cast<size_t>(lw) + static_cast<size_t>(lx)] = {col, m};
         }
     }
+    // Rows interpolated across first, so each pixel only blends two of them.
     const float inv = 1.0f / kStep;
+    std::vector<Cell> wide(static_cast<size_t>(lh) * static_cast<size_t>(kGroundW));
+    for (int x = 0; x < kGroundW; ++x) {
+        float gx = (static_cast<float>(x) + 0.5f) * inv - 0.5f, fgx = Floor(gx), tx = gx - fgx;
+        int x0 = (static_cast<int>(fgx) + lw) % lw, x1 = (x0 + 1) % lw;
+        for (int ly = 0; ly < lh; ++ly) {
+            const Cell& p0 = lo[static_cast<size_t>(ly) * static_cast<size_t>(lw) + static_cast<size_t>(x0)];
+            const Cell& p1 = lo[static_cast<size_t>(ly) * static_cast<size_t>(lw) + static_cast<size_t>(x1)];
+            wide[static_cast<size_t>(ly) * static_cast<size_t>(kGroundW) + static_cast<size_t>(x)] = {Mix(p0.col, p1.col, tx), p0.n + (p1.n - p0.n) * tx};
+        }
+    }
     for (int y = 0; y < kGroundH; ++y) {
         float gy = (static_cast<float>(y) + 0.5f) * inv - 0.5f;
         int y0 = static_cast<int>(Max(0.0f, Floor(gy)));
+        int y1 = std::min(y0 + 1, lh - 1);
         float ty = Sat(gy - static_cast<float>(y0));
-        const Cell* r0 = &lo[static_cast<size_t>(y0) * static_cast<size_t>(lw)];
-        const Cell* r1 = &lo[static_cast<size_t>(Min(static_cast<float>(y0 + 1), static_cast<float>(lh - 1))) * static_cast<size_t>(lw)];
+        const Cell* r0 = &wide[static_cast<size_t>(y0) * static_cast<size_t>(kGroundW)];
+        const Cell* r1 = &wide[static_cast<size_t>(y1) * static_cast<size_t>(kGroundW)];
         float fy = (static_cast<float>(y) + 0.5f) / S, depth = fy / H;
+        float rippleK = 0.09f - 0.04f * depth;
         for (int x = 0; x < kGroundW; ++x) {
-            float gx = (static_cast<float>(x) + 0.5f) * inv - 0.5f;
-            float fgx = Floor(gx);
-            float tx = gx - fgx;
-            int x0 = (static_cast<int>(fgx) + lw) % lw, x1 = (x0 + 1) % lw;
-            Rgba a = Mix(r0[x0].col, r0[x1].col, tx), bb = Mix(r1[x0].col, r1[x1].col, tx);
-            Rgba col = Mix(a, bb, ty);
+            Rgba col = Mix(r0[x].col, r1[x].col, ty);
             col = Mul(col, 0.95f + 0.1f * Hash(x, y, b));  // grain
             switch (b) {
                 case kDesert: {  // wind ripples
-                    float n = r0[x0].n + (r1[x0].n - r0[x0].n) * ty;
-                    float ph = Mod((fy + 30 * n) * (0.09f - 0.04f * depth), 1.0f);
+                    float n = r0[x].n + (r1[x].n - r0[x].n) * ty;
+                    float ph = (fy + 30 * n) * rippleK;
+                    ph -= Floor(ph);
                     col = Mul(col, 1 + 0.06f * (Abs(ph - 0.5f) * 4 - 1));
                     break;
                 }

@@ -178,16 +178,16 @@ Templates& GetTemplates() {
                                                    GameObject* art = s.Create("Art", &root);
                                                    art->SetLocalPosition({0, kFieldTop + 1.4f, 0});
                                                    auto* r = AddSprite(art, "border_up_" + bn, -20);
-                                                   r->size = {52.5f, 3.4f};
+                                                   r->size = {52.02f, 3.4f};
                                                    GameObject* wall = s.Create("Wall", &root);
                                                    AddBox(wall, {52, 6}, {0, kFieldTop + 3});
                                                }};
         t->limitsDown[static_cast<size_t>(b)] = {"LimitsDown_" + bn, [bn](GameObject& root) {
                                                      eng::Scene& s = root.scene();
                                                      GameObject* art = s.Create("Art", &root);
-                                                     art->SetLocalPosition({0, kFieldBottom - 1.5f, 0});
+                                                     art->SetLocalPosition({0, kFieldBottom - 1.9f, 0});
                                                      auto* r = AddSprite(art, "border_down_" + bn, 600);
-                                                     r->size = {52.5f, 3.6f};
+                                                     r->size = {52.02f, 4.4f};
                                                      GameObject* wall = s.Create("Wall", &root);
                                                      AddBox(wall, {52, 6}, {0, kFieldBottom - 3});
                                                  }};
@@ -290,7 +290,7 @@ void BuildBackgrounds(eng::Scene& s, GameObject* holder, GameObject* cam) {
         for (int i = 0; i < 3; ++i) {
             GameObject* tile = s.Create("FarTile", far);
             auto* r = AddSprite(tile, "bg_far_" + bn, -90);
-            r->size = {40.2f, 10};
+            r->size = {40.02f, 10};
             farP->tiles.push_back(tile);
         }
         // The ground the tanks drive on: world-fixed tiles along the whole battle.
@@ -298,7 +298,7 @@ void BuildBackgrounds(eng::Scene& s, GameObject* holder, GameObject* cam) {
             GameObject* g = s.Create("Ground", bg);
             g->SetPosition({x, -1.6f, 0});
             auto* r = AddSprite(g, "ground_" + bn, -80);
-            r->size = {25.3f, 14};
+            r->size = {25.02f, 14};
         }
     }
 }
@@ -444,7 +444,7 @@ Hud BuildHud(eng::Scene& s) {
     h.ability->key = eng::Key::E;
     h.ability->padButton = 1;
     // Hints of the first battle: the animated stick and the ability hand.
-    h.demoStick = UIBuild::Element(s, c, "DemoJoystick", {0, 0}, {380, 420}, {220, 220});
+    h.demoStick = UIBuild::Element(s, c, "DemoJoystick", {0, 0}, {560, 300}, {190, 190});
     UIBuild::AddImage(h.demoStick, Sprites::Get("demo_stick"));
     auto* bob = h.demoStick->AddComponent<eng::Animator>();
     eng::AnimClip sway;

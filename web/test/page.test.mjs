@@ -151,7 +151,8 @@ function colourVariety({ w, h, px }) {
   return { colours: counts.size, topShare: top / (w * h) };
 }
 
-// One CDP touch event; `points` are every finger on the glass afterwards, by id.
+// One CDP touch event. touchStart and touchMove list every finger on the glass afterwards (a new id is a
+// finger put down); touchEnd lists the fingers that lift.
 async function touch(cdp, type, points) {
   await cdp.send('Input.dispatchTouchEvent', {
     type,
@@ -206,11 +207,11 @@ describe('web build in a phone browser', () => {
     const fire = [2, PHONE.width - 76, PHONE.height - 76];
     await touch(cdp, 'touchStart', [stick, fire]);
     await sleep(120);
-    await touch(cdp, 'touchEnd', [stick]);
+    await touch(cdp, 'touchEnd', [fire]);
     const x2 = await x();
     await sleep(800);
     const x3 = await x();
-    await touch(cdp, 'touchEnd', []);
+    await touch(cdp, 'touchEnd', [stick]);
     await sleep(300);
     const x4 = await x();
     await sleep(500);
@@ -218,7 +219,7 @@ describe('web build in a phone browser', () => {
 
     assert.ok(x3 - x2 > idle + 0.3, `the thumb still drives after the other finger lifts: moved ${x3 - x2} (idle ${idle})`);
     assert.ok(x3 > x1, 'the tank moved right');
-    assert.ok(Math.abs(x5 - x4) < Math.max(0.3, (x3 - x2) / 2), `released, the tank slows down: ${x5 - x4} vs ${x3 - x2}`);
+    assert.ok(Math.abs(x5 - x4) < Math.max(0.3, (x3 - x2) / 2), `the lifted thumb stops the tank: ${x5 - x4} vs ${x3 - x2}`);
     assert.deepEqual(problems, []);
     await context.close();
   });
