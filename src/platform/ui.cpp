@@ -78,7 +78,9 @@ void Layout(Scene& scene, Engine& engine) {
     cs.clear();
     for (auto* c : scene.canvases)
         if (c->ActiveAndEnabled()) cs.push_back(static_cast<Canvas*>(c));
-    std::stable_sort(cs.begin(), cs.end(), [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
+    // A handful of canvases: an insertion sort keeps their order and, unlike stable_sort, needs no buffer.
+    for (size_t i = 1; i < cs.size(); ++i)
+        for (size_t j = i; j > 0 && cs[j - 1]->sortOrder > cs[j]->sortOrder; --j) std::swap(cs[j - 1], cs[j]);
     float W = static_cast<float>(engine.screenW), H = static_cast<float>(engine.screenH);
     for (auto* c : cs) {
         Rect area{0, 0, W, H};

@@ -149,7 +149,6 @@ void WebCanvas::LoseFocus() {
 
 int WebCanvas::OnTouch(int type, const EmscriptenTouchEvent* e, void* p) {
     auto* self = static_cast<WebCanvas*>(p);
-    if (type == EMSCRIPTEN_EVENT_TOUCHEND) { self->Push({Event::ReleaseAll}); return EM_TRUE; }
     if (type == EMSCRIPTEN_EVENT_TOUCHCANCEL) {
         // The browser took the touches over (a system gesture): nothing the player holds is held any more.
         self->Push({Event::ReleaseAll});

@@ -78,24 +78,33 @@ struct Paintwork {
     unsigned deco;
     Rgba c1, c2;
     int seed;
+    const Table* noise = &NoiseTable();
+    const Table* cells = &CellTable();
+    bool Active() const { return (deco & (kCamo | kSnowCamo | kRust | kLava)) != 0; }
     Rgba operator()(float x, float y, float in, Rgba col) const {
         if (deco & (kCamo | kSnowCamo)) {
-            float n = Noise(x / 34.0f + static_cast<float>(seed) * 1.37f, y / 22.0f);
+            float n = noise->At(x / 34.0f + static_cast<float>(seed) * 1.37f, y / 22.0f);
             if (n > 0.56f) col = Mix(col, c1, Smooth(0.56f, 0.58f, n));
             else if (n < 0.40f) col = Mix(col, c2, Smooth(0.40f, 0.38f, n));
         }
         if (deco & kRust) {
-            float n = Noise(x / 9.0f + static_cast<float>(seed), y / 9.0f);
+            float n = noise->At(x / 9.0f + static_cast<float>(seed), y / 9.0f);
             col = Mul(col, 0.9f + 0.2f * n);
         }
         if (deco & kLava) {
-            float e = Cells(x / 44.0f + static_cast<float>(seed) * 0.61f, y / 36.0f);
+            float e = cells->At(x / 44.0f + static_cast<float>(seed) * 0.61f, y / 36.0f);
             float g = (1 - Smooth(0.015f, 0.05f, e)) * Smooth(2.0f, 5.0f, in);
             col = Mix(col, Rgba{1.5f, 0.5f, 0.08f, col.a}, g);
         }
         return col;
     }
 };
+// Plain paint skips the per-pixel scheme, which lets Draw fill deep interiors a row at a time.
+template <class F>
+void DrawPw(Canvas& c, const Shape<F>& sh, const Style& st, const Paintwork& pw) {
+    if (pw.Active()) DrawPw(c, sh, st, pw);
+    else Draw(c, sh, st);
+}
 
 void Rivets(Canvas& c, float xa, float xb, float y, float step, float r, Rgba col) {
     for (float x = xa; x <= xb + 0.1f; x += step) {
@@ -105,8 +114,12 @@ void Rivets(Canvas& c, float xa, float xb, float y, float step, float r, Rgba co
 
 void Wheel(Canvas& c, float cx, float cy, float r, const TankSpec& t, bool sprocket) {
     Style rub = Style(Hex(0x2a2726)).Radial().Shade(0.2f, 0.3f);
-    if (sprocket) {
-        Draw(c, Gear(cx, cy, r * 0.86f, 9, r * 0.16f), Style(t.wheel).Radial().Shade(0.2f, 0.35f));
+    if (sprocket) {  // teeth as notches in the rim: cheaper than a cog outline
+        Draw(c, Circle(cx, cy, r), Style(t.wheel).Radial().Shade(0.2f, 0.35f), [&](float x, float y, float in, Rgba col) {
+            if (in > r * 0.2f * c.s) return col;
+            float a = std::atan2(y - cy, x - cx) * 9.0f / 6.2831853f;
+            return a - Floor(a) < 0.45f ? Dim(col, 0.45f) : col;
+        });
     } else {
         Draw(c, Circle(cx, cy, r), rub);
         Draw(c, Circle(cx, cy, r * 0.78f), Style(t.wheel).Radial().Shade(0.35f, 0.35f).W(1.5f));
@@ -174,7 +187,7 @@ void HullDetails(Canvas& c, const TankSpec& t, const BodyGeo& g, const Shape<F>&
     Draw(c, Circle(lx, ly, 4.2f), Style(lamp).W(0).Radial().Shade(0.6f, 0));
     // Stowage box on the hull side.
     float sx = g.x0 + t.len * 0.16f;
-    Draw(c, RRect(sx, g.ht + hh * 0.12f, sx + t.len * 0.14f, g.ht + hh * 0.42f, 3), Style(Dim(t.hull, 0.18f)).W(2).Gloss(0.2f), pw);
+    DrawPw(c, RRect(sx, g.ht + hh * 0.12f, sx + t.len * 0.14f, g.ht + hh * 0.42f, 3), Style(Dim(t.hull, 0.18f)).W(2).Gloss(0.2f), pw);
     if (t.deco & kPlates) Rivets(c, g.x0 + 16, g.x1 - 40, g.ht + hh * 0.86f, 16, 2.2f, t.hull);
     if (t.deco & kSpikes) {
         float k = std::max(1.0f, hh / 36.0f);
@@ -191,7 +204,7 @@ void HullDetails(Canvas& c, const TankSpec& t, const BodyGeo& g, const Shape<F>&
             float ry = py + 7 + 9 * static_cast<float>(i);
             Draw(c, Capsule(px + 50, ry, px + 76, ry, 4.5f, 3.0f), Style(Hex(0xc0241c)).W(2).Gloss(0.4f));
         }
-        Draw(c, RRect(px, py, px + 58, py + 34, 5), Style(Dim(t.hull, 0.1f)).Gloss(0.3f), pw);
+        DrawPw(c, RRect(px, py, px + 58, py + 34, 5), Style(Dim(t.hull, 0.1f)).Gloss(0.3f), pw);
         Rivets(c, px + 8, px + 50, py + 28, 14, 2, t.hull);
         Draw(c, RRect(px + 18, py + 32, px + 40, g.ht + 4, 3), Style(Dim(t.hull, 0.3f)));
     }
@@ -207,7 +220,7 @@ void PaintBody(Canvas& c, const TankSpec& t) {
                  t.seed};
     Style hs = Style(t.hull).Gloss(t.deco & kGold ? 0.5f : 0.3f).Shade(0.22f, 0.3f);
     auto draw = [&](auto hull) {
-        Draw(c, hull, hs, pw);
+        DrawPw(c, hull, hs, pw);
         HullDetails(c, t, g, hull, pw);
     };
     switch (t.hullShape) {
@@ -222,7 +235,7 @@ void PaintBody(Canvas& c, const TankSpec& t) {
             break;
         case 4: {  // heavy with a raised engine deck at the back
             auto base = Poly({{x0 + 2, ht + 4}, {x1 - 46, ht + 4}, {x1, ht + hh * 0.6f}, {x1 - 8, hb}, {x0, hb}, {x0, ht + 10}}, 4);
-            Draw(c, RRect(x0 + 6, ht - 8, x0 + L * 0.34f, ht + 12, 5), Style(Dim(t.hull, 0.12f)).Gloss(0.2f), pw);
+            DrawPw(c, RRect(x0 + 6, ht - 8, x0 + L * 0.34f, ht + 12, 5), Style(Dim(t.hull, 0.12f)).Gloss(0.2f), pw);
             Rivets(c, x0 + 16, x0 + L * 0.32f, ht - 1, 14, 2, t.hull);
             draw(base);
             break;
@@ -265,7 +278,7 @@ void TurretDetails(Canvas& c, const TankSpec& t, const TurGeo& g, const Shape<F>
     float cx = g.L + t.turW * 0.32f;
     // Commander's cupola with its hatch.
     if (t.turret != 3) {
-        Draw(c, RRect(cx - 13, g.T - 9, cx + 13, g.T + 6, 5), Style(Dim(t.hull, 0.1f)).Gloss(0.3f).W(2.2f), pw);
+        DrawPw(c, RRect(cx - 13, g.T - 9, cx + 13, g.T + 6, 5), Style(Dim(t.hull, 0.1f)).Gloss(0.3f).W(2.2f), pw);
         Draw(c, RRect(cx - 16, g.T - 12, cx + 8, g.T - 7, 2.5f), Style(Dim(t.hull, 0.25f)).W(2));
     }
     // Vision slit, a red glow on hostile machines.
@@ -330,7 +343,7 @@ void PaintTurret(Canvas& c, const TankSpec& t) {
     }
     Style ts = Style(t.hull).Gloss(t.deco & kGold ? 0.55f : 0.35f).Shade(0.25f, 0.3f);
     auto draw = [&](auto body) {
-        Draw(c, body, ts, pw);
+        DrawPw(c, body, ts, pw);
         TurretDetails(c, t, g, body, pw);
     };
     switch (t.turret) {
@@ -338,7 +351,7 @@ void PaintTurret(Canvas& c, const TankSpec& t) {
             draw(Poly({{L, T + H * 0.3f}, {L + W * 0.18f, T}, {R - W * 0.3f, T}, {R, T + H * 0.55f}, {R - W * 0.1f, B}, {L + 4, B}}, 4));
             break;
         case 2:
-            Draw(c, RRect(L - 14, T + 6, L + 12, B - 6, 4), Style(Dim(t.hull, 0.15f)), pw);
+            DrawPw(c, RRect(L - 14, T + 6, L + 12, B - 6, 4), Style(Dim(t.hull, 0.15f)), pw);
             draw(RRect(L, T, R, B, 6));
             break;
         case 3:
@@ -359,7 +372,7 @@ void PaintTurret(Canvas& c, const TankSpec& t) {
     // Gun mantlet over the barrel roots.
     float mh = t.barrels == 2 ? g.spread * 0.5f + t.barR * 1.9f : t.barR * 2.0f;
     Rgba mc = (t.deco & kGold) ? Hex(0xd8a838) : Dim(t.hull, 0.08f);
-    Draw(c, RRect(R - 12, ry - mh, R + 10, ry + mh, 6), Style(mc).Gloss(0.35f), pw);
+    DrawPw(c, RRect(R - 12, ry - mh, R + 10, ry + mh, 6), Style(mc).Gloss(0.35f), pw);
 }
 
 // The twelve player tanks, lightest first.
@@ -551,7 +564,7 @@ void PaintTower(Canvas& c, int set, int kind) {
         });
         Draw(c, RRect(96, 238, 144, 314, 20), Style(Hex(0x2a2622)).Shade(-0.2f, 0.1f));  // doorway
         Draw(c, RRect(100, 180, 140, 196, 3), Style(Hex(0x1c1a1a)));                  // loophole
-        Draw(c, RRect(36, 134, 204, 160, 6), Style(metal).Gloss(0.3f), pw);
+        DrawPw(c, RRect(36, 134, 204, 160, 6), Style(metal).Gloss(0.3f), pw);
         Rivets(c, 48, 192, 147, 16, 2.2f, metal);
         snowCap(36, 204, 134);
         // Gun house and barrel.
@@ -559,7 +572,7 @@ void PaintTower(Canvas& c, int set, int kind) {
         Draw(c, RRect(210, 85, 234, 109, 3), Style(Dim(metal, 0.15f)).Gloss(0.4f));
         Draw(c, RRect(226, 88, 229, 106, 1), Flat(red));
         auto house = Poly({{58, 134}, {58, 84}, {76, 62}, {150, 62}, {172, 84}, {172, 134}}, 6);
-        Draw(c, house, Style(metal).Gloss(0.35f), pw);
+        DrawPw(c, house, Style(metal).Gloss(0.35f), pw);
         Draw(c, Inter(house, RRect(40, 112, 190, 120, 0)), Flat(red));
         Draw(c, RRect(126, 80, 160, 88, 3), Style(Hex(0x1c1c20)).W(1.5f));
         Draw(c, RRect(128, 82, 158, 86, 2), Flat(Hex(0xff3a24)));
@@ -576,7 +589,7 @@ void PaintTower(Canvas& c, int set, int kind) {
         Draw(c, RRect(220, 166, 236, 185, 3), Style(Dim(metal, 0.15f)));
         Draw(c, RRect(220, 192, 236, 211, 3), Style(Dim(metal, 0.15f)));
         auto dome = Inter(Ellipse(112, 232, 94, 112), RRect(0, 100, 240, 232, 0));
-        Draw(c, dome, Style(metal).Gloss(0.35f).Radial().Shade(0.3f, 0.35f), pw);
+        DrawPw(c, dome, Style(metal).Gloss(0.35f).Radial().Shade(0.3f, 0.35f), pw);
         Draw(c, Inter(dome, Ring(112, 232, 74, 4)), Flat(Dim(metal, 0.3f)));
         Draw(c, Inter(dome, RRect(0, 208, 240, 216, 0)), Flat(red));
         Draw(c, RRect(138, 160, 178, 216, 8), Style(Dim(metal, 0.2f)).Gloss(0.3f));

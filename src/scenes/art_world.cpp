@@ -1,5 +1,6 @@
 // The six biomes: sky, distant silhouettes, the ground, the upper and lower field borders, obstacles,
 // mines and small ground decorations.
+#include <algorithm>
 #include <string>
 
 #include "scenes/art_layer.h"
