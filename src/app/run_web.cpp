@@ -49,7 +49,7 @@ WebGame* g = nullptr;  // lives as long as the page
 // Each write reaches IndexedDB soon after it reaches the in-memory file (web/pre.js queues the syncs).
 void SyncProfile() {
     EM_ASM({
-        if (0) Module.tanksSyncProfile();
+        if (Module.tanksSyncProfile) Module.tanksSyncProfile();
     });
 }
 

@@ -188,6 +188,14 @@ public:
     // Music.
     eng::Routine SoundOn();
 
+    // ---- Shooting and targeting (battle_shooting.cpp) ----
+
+    // ---- Damage, healing, status effects, pickups, kills (battle_damage.cpp) ----
+
+    // ---- Abilities and skills (battle_abilities.cpp, battle_skills.cpp) ----
+
+    // ---- Battle end, rewards, continue, pause (battle_end.cpp) ----
+
     // Kept for the report: how the battle started.
     int choosenLevel = 0;
 
