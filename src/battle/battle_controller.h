@@ -196,6 +196,9 @@ public:
 
     // ---- Battle end, rewards, continue, pause (battle_end.cpp) ----
 
+    // Once the finish pop-up has opened the battle is over: nothing may hurt, revive or pay again.
+    bool battleFinished = false;
+
     // Kept for the report: how the battle started.
     int choosenLevel = 0;
 
