@@ -29,6 +29,14 @@ struct BattleWorld {
         engine->Frame(1.0 / 60);
         bc = engine->scene()->Find("BattleController")->GetComponent<game::BattleController>();
     }
+    // Drives to and fro behind the start, out of the enemies' sight: nothing is created there, so any
+    // allocation is the engine's own.
+    void FrameBehindStart(long i) {
+        float h = i < 60 ? -0.6f : ((i / 50) % 2 == 0 ? 0.5f : -0.5f);
+        float v = ((i / 35) % 2 == 0) ? 0.5f : -0.5f;
+        bc->tankJoystick->Force({h, v});
+        engine->Frame(1.0 / 60);
+    }
     // Drives back and forth along the first stage.
     void Frame(long i) {
         float h = (i / 120) % 2 == 0 ? 0.7f : -0.7f;

@@ -64,8 +64,9 @@
     },
   };
 
+  // The exports answer once the game has drawn its first frame.
   function ready() {
-    return typeof Module._tanks_report === 'function' && Module._tanks_frames() > 0;
+    return firstFrameAt !== null;
   }
 
   // The scene's state, as `tanks --report -` prints it; null until the game runs.
@@ -76,10 +77,15 @@
   window.tanksStats = function () {
     return { frames: ready() ? Module._tanks_frames() : 0, firstFrameAt: firstFrameAt };
   };
+  function running() {
+    if (!ready()) throw new Error('the game is not running yet');
+  }
   window.tanksProfileSet = function (key, value) {
+    running();
     Module.ccall('tanks_profile_set', null, ['string', 'number'], [String(key), value | 0]);
   };
   window.tanksProfileGet = function (key) {
+    running();
     return Module.ccall('tanks_profile_get', 'number', ['string'], [String(key)]);
   };
   // Resolves when every profile write so far is in IndexedDB.

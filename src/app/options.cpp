@@ -7,7 +7,7 @@ namespace game {
 
 const char* UsageText() {
     return "usage: tanks [--scene NAME] [--profile PATH] [--seed N] [--screen WxH]\n"
-           "             [--headless] [--seconds S] [--report PATH|-] [--screenshot PATH]\n"
+           "             [--headless] [--bot] [--seconds S] [--report PATH|-] [--screenshot PATH]\n"
            "       tanks profile list | get KEY | set KEY INT | set-string KEY TEXT | delete-all   [--profile PATH]\n"
            "       tanks --help | --version\n"
            "\n"
@@ -16,6 +16,7 @@ const char* UsageText() {
            "  --seed N           seed of the game's random numbers\n"
            "  --screen WxH       window or headless screen size in pixels\n"
            "  --headless         no window and no sound; fixed steps of 1/60 s\n"
+           "  --bot              a bot plays: battle after battle, until --seconds run out\n"
            "  --seconds S        run S seconds of game time, then exit\n"
            "  --report PATH|-    at exit, write the scene's state as JSON (\"-\": standard output)\n"
            "  --screenshot PATH  after --seconds, save the frame as a PNG and exit\n";

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "battle/battle_controller.h"
+#include "battle/battle_log.h"
 #include "platform/engine.h"
 
 namespace game {
@@ -57,9 +58,48 @@ struct Obj {
 
 bool Shown(const eng::GameObject* o) { return o && o->activeInHierarchy(); }
 
+std::string BattleEntry(const BattleRecord& r) {
+    Obj o;
+    o.Int("choosenLevel", r.choosenLevel)
+        .Int("tank", r.tank)
+        .Int("biom", r.biom)
+        .Str("result", r.result)
+        .Int("level", r.level)
+        .Int("coins", r.coins)
+        .Int("gems", r.gems)
+        .Int("parts", r.parts)
+        .Int("kills", r.kills)
+        .Real("time", r.gameTime)
+        .Str("claim", r.claim);
+    return o.str();
+}
+
+// Every battle of the run in order: those that ended, then the one on screen if it is still going.
+std::string Battles(const eng::Engine& e, const BattleController* onScreen) {
+    std::string r = "[";
+    auto add = [&r](const std::string& entry) {
+        if (r.size() > 1) r += ", ";
+        r += entry;
+    };
+    for (const BattleRecord& b : BattleLog::Entries()) add(BattleEntry(b));
+    if (onScreen && onScreen->battleLogIndex < 0) {
+        BattleRecord b;
+        b.choosenLevel = onScreen->choosenLevel;
+        b.tank = onScreen->activeTank;
+        b.biom = onScreen->biom;
+        b.result = "running";
+        b.level = onScreen->level;
+        b.coins = onScreen->coins, b.gems = onScreen->gems, b.parts = onScreen->parts;
+        b.kills = onScreen->enemyKilledCount;
+        b.gameTime = e.time - onScreen->scene().createdAt;
+        add(BattleEntry(b));
+    }
+    return r + "]";
+}
+
 }  // namespace
 
-std::string BuildReport(const eng::Engine& e) {
+std::string BuildReport(const eng::Engine& e, const std::string& bot) {
     Obj root;
     const eng::Scene* s = e.scene();
     root.Str("scene", s ? s->name() : "");
@@ -76,7 +116,9 @@ std::string BuildReport(const eng::Engine& e) {
     if (!go && s)
         for (auto& o : s->objects())
             if (o->name == "BattleController") go = o.get();
-    if (const BattleController* bc = go ? go->GetComponent<BattleController>() : nullptr) {
+    const BattleController* bc = go ? go->GetComponent<BattleController>() : nullptr;
+    root.Add("battles", Battles(e, bc));
+    if (bc) {
         Obj b;
         b.Int("activeTank", bc->activeTank)
             .Int("biom", bc->biom)
@@ -122,6 +164,7 @@ std::string BuildReport(const eng::Engine& e) {
         b.Add("popups", pop.str());
         root.Add("battle", b.str());
     }
+    if (!bot.empty()) root.Add("bot", bot);
     return root.str();
 }
 

@@ -6,6 +6,7 @@
 #include <iostream>
 #include <memory>
 
+#include "app/bot.h"
 #include "app/report.h"
 #include "platform/engine.h"
 #include "platform/profile_store.h"
@@ -22,9 +23,9 @@ namespace game {
 
 namespace {
 
-bool WriteReport(const Options& opt, const eng::Engine& engine) {
+bool WriteReport(const Options& opt, const eng::Engine& engine, const Bot* bot) {
     if (opt.reportPath.empty()) return true;
-    std::string json = BuildReport(engine) + "\n";
+    std::string json = BuildReport(engine, bot ? bot->ReportJson(engine) : std::string()) + "\n";
     if (opt.reportPath == "-") {
         std::fwrite(json.data(), 1, json.size(), stdout);
         std::fflush(stdout);
@@ -54,13 +55,16 @@ int RunHeadless(const Options& opt, eng::ProfileStore& store, const std::string&
     cfg.seed = SeedOf(opt);
     RegisterArt(false);
     eng::Engine engine(cfg, store, ads);
+    // The bot's choices come from the run's seed, apart from the game's own generator.
+    std::unique_ptr<Bot> bot;
+    if (opt.bot) (bot = std::make_unique<Bot>(cfg.seed))->Attach(engine);
     engine.LoadScene(first);
     ShowPendingNotice(*engine.scene());
     double seconds = opt.seconds >= 0 ? opt.seconds : 10;
     const double dt = 1.0 / 60.0;
     // Game time stands still while paused; real time bounds the run all the same.
     while (engine.time + 1e-9 < seconds && engine.realTime < seconds * 4 + 60) engine.Frame(dt);
-    return WriteReport(opt, engine) ? 0 : 1;
+    return WriteReport(opt, engine, bot.get()) ? 0 : 1;
 }
 
 #ifndef __EMSCRIPTEN__
@@ -83,6 +87,8 @@ int RunWindowed(const Options& opt, eng::ProfileStore& store, const std::string&
     eng::Engine engine(cfg, store, ads);
     engine.renderer = &renderer;
     if (audio) engine.audio = audio.get();
+    std::unique_ptr<Bot> bot;
+    if (opt.bot) (bot = std::make_unique<Bot>(cfg.seed))->Attach(engine);
     engine.LoadScene(first);
     ShowPendingNotice(*engine.scene());
     double last = window->Now();
@@ -114,7 +120,7 @@ int RunWindowed(const Options& opt, eng::ProfileStore& store, const std::string&
         window->Present();
     }
     (void)shotTaken;
-    return WriteReport(opt, engine) ? 0 : 1;
+    return WriteReport(opt, engine, bot.get()) ? 0 : 1;
 }
 #endif
 

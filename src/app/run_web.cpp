@@ -39,9 +39,9 @@ struct WebGame {
     std::unique_ptr<eng::Engine> engine;
     double last = 0;
     bool restartClock = true;  // the next frame takes one nominal step instead of the time since the last
-    bool away = false;         // hidden or held upright: no frames, no sound
+    bool away = false;         // hidden, held upright or without a picture: no frames, no sound
     uint64_t drawn = 0;
-    std::string report;        // keeps the last tanks_report() string alive for the page to read
+    std::string report;  // keeps the last tanks_report() string alive for the page to read
 };
 
 WebGame* g = nullptr;  // lives as long as the page
@@ -84,15 +84,19 @@ void SetAway(bool away) {
     if (away == g->away) return;
     g->away = away;
     if (g->audio) g->audio->SetPaused(away);
-    if (away) SuspendSound();
-    else ResumeSound();  // allowed once a gesture has unlocked the sound
+    if (away) {
+        SuspendSound();
+        g->canvas->LetGo();  // nothing stays held through a pause the player did not choose
+    } else {
+        ResumeSound();  // allowed once a gesture has unlocked the sound
+    }
     g->restartClock = true;
 }
 
 void Tick() {
     eng::Engine& e = *g->engine;
     eng::WebCanvas& c = *g->canvas;
-    SetAway(c.hidden() || Upright());
+    SetAway(c.hidden() || c.contextLost() || Upright());
     if (g->away) return;
     e.input.BeginFrame();
     c.Poll(e.input);
@@ -156,6 +160,11 @@ int RunWeb(const Options& opt, const std::string& profilePath, const std::string
     g->canvas->onHidden = [](bool hidden) {
         // No animation frames come while hidden: pause here, not in the next frame.
         if (hidden) SetAway(true);
+    };
+    g->canvas->onContextRestored = [] {
+        // The old renderer's GL names belong to the lost context; a new one uploads the atlas again.
+        g->renderer = std::make_unique<eng::GlRenderer>();
+        g->engine->renderer = g->renderer.get();
     };
     g->engine->LoadScene(first);
     ShowPendingNotice(*g->engine->scene());

@@ -189,12 +189,69 @@ public:
     eng::Routine SoundOn();
 
     // ---- Shooting and targeting (battle_shooting.cpp) ----
+    void Shoot();                        // the shoot button
+    void MakeBullet();                   // by name, 0.35 s after Shoot
+    eng::Routine ShootBtnReload();
+    eng::Routine FindEnemyCorutine();    // battle start and the continue
+    eng::Routine SkillAddBulet();        // the skill's second shell
+    void AddEnemyToAttackList(eng::GameObject* enemy);    // an enemy came into view
+    void REmoveEnemyToAttackList(eng::GameObject* enemy);  // an enemy left the view
+    // A shell from `t` at the spawn point as it is aimed now, flying along its right-hand side.
+    eng::GameObject* FireShell(const eng::Template* t);
+    // The stage-clear dash runs (20 units a second) until an enemy comes into view.
+    bool speedBoosted = false;
+    // World angle of the last aim of the spawn point: a tank that turned since must not mirror its shot.
+    float aimAngle = 0;
 
     // ---- Damage, healing, status effects, pickups, kills (battle_damage.cpp) ----
+    void Hitted(int _dmg);
+    void OnTriggerEnter(const eng::Contact& c) override;
+    void OnCollisionEnter(const eng::Contact& c) override;
+    void StartBurn();
+    eng::Routine BurnCorutine();
+    void IceBloced();
+    eng::Routine Freze();
+    void Heal(int _amount);
+    void HealDrop();
+    void ExtraHeal();
+    void AddCoins();
+    void AddGems();
+    void AddParts();
+    void AddEnergy();
+    void KillEnemy(eng::GameObject* _enemy);  // an enemy reports its own death, once
+    void SetDamageText(int _damage);
+    void SetHealText(int _int);
+    // Shows the skill choice: the pop-up and whatever under it offers "OpenSkillPopUp".
+    void OpenSkillChoice();
 
     // ---- Abilities and skills (battle_abilities.cpp, battle_skills.cpp) ----
 
     // ---- Battle end, rewards, continue, pause (battle_end.cpp) ----
+    void OpenContinueCanvas();
+    void OpenfinishCanvas();
+    eng::Routine ContinueCountCorutine();
+    void UseGemsToContinue();
+    void RewardAdsContinue();
+    void ReloadLvl();
+    void ClaimReward();
+    void RewardAdsClaimX2();
+    void PauseGame();
+    void QuitGame();
+    eng::Routine SoundOff();
+    void StopAllCorutines();
+    void PlayClickSound();
+    // Adds the names above that buttons and delayed calls use to the class's table.
+    static void AddEndMethods(eng::MethodTable& m);
+
+    eng::Text* finishTitleTxt = nullptr;   // "Victory!" or how far the battle went
+    eng::Text* continueGemsTxt = nullptr;  // the player's gems, under the continue-for-gems button
+    // The reload and glancing chance the tank has outside a timed ability, which the continue puts back.
+    // Below 0: the tank's own reload and the battle's base chance of 5; skills that change the live value
+    // for the rest of the battle set these too.
+    float normalFireRate = -1;
+    int normalRikoshetChance = -1;
+    bool rewardClaimed = false;  // the loot reached the profile (once, single or doubled)
+    int battleLogIndex = -1;     // this battle's entry in the run's battle log, once it ended
 
     // Once the finish pop-up has opened the battle is over: nothing may hurt, revive or pay again.
     bool battleFinished = false;

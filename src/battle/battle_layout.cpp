@@ -167,6 +167,9 @@ void BattleController::SetEnvi(int _count) {
 void BattleController::SetGates(float _posX) {
     gatesPosX += _posX;
     if (gates) gates->SetPosition({gatesPosX, 0, 0});
+    // The gate opened: the wall in front of it goes, a new one closes the next stage.
+    for (auto& o : scene().objects())
+        if (o->name == "Barrier(Clone)" && o->position().x < gatesPosX) scene().Destroy(o.get());
     Spawn(barrierPrefab, {gatesPosX, 0, 0});
     enemyBornPosX = gatesPosX;
     envyBornPosX = gatesPosX + 10;

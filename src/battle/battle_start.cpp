@@ -40,6 +40,21 @@ const eng::MethodTable& BattleController::MethodsOf() {
         m.Add("SetEnvi", &BattleController::SetEnvi);
         m.Add("SetGates", &BattleController::SetGates);
         m.Add("SoundOn", &BattleController::SoundOn);
+        m.Add("Shoot", &BattleController::Shoot);
+        m.Add("MakeBullet", &BattleController::MakeBullet);
+        m.Add("ShootBtnReload", &BattleController::ShootBtnReload);
+        m.Add("FindEnemyCorutine", &BattleController::FindEnemyCorutine);
+        m.Add("Hitted", &BattleController::Hitted);
+        m.Add("StartBurn", &BattleController::StartBurn);
+        m.Add("IceBloced", &BattleController::IceBloced);
+        m.Add("Heal", &BattleController::Heal);
+        m.Add("HealDrop", &BattleController::HealDrop);
+        m.Add("ExtraHeal", &BattleController::ExtraHeal);
+        m.Add("AddCoins", &BattleController::AddCoins);
+        m.Add("AddGems", &BattleController::AddGems);
+        m.Add("AddParts", &BattleController::AddParts);
+        m.Add("AddEnergy", &BattleController::AddEnergy);
+        AddEndMethods(m);
         return m;
     }();
     return t;
@@ -101,7 +116,7 @@ void BattleController::Start() {
     // 12-13.
     SetBgEnvi();
     SetEnviEnemysInStart();
-    // The targeting routine comes with the fight.
+    StartRoutine(FindEnemyCorutine());
     // 14. Music.
     if (music && !battleMusic.empty()) {
         int r = eng.random.R(0, 3);

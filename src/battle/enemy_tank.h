@@ -1,6 +1,7 @@
 #pragma once
-// Hostile units: enemy tanks, towers and bosses. Their fighting comes with the fight; here they set up
-// their strength from the chosen map level and stand where the layout put them.
+// Hostile units: enemy tanks, towers and bosses. Each sets up its strength from the chosen map level, draws
+// a fighting pattern, opens fire when it first comes into view, takes every kind of hit the player deals,
+// burns, dies with an explosion and drops loot.
 #include "platform/audio.h"
 #include "platform/effects.h"
 #include "platform/object.h"
@@ -20,7 +21,7 @@ public:
     eng::GameObject* shootBarell1Pos = nullptr;
     eng::GameObject* shootBarell2Pos = nullptr;
     eng::GameObject* shootPos = nullptr;
-    eng::Animator* animator = nullptr;
+    eng::Animator* animator = nullptr;      // set at start; until then the unit takes no hits
     eng::SpriteRenderer* hpFill = nullptr;  // the bar in the world: its x scale is the fill
     int hp = 0, startHp = 0;
     eng::ParticleEffect* tankDestroyParticles = nullptr;
@@ -38,8 +39,8 @@ public:
                         *gemsPrefab = nullptr, *partsPrefab = nullptr;
     eng::ParticleEffect* electricDMGParticles = nullptr;
     eng::ParticleEffect* smokeEnviParticles = nullptr;
-    eng::AudioSource *shootSound = nullptr, *explosionSound = nullptr, *electricSound = nullptr,
-                     *hittedSound = nullptr, *bossSound = nullptr;
+    eng::AudioSource *shootSound = nullptr, *explosionSound = nullptr, *electricSound = nullptr, *hittedSound = nullptr,
+                     *bossSound = nullptr;
     bool multiShoot = false;
     float shootRateMin = 1.2f, shootRateMax = 3.0f;
     bool flameMaker = false;
@@ -50,6 +51,76 @@ public:
     float bulletSpeed = 10;
 
     void Start() override;
+    void OnTriggerEnter(const eng::Contact& c) override;
+    // The camera sees the unit by its body; the body's EnemyBodyController passes these on.
+    void OnBecameVisible() override;
+    void OnBecameInvisible() override;
+
+    void Hitted(int _dmg);
+    void StartBurn();
+    void BurnBulletChance();
+    eng::Routine BurnCorutine();
+    eng::Routine ShootCorutine();
+    eng::Routine GaubizzaCorutine();
+    void Shoot();
+    eng::Routine DelayedHitElectricCorutine(int _dmg);
+    eng::Routine DelayedHitFireCorutine(int _dmg);
+    eng::Routine DelayedHit(int _dmg);
+    void ThunderHitted();
+    void EarthQuakeHitted();
+    void Poisoned();
+    void VirusHitted();
+    void TaranHitted(int _dmgTaran);
+    void SetDamageText(int _damage);
+    void SetDrop();
+
+    bool dead() const;
+
+private:
+    void DrawPattern(int L);
+    void Engage();
+    void Die();
+    void Face(eng::GameObject* player);
+    void AimAt(eng::Vec2 point);
+    void FireShell();
+    void SetHpBar();
+    eng::GameObject* Player() const;  // the player's tank object, when it is still there
+    bool PlayerDown() const;
+    void Drop(const eng::Template* t, int count = 1);
+
+    eng::Ref<eng::GameObject> player_;
+    bool seenEarly_ = false;  // came into view before its set-up ran
+    float fillRestX_ = 0, fillHalfWidth_ = 0;
+};
+
+// Sits on a unit's body (its first child, the sprite the camera sees) and tells the unit when it comes
+// into and goes out of view.
+class EnemyBodyController : public eng::Behaviour {
+    ENG_BEHAVIOUR(EnemyBodyController)
+public:
+    void OnBecameVisible() override;
+    void OnBecameInvisible() override;
+};
+
+// A howitzer strike, created where the player stood: a warning marker and a falling shell first, then a
+// blast whose area (a child tagged "DmgZone") sets whatever stands in it burning.
+class GaubizaController : public eng::Behaviour {
+    ENG_BEHAVIOUR(GaubizaController)
+public:
+    float warnTime = 1.1f;   // seconds between the marker appearing and the blast
+    float blastTime = 0.3f;  // seconds the strike area stays hot
+    float dropHeight = 7;    // the shell falls from this far above the marker
+    eng::GameObject* marker = nullptr;
+    eng::GameObject* shell = nullptr;
+    eng::GameObject* strikeArea = nullptr;  // inactive until the blast
+    eng::GameObject* scorch = nullptr;
+    eng::ParticleEffect* blastParticles = nullptr;
+    eng::ParticleEffect* debrisParticles = nullptr;
+    eng::AudioSource* whistleSound = nullptr;
+    eng::AudioSource* blastSound = nullptr;
+
+    void Start() override;
+    eng::Routine Strike();
 };
 
 }  // namespace game

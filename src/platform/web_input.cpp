@@ -20,22 +20,44 @@ struct KeyName {
 
 // By KeyboardEvent.code: the key's place on the keyboard, whatever the layout prints on it.
 constexpr KeyName kKeys[] = {
-    {"KeyW", Key::W},         {"KeyA", Key::A},         {"KeyS", Key::S},          {"KeyD", Key::D},
-    {"ArrowUp", Key::Up},     {"ArrowDown", Key::Down}, {"ArrowLeft", Key::Left},  {"ArrowRight", Key::Right},
-    {"Space", Key::Space},    {"KeyE", Key::E},         {"Escape", Key::Escape},   {"Enter", Key::Enter},
-    {"NumpadEnter", Key::Enter}, {"KeyI", Key::I},      {"KeyJ", Key::J},          {"KeyK", Key::K},
-    {"KeyL", Key::L},         {"KeyP", Key::P},
+    {"KeyW", Key::W},
+    {"KeyA", Key::A},
+    {"KeyS", Key::S},
+    {"KeyD", Key::D},
+    {"ArrowUp", Key::Up},
+    {"ArrowDown", Key::Down},
+    {"ArrowLeft", Key::Left},
+    {"ArrowRight", Key::Right},
+    {"Space", Key::Space},
+    {"KeyE", Key::E},
+    {"Escape", Key::Escape},
+    {"Enter", Key::Enter},
+    {"NumpadEnter", Key::Enter},
+    {"KeyI", Key::I},
+    {"KeyJ", Key::J},
+    {"KeyK", Key::K},
+    {"KeyL", Key::L},
+    {"KeyP", Key::P},
 };
 
 // Where the canvas sits, and the insets the page's CSS knows (env(safe-area-inset-*), read from a probe
 // element padded by them), all in CSS pixels: left, top, then the insets left, top, right, bottom.
 EM_JS(void, ReadBox, (const char* selector, double* out), {
     var c = document.querySelector(UTF8ToString(selector));
-    var r = c ? c.getBoundingClientRect() : {left: 0, top: 0};
+    var r = c ? c.getBoundingClientRect() : {left : 0, top : 0};
     var p = document.getElementById('safe-area-probe');
     var s = p ? getComputedStyle(p) : {};
-    var v = [r.left, r.top, s.paddingLeft, s.paddingTop, s.paddingRight, s.paddingBottom];
+    var v = [ r.left, r.top, s.paddingLeft, s.paddingTop, s.paddingRight, s.paddingBottom ];
     for (var i = 0; i < 6; i++) HEAPF64[(out >> 3) + i] = parseFloat(v[i]) || 0;
+});
+
+// The GL names handed out so far died with a lost context: forgotten, deleting them later is silent instead
+// of a browser warning each.
+EM_JS(void, ForgetGlNames, (), {
+    [ GL.buffers, GL.textures, GL.programs, GL.shaders, GL.framebuffers, GL.renderbuffers ].forEach(function(t) {
+        if (t)
+            for (var i = 1; i < t.length; i++) t[i] = null;
+    });
 });
 
 Key KeyOf(const char* code) {
@@ -80,6 +102,8 @@ std::unique_ptr<WebCanvas> WebCanvas::Create(const char* selector) {
     emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, c.get(), EM_FALSE, &WebCanvas::OnKey);
     emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, c.get(), EM_FALSE, &WebCanvas::OnBlur);
     emscripten_set_visibilitychange_callback(c.get(), EM_FALSE, &WebCanvas::OnVisibility);
+    emscripten_set_webglcontextlost_callback(selector, c.get(), EM_FALSE, &WebCanvas::OnContext);
+    emscripten_set_webglcontextrestored_callback(selector, c.get(), EM_FALSE, &WebCanvas::OnContext);
     EmscriptenVisibilityChangeEvent v;
     if (emscripten_get_visibility_status(&v) == EMSCRIPTEN_RESULT_SUCCESS) c->hidden_ = v.hidden;
     return c;
@@ -128,12 +152,24 @@ void WebCanvas::Poll(InputState& in) {
     Resize();
     for (const Event& e : events_) {
         switch (e.type) {
-        case Event::Down: in.PointerDown(e.id, e.pos); break;
-        case Event::Move: in.PointerMove(e.id, e.pos); break;
-        case Event::Up: in.PointerUp(e.id, e.pos); break;
-        case Event::ReleaseAll: in.ReleaseAll(); break;
-        case Event::KeyDown: in.SetKey(e.key, true); break;
-        case Event::KeyUp: in.SetKey(e.key, false); break;
+            case Event::Down:
+                in.PointerDown(e.id, e.pos);
+                break;
+            case Event::Move:
+                in.PointerMove(e.id, e.pos);
+                break;
+            case Event::Up:
+                in.PointerUp(e.id, e.pos);
+                break;
+            case Event::ReleaseAll:
+                in.ReleaseAll();
+                break;
+            case Event::KeyDown:
+                in.SetKey(e.key, true);
+                break;
+            case Event::KeyUp:
+                in.SetKey(e.key, false);
+                break;
         }
     }
     events_.clear();
@@ -141,9 +177,13 @@ void WebCanvas::Poll(InputState& in) {
     focusLost_ = false;
 }
 
-void WebCanvas::LoseFocus() {
+void WebCanvas::LetGo() {
     mouseDown_ = false;
     Push({Event::ReleaseAll});
+}
+
+void WebCanvas::LoseFocus() {
+    LetGo();
     focusLost_ = true;
 }
 
@@ -154,7 +194,7 @@ int WebCanvas::OnTouch(int type, const EmscriptenTouchEvent* e, void* p) {
         self->Push({Event::ReleaseAll});
         return EM_TRUE;
     }
-    Event::Type t = type == EMSCRIPTEN_EVENT_TOUCHSTART ? Event::Down
+    Event::Type t = type == EMSCRIPTEN_EVENT_TOUCHSTART  ? Event::Down
                     : type == EMSCRIPTEN_EVENT_TOUCHMOVE ? Event::Move
                                                          : Event::Up;
     for (int i = 0; i < e->numTouches; ++i) {
@@ -171,21 +211,22 @@ int WebCanvas::OnMouse(int type, const EmscriptenMouseEvent* e, void* p) {
     if (e->button != 0 && type != EMSCRIPTEN_EVENT_MOUSEMOVE) return EM_FALSE;
     Vec2 pos = self->ToPixels(e->clientX, e->clientY);
     switch (type) {
-    case EMSCRIPTEN_EVENT_MOUSEDOWN:
-        self->mouseDown_ = true;
-        self->Push({Event::Down, 0, pos});
-        if (self->onGesture) self->onGesture();
-        return EM_TRUE;
-    case EMSCRIPTEN_EVENT_MOUSEMOVE:
-        if (self->mouseDown_) self->Push({Event::Move, 0, pos});
-        return EM_FALSE;
-    case EMSCRIPTEN_EVENT_MOUSEUP:
-        if (!self->mouseDown_) return EM_FALSE;
-        self->mouseDown_ = false;
-        self->Push({Event::Up, 0, pos});
-        if (self->onGesture) self->onGesture();
-        return EM_FALSE;
-    default: return EM_FALSE;
+        case EMSCRIPTEN_EVENT_MOUSEDOWN:
+            self->mouseDown_ = true;
+            self->Push({Event::Down, 0, pos});
+            if (self->onGesture) self->onGesture();
+            return EM_TRUE;
+        case EMSCRIPTEN_EVENT_MOUSEMOVE:
+            if (self->mouseDown_) self->Push({Event::Move, 0, pos});
+            return EM_FALSE;
+        case EMSCRIPTEN_EVENT_MOUSEUP:
+            if (!self->mouseDown_) return EM_FALSE;
+            self->mouseDown_ = false;
+            self->Push({Event::Up, 0, pos});
+            if (self->onGesture) self->onGesture();
+            return EM_FALSE;
+        default:
+            return EM_FALSE;
     }
 }
 
@@ -211,6 +252,19 @@ int WebCanvas::OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*
     self->hidden_ = e->hidden;
     if (self->hidden_) self->LoseFocus();
     if (self->onHidden) self->onHidden(self->hidden_);
+    return EM_FALSE;
+}
+
+int WebCanvas::OnContext(int type, const void*, void* p) {
+    auto* self = static_cast<WebCanvas*>(p);
+    if (type == EMSCRIPTEN_EVENT_WEBGLCONTEXTLOST) {
+        self->contextLost_ = true;
+        return EM_TRUE;  // asks the browser to restore it
+    }
+    self->contextLost_ = false;
+    emscripten_webgl_make_context_current(self->context_);
+    ForgetGlNames();
+    if (self->onContextRestored) self->onContextRestored();
     return EM_FALSE;
 }
 

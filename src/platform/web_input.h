@@ -33,7 +33,13 @@ public:
     int Height() override { return height_; }
     double Now() override;
 
+    // Lets go of every touch, the mouse and the keys (from the next Poll on), as if the player had lifted them.
+    void LetGo();
+
     bool hidden() const { return hidden_; }
+    // Phones drop the WebGL context under memory pressure or in the background; nothing can be drawn until
+    // the browser gives it back, and then every GL object must be made anew (onContextRestored).
+    bool contextLost() const { return contextLost_; }
     // The CSS safe-area insets (notch, rounded corners) in canvas pixels, as of the last size change.
     SafeArea safeArea() const { return safe_; }
 
@@ -43,6 +49,7 @@ public:
     // Called when the tab is hidden (true) or shown again (false); requestAnimationFrame stops while hidden,
     // so this is where the sound pauses.
     std::function<void(bool hidden)> onHidden;
+    std::function<void()> onContextRestored;
 
 private:
     struct Event {
@@ -63,6 +70,7 @@ private:
     static int OnKey(int type, const EmscriptenKeyboardEvent* e, void* self);
     static int OnBlur(int type, const EmscriptenFocusEvent* e, void* self);
     static int OnVisibility(int type, const EmscriptenVisibilityChangeEvent* e, void* self);
+    static int OnContext(int type, const void* reserved, void* self);
 
     const char* selector_;
     int context_ = 0;
@@ -72,6 +80,7 @@ private:
     float scale_ = 1;            // canvas pixels per CSS pixel
     SafeArea safe_;
     bool hidden_ = false;
+    bool contextLost_ = false;
     bool mouseDown_ = false;
     bool focusLost_ = false;
     std::vector<Event> events_;

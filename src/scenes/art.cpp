@@ -1,5 +1,6 @@
 #include "scenes/art.h"
 
+#include "scenes/art_menu.h"
 #include "scenes/art_raster.h"
 
 namespace game {
@@ -11,6 +12,7 @@ void RegisterArt(bool paint) {
     art::RegisterWorldArt(r);
     art::RegisterItemArt(r);
     art::RegisterUiArt(r);
+    art::RegisterMenuArt(r);
 }
 
 }  // namespace game

@@ -32,8 +32,10 @@ public:
     // The whole strip below a tileable profile: base - height(x).
     template <class Fn>
     void Profile(Fn height, float base) {
-        for (int x = 0; x < w; ++x) Lower(x, base - height(static_cast<float>(x)), -1);
+        for (int x = 0; x < w; ++x) Lower(x, (base - height((static_cast<float>(x) + 0.5f) / k)) * k, -1);
     }
+    // Lower at a design x (pixels are k design units apart, k <= 1).
+    void LowerD(float xd, float yd, int id) { Lower(static_cast<int>(Floor(xd * k)), yd * k, id); }
     // Raises the lower edge with a wobble, so a strip does not end in a ruler-straight line.
     void WavyBottom(float y, float amp, int seed);
 
@@ -50,7 +52,8 @@ struct LayerStyle {
     float texScale = 10;       // noise grain size, pixels
 };
 
-// Paints a layer. col(x, y, bump or nullptr, depth below the top edge) gives the base colour before shading.
+// Paints a layer. col(x, y, bump or nullptr, depth below the top edge) gives the base colour before shading;
+// x, y and depth in design units, the bump in pixels.
 template <class Fn>
 void PaintLayer(Canvas& c, const Layer& L, const LayerStyle& st, Fn col) {
     int W = L.w;
@@ -59,6 +62,7 @@ void PaintLayer(Canvas& c, const Layer& L, const LayerStyle& st, Fn col) {
     float texCols = Floor(static_cast<float>(W) / st.texScale / 8.0f + 0.5f);
     if (texCols < 1) texCols = 1;
     const Table& nt = NoiseTable();
+    const float invK = 1.0f / L.k;
     for (int x = 0; x < W; ++x) {
         float t = L.top[static_cast<size_t>(x)], b = L.bot[static_cast<size_t>(x)];
         if (t >= b) continue;
@@ -82,11 +86,11 @@ void PaintLayer(Canvas& c, const Layer& L, const LayerStyle& st, Fn col) {
             Rgba cc = st.line;
             if (fillCov > 0) {
                 float depth = fy - t;
-                cc = col(fx, fy, bp, depth);
+                cc = col(fx * invK, fy * invK, bp, depth * invK);
                 float sh = 1 - st.depthDark * Sat(depth / st.depthReach);
                 if (bp && st.shade > 0) {  // light from the upper left, on the crown only: below it the mass is one
                     float nx = (fx - bp->cx) / bp->rx, ny = (fy - bp->cy) / bp->ry;
-                    float fade = st.shade * Sat(1 - ny);
+                    float fade = st.shade * Sat(bp->kind == 0 ? 0.3f - ny : 1 - ny);
                     if (bp->kind == 0) sh *= 1 + fade * Max(-1.0f, Min(1.0f, -(0.55f * nx + 0.8f * ny)));
                     else sh *= nx < 0 ? 1 + fade * 0.45f : 1 - fade * 0.35f;  // lit left face, shaded right
                 }

@@ -1,8 +1,29 @@
 #include "scenes/art_raster.h"
 
 #include <algorithm>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace game::art {
+
+std::vector<Pt> Hull(std::vector<Pt> pts) {
+    std::sort(pts.begin(), pts.end(), [](const Pt& a, const Pt& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+    if (pts.size() < 3) return pts;
+    auto cross = [](const Pt& o, const Pt& a, const Pt& b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); };
+    std::vector<Pt> h(pts.size() * 2);
+    size_t k = 0;
+    for (size_t i = 0; i < pts.size(); ++i) {
+        while (k >= 2 && cross(h[k - 2], h[k - 1], pts[i]) <= 0) --k;
+        h[k++] = pts[i];
+    }
+    for (size_t i = pts.size() - 1, t = k + 1; i-- > 0;) {
+        while (k >= t && cross(h[k - 2], h[k - 1], pts[i]) <= 0) --k;
+        h[k++] = pts[i];
+    }
+    h.resize(k - 1);
+    return h;
+}
 
 std::shared_ptr<const PolyData> MakePoly(std::vector<Pt> pts, float round) {
     auto p = std::make_shared<PolyData>();
@@ -31,7 +52,8 @@ std::shared_ptr<const PolyData> MakePoly(std::vector<Pt> pts, float round) {
         }
         pts.swap(in);
     }
-    // Convex with no corner sharper than ~70 degrees: distances to the edge lines are enough.
+    // Convex with no corner sharper than ~35 degrees: distances to the edge lines are enough (the outline
+    // comes out mitred at the corners, which suits the style).
     bool convex = n >= 3;
     float turn = 0;
     for (size_t i = 0; i < n && convex; ++i) {
@@ -44,9 +66,9 @@ std::shared_ptr<const PolyData> MakePoly(std::vector<Pt> pts, float round) {
         if (lu < 1e-4f || lw < 1e-4f) continue;
         if (turn == 0 && cr != 0) turn = cr > 0 ? 1.0f : -1.0f;
         if (cr * turn < 0) convex = false;
-        if ((ux * wx + uy * wy) / (lu * lw) < -0.34f) convex = false;  // corner sharper than ~70 degrees
+        if ((ux * wx + uy * wy) / (lu * lw) < -0.82f) convex = false;  // corner sharper than ~35 degrees
     }
-    if (convex && turn != 0) {
+    if (convex && turn != 0 && n <= static_cast<size_t>(PolyData::kMaxPlanes)) {
         for (size_t i = 0; i < n; ++i) {
             const Pt& a = pts[i];
             const Pt& b = pts[(i + 1) % n];
@@ -54,7 +76,8 @@ std::shared_ptr<const PolyData> MakePoly(std::vector<Pt> pts, float round) {
             if (l < 1e-4f) continue;
             // Outward normal: the interior lies to the side the polygon turns towards.
             float nx = dy / l * turn, ny = -dx / l * turn;
-            p->plane.insert(p->plane.end(), {nx, ny, nx * a.x + ny * a.y});
+            int k = p->planes++;
+            p->nx[k] = nx, p->ny[k] = ny, p->nc[k] = nx * a.x + ny * a.y;
         }
     }
     p->v = pts;
@@ -95,44 +118,49 @@ void Canvas::PixelSpan(Box b, float pad, int& x0, int& y0, int& x1, int& y1) con
     y1 = clampi(b.y1 * s + oy + pad + 1, h);
 }
 
-void Canvas::Store(eng::Pixmap& pm) const {
+namespace {
+inline uint32_t To8(float v) {  // min/max compile to single instructions, no branches
+    return static_cast<uint32_t>(static_cast<int>(std::min(std::max(v * 255.0f + 0.5f, 0.0f), 255.0f)));
+}
+}  // namespace
+
+void Canvas::Store(eng::Pixmap& pm, bool bleed) const {
     if (pm.w != w || pm.h != h) pm = eng::Pixmap(w, h);
-    auto to8 = [](float v) {
-        v = v * 255.0f + 0.5f;
-        return static_cast<uint32_t>(v < 0 ? 0.0f : (v > 255.0f ? 255.0f : v));
-    };
-    size_t n = static_cast<size_t>(w) * static_cast<size_t>(h);
-    bool holes = false;
-    for (size_t i = 0; i < n; ++i) {
-        const float* p = &px[i * 4];
-        float a = p[3];
-        if (a >= 0.999f) {
-            pm.px[i] = to8(p[0]) | to8(p[1]) << 8 | to8(p[2]) << 16 | 0xff000000u;
-        } else if (a * 255.0f < 0.5f) {
-            pm.px[i] = 0;
-            holes = true;
-        } else {
-            float ia = 1.0f / a;
-            pm.px[i] = to8(p[0] * ia) | to8(p[1] * ia) << 8 | to8(p[2] * ia) << 16 | to8(a) << 24;
-        }
-    }
-    if (!holes) return;
-    // Bleed one pixel of colour into the transparent ring around shapes.
-    std::vector<uint32_t> src = pm.px;
+    const float* src = px.data();
+    const size_t stride = static_cast<size_t>(w) * 4;
     for (int y = 0; y < h; ++y) {
-        const uint32_t* row = &src[static_cast<size_t>(y) * static_cast<size_t>(w)];
-        for (int x = 0; x < w; ++x) {
-            if (row[x] >> 24) continue;
-            uint32_t r = 0, g = 0, b = 0, k = 0;
-            auto take = [&](uint32_t q) {
-                if (!(q >> 24)) return;
-                r += q & 255, g += (q >> 8) & 255, b += (q >> 16) & 255, ++k;
-            };
-            if (x > 0) take(row[x - 1]);
-            if (x + 1 < w) take(row[x + 1]);
-            if (y > 0) take(row[x - w]);
-            if (y + 1 < h) take(row[x + w]);
-            if (k) pm.px[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)] = (r / k) | (g / k) << 8 | (b / k) << 16;
+        const float* p = src + static_cast<size_t>(y) * stride;
+        uint32_t* out = &pm.px[static_cast<size_t>(y) * static_cast<size_t>(w)];
+        for (int x = 0; x < w; ++x, p += 4) {
+            float a = p[3];
+            if (a >= 0.998f) {
+#if defined(__SSE2__)
+                // Four channels at once, saturating to 0..255 on the way down.
+                __m128i v = _mm_cvtps_epi32(_mm_mul_ps(_mm_loadu_ps(p), _mm_set1_ps(255.0f)));
+                v = _mm_packs_epi32(v, v);
+                out[x] = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(v, v))) | 0xff000000u;
+#else
+                out[x] = To8(p[0]) | To8(p[1]) << 8 | To8(p[2]) << 16 | 0xff000000u;
+#endif
+            } else if (a >= 0.002f) {
+                float ia = 1.0f / a;
+                out[x] = To8(p[0] * ia) | To8(p[1] * ia) << 8 | To8(p[2] * ia) << 16 | To8(a) << 24;
+            } else if (!bleed) {
+                out[x] = 0;
+            } else {
+                // Fully transparent: take the neighbours' colour (alpha-weighted), so filtering across
+                // the edge shows no dark fringe.
+                const float* nb[4] = {x > 0 ? p - 4 : p, x + 1 < w ? p + 4 : p, y > 0 ? p - stride : p, y + 1 < h ? p + stride : p};
+                float sa = nb[0][3] + nb[1][3] + nb[2][3] + nb[3][3];
+                if (sa < 0.002f) {
+                    out[x] = 0;
+                } else {
+                    float ia = 1.0f / sa;
+                    float sr = nb[0][0] + nb[1][0] + nb[2][0] + nb[3][0], sg = nb[0][1] + nb[1][1] + nb[2][1] + nb[3][1];
+                    float sb = nb[0][2] + nb[1][2] + nb[2][2] + nb[3][2];
+                    out[x] = To8(sr * ia) | To8(sg * ia) << 8 | To8(sb * ia) << 16;
+                }
+            }
         }
     }
 }
@@ -280,11 +308,11 @@ void Registrar::Add(const std::string& name, int w, int h, float ppu, Painter fn
     def.border = border;
     area += static_cast<long long>(w) * h;
     if (paint) {
-        def.paint = [w, h, fn = std::move(fn)](eng::Pixmap& pm) {
+        def.paint = [w, h, bl = bleed, fn = std::move(fn)](eng::Pixmap& pm) {
             thread_local std::vector<float> scratch;
             Canvas c(w, h, std::move(scratch));
             fn(c);
-            c.Store(pm);
+            c.Store(pm, bl);
             scratch = std::move(c.px);
         };
     }

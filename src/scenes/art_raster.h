@@ -28,7 +28,7 @@ constexpr Rgba kBlack{0, 0, 0, 1};
 
 inline float Sat(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
 inline float Smooth(float e0, float e1, float x) {
-    float t = Sat((x - e0) / (e1 - e0));
+    float t = Sat((x - e0) * (1.0f / (e1 - e0)));  // a product: constant edges fold into one multiply
     return t * t * (3 - 2 * t);
 }
 inline float Len(float x, float y) { return std::sqrt(x * x + y * y); }
@@ -109,19 +109,23 @@ inline auto Ring(float cx, float cy, float r, float halfWidth) {
 struct PolyData {
     std::vector<Pt> v, e;
     std::vector<float> inv;
-    std::vector<float> plane;  // nx, ny, c per edge when the polygon is convex with no sharp corner
+    static constexpr int kMaxPlanes = 16;
+    float nx[kMaxPlanes], ny[kMaxPlanes], nc[kMaxPlanes];  // edge lines when convex with no sharp corner
+    int planes = 0;
     Box bb;
     float round = 0;
     float Dist(float x, float y) const {
-        if (plane.empty()) return Exact(x, y);
+        if (!planes) return Exact(x, y);
         // Convex: the farthest edge line is the distance inside and a close lower bound outside.
-        float d = -1e9f;
-        for (size_t i = 0; i < plane.size(); i += 3) d = Max(d, plane[i] * x + plane[i + 1] * y - plane[i + 2]);
+        float d = nx[0] * x + ny[0] * y - nc[0];
+        for (int i = 1; i < planes; ++i) d = Max(d, nx[i] * x + ny[i] * y - nc[i]);
         return d - round;
     }
     float Exact(float x, float y) const;
 };
 std::shared_ptr<const PolyData> MakePoly(std::vector<Pt> pts, float round);
+// The convex hull of a point set, counter-clockwise on screen (convex outlines take the fast distance).
+std::vector<Pt> Hull(std::vector<Pt> pts);
 inline auto Poly(std::vector<Pt> pts, float round = 0) {
     auto p = MakePoly(std::move(pts), round);
     return MakeShape(p->bb, [p](float x, float y) { return p->Dist(x, y); });
@@ -237,10 +241,9 @@ public:
     std::vector<float> px;        // premultiplied RGBA
 
     void View(float scale, float x, float y) { s = scale, ox = x, oy = y; }
-    void Blend(int x, int y, Rgba c, float cov) {
+    static void BlendAt(float* p, const Rgba& c, float cov) {  // source over, c straight
         float a = c.a * cov;
         if (a <= 0) return;
-        float* p = &px[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4];
         if (a >= 1) {
             p[0] = c.r, p[1] = c.g, p[2] = c.b, p[3] = 1;
             return;
@@ -248,10 +251,18 @@ public:
         float k = 1 - a;
         p[0] = c.r * a + p[0] * k, p[1] = c.g * a + p[1] * k, p[2] = c.b * a + p[2] * k, p[3] = a + p[3] * k;
     }
+    float* Row(int y) { return &px[static_cast<size_t>(y) * static_cast<size_t>(w) * 4]; }
+    void Blend(int x, int y, Rgba c, float cov) { BlendAt(Row(y) + static_cast<size_t>(x) * 4, c, cov); }
     void Add(int x, int y, Rgba c, float cov) {  // additive light
         float a = c.a * cov;
         float* p = &px[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4];
         p[0] += c.r * a, p[1] += c.g * a, p[2] += c.b * a, p[3] = Min(1.0f, p[3] + a * 0.5f);
+    }
+    // Paints over what is there without touching its coverage (shading, glows on a silhouette).
+    void Atop(int x, int y, Rgba c, float cov) {
+        float* p = &px[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4];
+        float a = c.a * cov, k = 1 - a;
+        p[0] = p[0] * k + c.r * a * p[3], p[1] = p[1] * k + c.g * a * p[3], p[2] = p[2] * k + c.b * a * p[3];
     }
     void Set(int x, int y, Rgba c) {
         float* p = &px[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4];
@@ -267,7 +278,9 @@ public:
     }
     // Straight-alpha RGBA8 out; transparent pixels take their neighbours' colour so filtering shows no
     // dark fringe.
-    void Store(eng::Pixmap& pm) const;
+    // bleed: whether transparent pixels take their neighbours' colour (outlined art has dark edges, so
+    // only soft pale pictures need it).
+    void Store(eng::Pixmap& pm, bool bleed = true) const;
     // Pixel bounds of a design box grown by pad output pixels, clipped to the canvas.
     void PixelSpan(Box b, float pad, int& x0, int& y0, int& x1, int& y1) const;
 };
@@ -288,9 +301,11 @@ void Draw(Canvas& c, const Shape<F>& sh, const Style& st, Pat pat = Pat()) {
     float bh = Max(b.y1 - b.y0, 1e-3f);
     float lx = b.x0 + (b.x1 - b.x0) * 0.36f, ly = b.y0 + bh * 0.3f;
     float lr = 1.0f / (0.8f * Max(b.x1 - b.x0, bh));
-    float rimW = st.rimW * std::sqrt(c.s);
-    float deep = Max(rimW, 9.0f) + 1.0f;  // past this far inside, the edge no longer shows
-    const bool constant = std::is_same_v<Pat, Id> && st.light != Light::Radial;  // deep pixels share a colour per row
+    float rimW = st.rimW * std::sqrt(c.s), invRim = 1.0f / rimW;
+    // Past this far inside, the edge no longer shows. Patterns may look at the distance up to ~9 pixels.
+    constexpr bool plain = std::is_same_v<Pat, Id>;
+    float deep = (plain ? Max(st.rim != 0 ? rimW : 0.0f, st.gloss > 0 ? 8.0f : 0.0f) : Max(rimW, 9.0f)) + 1.5f;
+    const bool constant = plain && st.light != Light::Radial;  // deep pixels share a colour per row
     for (int y = y0; y < y1; ++y) {
         Rgba rowCol;
         bool haveRow = false;
@@ -304,7 +319,7 @@ void Draw(Canvas& c, const Shape<F>& sh, const Style& st, Pat pat = Pat()) {
                 float ex = (dx - lx) * lr, ey = (dy - ly) * lr;
                 k = 1 + st.top - (st.top + st.bottom) * Sat(ex * ex + ey * ey);
             }
-            if (st.rim > 0) k *= 1 - st.rim * (1 - Sat(in / rimW));
+            if (st.rim != 0) k *= 1 - st.rim * (1 - Sat(in * invRim));
             col = Mul(col, k);
             if (st.gloss > 0 && t < 0.5f && in < 8.0f) {
                 float g = st.gloss * Smooth(0.5f, 2.5f, in) * (1 - Smooth(3.5f, 8.0f, in)) * (1 - t * 2);
@@ -312,32 +327,38 @@ void Draw(Canvas& c, const Shape<F>& sh, const Style& st, Pat pat = Pat()) {
             }
             return col;
         };
+        float* row = c.Row(y);
+        const float lwp = lw + 0.5f;
         for (int x = x0; x < x1; ++x) {
             float dx = (static_cast<float>(x) + 0.5f - c.ox) * inv;
             float d = sh.sdf(dx, dy) * c.s;
-            if (d > lw + 0.5f) {
+            if (d > lwp) {
                 x += static_cast<int>((d - lw - 1.0f) * 0.8f);  // nothing closer than d: skip ahead
                 continue;
             }
+            float* p = row + static_cast<size_t>(x) * 4;
             if (d < -deep) {  // a run of pixels that are all deep inside: no distance needed
                 int run = static_cast<int>(Min(static_cast<float>(x1 - x), 1.0f + (-d - deep) * 0.8f));
                 if (constant) {
                     if (!haveRow) rowCol = shade(dx, deep), haveRow = true;
-                    for (int k = 0; k < run; ++k) c.Blend(x + k, y, rowCol, 1);
+                    for (int k = 0; k < run; ++k, p += 4) Canvas::BlendAt(p, rowCol, 1);
                 } else {
-                    for (int k = 0; k < run; ++k) {
-                        c.Blend(x + k, y, shade((static_cast<float>(x + k) + 0.5f - c.ox) * inv, deep), 1);
+                    for (int k = 0; k < run; ++k, p += 4) {
+                        Canvas::BlendAt(p, shade((static_cast<float>(x + k) + 0.5f - c.ox) * inv, deep), 1);
                     }
                 }
                 x += run - 1;
                 continue;
             }
-            float fillCov = Sat(0.5f - d);
-            Rgba col = fillCov > 0 ? shade(dx, -d) : st.fill;
-            if (lw > 0) {
-                c.Blend(x, y, Mix(st.line, col, fillCov), Sat(lw + 0.5f - d));
-            } else {
-                c.Blend(x, y, col, fillCov);
+            if (d <= -0.5f) {
+                Canvas::BlendAt(p, shade(dx, -d), 1);
+            } else if (d < 0.5f) {  // the fill's anti-aliased edge, over the outline
+                float fillCov = 0.5f - d;
+                Rgba col = shade(dx, -d);
+                if (lw > 0) Canvas::BlendAt(p, Mix(st.line, col, fillCov), Sat(lwp - d));
+                else Canvas::BlendAt(p, col, fillCov);
+            } else if (lw > 0) {
+                Canvas::BlendAt(p, st.line, Sat(lwp - d));
             }
         }
     }
@@ -380,6 +401,21 @@ void Each(Canvas& c, Box b, Fn fn) {
     }
 }
 
+// Like Each, but only over what is already painted (see Canvas::Atop).
+template <class Fn>
+void EachAtop(Canvas& c, Box b, Fn fn) {
+    int x0, y0, x1, y1;
+    c.PixelSpan(b, 0, x0, y0, x1, y1);
+    float inv = 1.0f / c.s;
+    for (int y = y0; y < y1; ++y) {
+        float dy = (static_cast<float>(y) + 0.5f - c.oy) * inv;
+        for (int x = x0; x < x1; ++x) {
+            if (c.AlphaAt(x, y) <= 0) continue;
+            c.Atop(x, y, fn((static_cast<float>(x) + 0.5f - c.ox) * inv, dy), 1);
+        }
+    }
+}
+
 // Vertical gradient through colour stops (t from 0 at y0 to 1 at y1), written over the box.
 void VGradient(Canvas& c, Box b, const std::vector<std::pair<float, Rgba>>& stops);
 Rgba Ramp(const std::vector<std::pair<float, Rgba>>& stops, float t);
@@ -395,7 +431,7 @@ float CellEdge(float x, float y, int period, int seed);
 // spans a multiple of 8 units tiles): Noise is a 4-octave Fbm, Cells the cell-border distance. Hot loops
 // fetch the table once and call At.
 struct Table {
-    static constexpr int kN = 256, kPer = 8;  // texels, lattice cells per repeat
+    static constexpr int kN = 128, kPer = 8;  // texels, lattice cells per repeat
     std::vector<float> v;
     float At(float x, float y) const {
         x *= static_cast<float>(kN) / kPer, y *= static_cast<float>(kN) / kPer;
@@ -429,6 +465,7 @@ struct Rng {
 using Painter = std::function<void(Canvas&)>;
 struct Registrar {
     bool paint = true;
+    bool bleed = true;  // see Canvas::Store; the families that are all outlined switch it off
     long long area = 0;
     void Add(const std::string& name, int w, int h, float ppu, Painter fn, eng::Vec2 pivot = {0.5f, 0.5f}, int border = 0);
 };

@@ -626,6 +626,8 @@ TankArtLayout LayoutOf(int i) {
 }
 
 void RegisterTankArt(Registrar& r) {
+    bool bleed = r.bleed;
+    r.bleed = false;  // every vehicle edge is a dark outline
     for (int i = 0; i < 12; ++i) {
         TankSpec t = PlayerSpec(i);
         BodyGeo bg = GeoOf(t);
@@ -647,10 +649,17 @@ void RegisterTankArt(Registrar& r) {
             TankSpec t = EnemySpec(s, k);
             r.Add("enemy_" + set + "_" + std::to_string(k), 300, 160, 100, [t](Canvas& c) { PaintWhole(c, t, 4); });
         }
-        for (int k = 0; k < 2; ++k) r.Add("tower_" + set + "_" + std::to_string(k), 240, 320, 80, [s, k](Canvas& c) { PaintTower(c, s, k); });
+        // Towers are designed on 240 x 320 (80 per unit) and painted at 64 per unit.
+        for (int k = 0; k < 2; ++k) {
+            r.Add("tower_" + set + "_" + std::to_string(k), 192, 256, 64, [s, k](Canvas& c) {
+                c.View(0.8f, 0, 0);
+                PaintTower(c, s, k);
+            });
+        }
         TankSpec b = BossSpec(s);
-        r.Add("boss_" + set, 480, 280, 80, [b](Canvas& c) { PaintWhole(c, b, 6); });
+        r.Add("boss_" + set, 384, 224, 64, [b](Canvas& c) { PaintWhole(c, b, 5); });
     }
+    r.bleed = bleed;
 }
 
 eng::Vec2 WholeMuzzle(int kind) {
@@ -658,8 +667,8 @@ eng::Vec2 WholeMuzzle(int kind) {
     if (kind == 4) return {(236 - 120) / 80.0f, (160 - 175.5f) / 80.0f};
     bool boss = kind >= 5;
     TankSpec t = boss ? BossSpec(0) : EnemySpec(0, std::clamp(kind, 0, 2));
-    float w = boss ? 480.0f : 300.0f, h = boss ? 280.0f : 160.0f, ppu = boss ? 80.0f : 100.0f;
-    WholeFit f = FitWhole(t, w, h, boss ? 6.0f : 4.0f);
+    float w = boss ? 384.0f : 300.0f, h = boss ? 224.0f : 160.0f, ppu = boss ? 64.0f : 100.0f;
+    WholeFit f = FitWhole(t, w, h, boss ? 5.0f : 4.0f);
     return {(f.muzzle.x - w * 0.5f) / ppu, (h * 0.5f - f.muzzle.y) / ppu};
 }
 

@@ -113,11 +113,13 @@ void PaintAbility(Canvas& c, int i) {
                 Draw(c, Inter(Ring(64, 104, r, 5), Poly({{64, 104}, {64 - 200, 104 - 160}, {64 + 200, 104 - 160}})), kIcon);
             }
             break;
-        case 10:  // meteors
+        case 10:  // meteors: rocks falling from the upper left, trails behind them
             for (int k = 0; k < 3; ++k) {
-                float x = 40 + 32 * static_cast<float>(k), y = 40 + 30 * static_cast<float>(k % 2), r = k == 1 ? 14.0f : 11.0f;
-                Draw(c, Capsule(x - 30, y - 30, x, y, 2, r * 0.7f), Style(kIcon).Shade(0, 0));
+                float x = 46 + 30 * static_cast<float>(k), y = 50 + 34 * static_cast<float>(k % 2) - 10 * static_cast<float>(k == 2);
+                float r = k == 1 ? 17.0f : 13.0f;
+                Draw(c, Capsule(x - r * 2.6f, y - r * 2.6f, x, y, 2.5f, r * 0.95f), kIcon);
                 Draw(c, Circle(x, y, r), kIcon);
+                Draw(c, Circle(x + r * 0.25f, y + r * 0.2f, r * 0.28f), Flat(WithA(Hex(0x141a28), 0.18f)));
             }
             break;
         default: {  // shell with a shield

@@ -12,9 +12,10 @@ namespace {
 enum Biome { kForest, kDesert, kJungle, kDeadland, kSnow, kLava, kBiomes };
 const char* const kBiomeNames[kBiomes] = {"forest", "desert", "jungle", "deadland", "snow", "lava"};
 
-constexpr int kFarW = 1024, kFarH = 256;        // ppu 20: 51.2 x 12.8 units
+constexpr int kFarW = 768, kFarH = 192;         // ppu 15: 51.2 x 12.8 units
 constexpr int kGroundW = 896, kGroundH = 448;   // ppu 35: 25.6 x 12.8 units
 constexpr int kBorderW = 1456, kBorderH = 84;   // ppu 28: 52 x 3 units
+constexpr int kBorderDownH = 123;                // the near edge is deeper: 52 x 4.4 units
 
 // Calls fn(x) and again one width over when the thing at x (reach r) crosses the canvas edge.
 template <class Fn>
@@ -46,10 +47,16 @@ float Wave(float x, float period, int k, float phase) {  // tileable sine: k who
 }
 
 template <class Fn>
-void FarFill(Canvas& c, const Layer& L, Rgba top, Rgba bottom, float shade, Fn extra) {
+void FarFill(Canvas& c, const Layer& L, Rgba top, Rgba bottom, float shade, Fn extra, const Layer* cover = nullptr) {
     LayerStyle st;
     st.lineW = 0, st.shade = shade, st.depthDark = 0, st.texture = 0;
-    PaintLayer(c, L, st, [&](float x, float y, const Bump* bp, float depth) {
+    const Layer* use = &L;
+    Layer clipped = L;
+    if (cover) {  // nothing to paint where the nearer layer will cover it
+        for (size_t x = 0; x < clipped.bot.size(); ++x) clipped.bot[x] = Min(clipped.bot[x], cover->top[x] + 3);
+        use = &clipped;
+    }
+    PaintLayer(c, *use, st, [&](float x, float y, const Bump* bp, float depth) {
         Rgba col = Mix(top, bottom, Sat(depth / 90.0f));
         return extra(x, y, bp, depth, col);
     });
@@ -57,9 +64,11 @@ void FarFill(Canvas& c, const Layer& L, Rgba top, Rgba bottom, float shade, Fn e
 auto NoExtra = [](float, float, const Bump*, float, Rgba col) { return col; };
 
 void PaintFar(Canvas& c, int b) {
-    float W = kFarW, H = kFarH;
+    // Designed on a 1024 x 256 strip, painted at the sprite's size.
+    const float W = 1024, H = 256, S = static_cast<float>(kFarW) / W;
+    c.View(S, 0, 0);
     Rng rng(700 + static_cast<uint32_t>(b));
-    Layer back(kFarW, H), front(kFarW, H);
+    Layer back(kFarW, H, S), front(kFarW, H, S);
     switch (b) {
         case kForest: {
             back.Profile([&](float x) { return 96 + 26 * Wave(x, W, 2, 0.4f) + 16 * Wave(x, W, 5, 1.3f) + 8 * Wave(x, W, 11, 2.0f); }, H);
@@ -69,7 +78,7 @@ void PaintFar(Canvas& c, int b) {
                 float r = rng.R(7, 13);
                 front.Round(x, base + r * 0.4f, r, r * rng.R(1.0f, 1.5f));
             }
-            FarFill(c, back, Hex(0x9cc0d0), Hex(0xb4d2dc), 0.08f, NoExtra);
+            FarFill(c, back, Hex(0x9cc0d0), Hex(0xb4d2dc), 0.08f, NoExtra, &front);
             FarFill(c, front, Hex(0x5f9460), Hex(0x7aa878), 0.18f, NoExtra);
             break;
         }
@@ -81,7 +90,7 @@ void PaintFar(Canvas& c, int b) {
                 for (int x = static_cast<int>(cx - hw); x < static_cast<int>(cx + hw); ++x) {
                     float u = (static_cast<float>(x) - cx) / hw;
                     float cliff = Sat((1 - Abs(u)) / 0.18f);
-                    back.Lower(x, H - 40 - (h - 40) * cliff - 3 * Noise(static_cast<float>(x) * 0.25f, 3), -1);
+                    back.LowerD(static_cast<float>(x), H - 40 - (h - 40) * cliff - 3 * Noise(static_cast<float>(x) * 0.25f, 3), -1);
                 }
             }
             front.Profile([&](float x) {
@@ -89,11 +98,8 @@ void PaintFar(Canvas& c, int b) {
                 float d = p < 0.7f ? p / 0.7f : (1 - p) / 0.3f;
                 return 36 + 34 * d * d * (3 - 2 * d) + 6 * Wave(x, W, 13, 0.3f);
             }, H);
-            FarFill(c, back, Hex(0xdca67a), Hex(0xe8c49c), 0.2f, NoExtra);
-            FarFill(c, front, Hex(0xe0b070), Hex(0xeccb92), 0.2f, [&](float x, float, const Bump*, float depth, Rgba col) {
-                float p = Mod(x * 6 / W, 1.0f);
-                return p > 0.7f && depth < 60 ? Dim(col, 0.12f) : col;  // lee sides in shade
-            });
+            FarFill(c, back, Hex(0xdca67a), Hex(0xe8c49c), 0.2f, NoExtra, &front);
+            FarFill(c, front, Hex(0xe0b070), Hex(0xeccb92), 0.2f, NoExtra);
             break;
         }
         case kJungle: {
@@ -101,14 +107,14 @@ void PaintFar(Canvas& c, int b) {
             back.Profile([&](float x) { return 50 + 10 * Wave(x, W, 4, 0.2f); }, H);
             for (int i = 0; i < 9; ++i) {
                 float cx = W * (static_cast<float>(i) + rng.R(0.0f, 0.8f)) / 9;
-                back.Round(cx, H - 40, rng.R(34, 56), rng.R(100, 150));
+                back.Round(cx, H - 40, rng.R(44, 70), rng.R(90, 130));
             }
             front.Profile([&](float x) { return 60 + 8 * Wave(x, W, 5, 1.0f); }, H);
             for (float x = 0; x < W; x += rng.R(14, 24)) {
                 float r = rng.R(13, 22);
                 front.Round(x, H - 62 - 8 * Wave(x, W, 5, 1.0f) + r * 0.3f, r, r * rng.R(0.8f, 1.2f));
             }
-            FarFill(c, back, Hex(0x86b6a4), Hex(0xa8cdb8), 0.15f, NoExtra);
+            FarFill(c, back, Hex(0x5e9a84), Hex(0x86b6a0), 0.12f, NoExtra, &front);
             FarFill(c, front, Hex(0x3e7e4c), Hex(0x5c9a62), 0.22f, NoExtra);
             break;
         }
@@ -122,7 +128,7 @@ void PaintFar(Canvas& c, int b) {
                     // Broken top: a notch bitten out of one corner.
                     float nx = x + rng.R(0.3f, 0.7f) * bw;
                     for (int k = static_cast<int>(nx); k < static_cast<int>(x + bw); ++k) {
-                        back.top[static_cast<size_t>(k % kFarW)] += rng.R(0, 3) + (static_cast<float>(k) - nx) * 0.5f;
+                        back.top[static_cast<size_t>(static_cast<int>(static_cast<float>(k) * S) % kFarW)] += (rng.R(0, 3) + (static_cast<float>(k) - nx) * 0.5f) * S;
                     }
                 }
                 x += bw + rng.R(2, 16);
@@ -134,7 +140,7 @@ void PaintFar(Canvas& c, int b) {
                 // Rows of dark empty windows.
                 if (Mod(x, 9.0f) < 4 && Mod(y, 12.0f) < 6 && y > bp->cy + 8) return win;
                 return col;
-            });
+            }, &front);
             FarFill(c, front, Hex(0x5c5854), Hex(0x6e6964), 0.1f, NoExtra);
             Rgba tree = Hex(0x4a4642);
             for (int i = 0; i < 7; ++i) {
@@ -158,22 +164,23 @@ void PaintFar(Canvas& c, int b) {
                 for (int x = static_cast<int>(cx - hw); x < static_cast<int>(cx + hw); ++x) {
                     float u = Abs(static_cast<float>(x) - cx) / hw;
                     float jag = 6 * Noise(static_cast<float>(x) * 0.08f, static_cast<float>(i));
-                    back.Lower(x, H - h * (1 - u) - jag, -1);
+                    back.LowerD(static_cast<float>(x), H - h * (1 - u) - jag, -1);
                 }
             }
             front.Profile([&](float x) { return 46 + 12 * Wave(x, W, 3, 1.8f) + 6 * Wave(x, W, 8, 0.5f); }, H);
-            for (float x = 0; x < W; x += rng.R(8, 22)) {
+            for (float x = 0; x < W; x += rng.R(8, 30)) {
                 float base = H - (46 + 12 * Wave(x, W, 3, 1.8f) + 6 * Wave(x, W, 8, 0.5f)) + 3;
-                float h = rng.R(14, 26);
+                float h = rng.R(12, 30);
                 for (int t = 0; t < 3; ++t) front.Peak(x, base - h * 0.3f * static_cast<float>(t), h * (0.36f - 0.08f * static_cast<float>(t)), h * 0.5f, 1);
             }
             FarFill(c, back, Hex(0x9eb6d0), Hex(0xbccde0), 0.3f, [&](float, float y, const Bump*, float depth, Rgba col) {
                 // Snow above the line and in a band under each ridge.
                 float line = 150 + 10 * Noise(y * 0.1f, 2);
                 return (H - y > line - 20 || depth < 10) ? Mix(col, Hex(0xf4f8fc), 0.85f) : col;
-            });
+            }, &front);
             FarFill(c, front, Hex(0xd8e4f0), Hex(0xe8f0f8), 0.1f, [&](float, float, const Bump* bp, float depth, Rgba col) {
-                return (bp && bp->tone == 1 && depth > 2) ? Hex(0x5f7f8a) : col;
+                // Pines: dark down to about their height, snowy hill below.
+                return (bp && bp->tone == 1 && depth > 1.5f && depth < 16) ? Hex(0x5f7f8a) : col;
             });
             break;
         }
@@ -185,7 +192,7 @@ void PaintFar(Canvas& c, int b) {
                 for (int x = static_cast<int>(cx - hw); x < static_cast<int>(cx + hw); ++x) {
                     float dx = Abs(static_cast<float>(x) - cx);
                     float y = dx < cw ? h - 6 + 4 * (dx / cw) : h * (1 - (dx - cw) / (hw - cw));
-                    back.Lower(x, H - 40 - Max(0.0f, y - 40) - 3 * Noise(static_cast<float>(x) * 0.2f, 4), -1);
+                    back.LowerD(static_cast<float>(x), H - 40 - Max(0.0f, y - 40) - 3 * Noise(static_cast<float>(x) * 0.2f, 4), -1);
                 }
                 craters.push_back({cx, H - 40 - (h - 46)});
             }
@@ -206,7 +213,7 @@ void PaintFar(Canvas& c, int b) {
                     if (dy > 0 && dy < 70 && dx < 3.0f - dy * 0.03f) return Mix(col, Hex(0xff6a1a), 0.9f - dy / 90);
                 }
                 return col;
-            });
+            }, &front);
             for (const Pt& p : craters) Wrapped(c, p.x, 40, [&](float px) { Soft(c, Ellipse(px, p.y + 2, 14, 5), WithA(Hex(0xffa040), 0.9f), 1, 14, true); });
             FarFill(c, front, Hex(0x241a1a), Hex(0x3a2018), 0.2f, [&](float, float y, const Bump*, float, Rgba col) {
                 return Mix(col, Hex(0xa0381a), Sat((y - (H - 30)) / 30) * 0.8f);  // lit from the lava below
@@ -335,23 +342,23 @@ void PaintGround(Canvas& c, int b) {
         const Cell* r1 = &wide[static_cast<size_t>(y1) * static_cast<size_t>(kGroundW)];
         float fy = (static_cast<float>(y) + 0.5f) / S, depth = fy / H;
         float rippleK = 0.09f - 0.04f * depth;
-        for (int x = 0; x < kGroundW; ++x) {
-            Rgba col = Mix(r0[x].col, r1[x].col, ty);
-            col = Mul(col, 0.95f + 0.1f * Hash(x, y, b));  // grain
-            switch (b) {
-                case kDesert: {  // wind ripples
-                    float n = r0[x].n + (r1[x].n - r0[x].n) * ty;
-                    float ph = (fy + 30 * n) * rippleK;
-                    ph -= Floor(ph);
-                    col = Mul(col, 1 + 0.06f * (Abs(ph - 0.5f) * 4 - 1));
-                    break;
-                }
-                case kSnow:
-                    if (Hash(x, y, 9) > 0.9985f) col = kWhite;  // sparkle
-                    break;
-                default: break;
+        uint32_t grain = static_cast<uint32_t>(y) * 2654435761u + static_cast<uint32_t>(b) * 40503u + 1u;
+        float* out = c.Row(y);
+        for (int x = 0; x < kGroundW; ++x, out += 4) {
+            const Rgba& a = r0[x].col;
+            const Rgba& e = r1[x].col;
+            grain ^= grain << 13, grain ^= grain >> 17, grain ^= grain << 5;
+            float k = 0.95f + 0.1f * static_cast<float>(grain >> 24) * (1.0f / 256);  // grain
+            if (b == kDesert) {  // wind ripples
+                float n = r0[x].n + (r1[x].n - r0[x].n) * ty;
+                float ph = (fy + 30 * n) * rippleK;
+                ph -= Floor(ph);
+                k *= 1 + 0.06f * (Abs(ph - 0.5f) * 4 - 1);
+            } else if (b == kSnow && (grain & 0x3ff) == 7) {
+                k = 4;  // sparkle, clipped to white
             }
-            c.Set(x, y, col);
+            out[0] = (a.r + (e.r - a.r) * ty) * k, out[1] = (a.g + (e.g - a.g) * ty) * k, out[2] = (a.b + (e.b - a.b) * ty) * k;
+            out[3] = 1;
         }
     }
     c.View(S, 0, 0);
@@ -409,145 +416,6 @@ void PaintGround(Canvas& c, int b) {
 // ---------------------------------------------------------------------------------------------------------
 // Field borders: the far edge (a row along the top of the field) and the near edge (foreground along the
 // bottom). Both are outlined like the vehicles, since they are as close as the field.
-
-struct BorderPal {
-    Rgba back, front, extra;
-};
-
-void PaintBorder(Canvas& c, int b, bool upper) {
-    // Designed on a 1664 x 96 strip, painted at the sprite's size.
-    const float W = 1664, H = 96, S = static_cast<float>(kBorderH) / H;
-    c.View(S, 0, 0);
-    Rng r(upper ? 800 + static_cast<uint32_t>(b) : 900 + static_cast<uint32_t>(b));
-    LayerStyle st;
-    st.depthReach = 40 * S;
-    Layer back(kBorderW, H, S), front(kBorderW, H, S);
-    // The far edge ends in a wobbly base with a soft contact shadow; the near edge runs off the screen.
-    float baseY = upper ? H - 10 : H;
-    if (upper) {
-        back.WavyBottom(baseY, 3, 11);
-        front.WavyBottom(baseY + 1, 4, 12);
-        Each(c, Box{0, H - 16, W, H}, [&](float, float y) { return WithA(kBlack, 0.28f * Sat((y - (H - 16)) / 6) * Sat((H - y) / 10)); });
-    }
-    Rgba backC, frontC;
-    switch (b) {
-        case kForest: {
-            backC = upper ? Hex(0x3e7a34) : Hex(0x2f6428), frontC = upper ? Hex(0x5a9a3c) : Hex(0x4e8e34);
-            if (upper) {
-                // Trunks between the crowns.
-                for (float x = 0; x < W; x += r.R(40, 70)) {
-                    Wrapped(c, x, 10, [&](float px) { Draw(c, RRect(px - 4, 30, px + 4, baseY - 8, 2), Style(Hex(0x6a4a2e))); });
-                }
-                for (float x = 0; x < W; x += r.R(26, 44)) back.Round(x, r.R(34, 44), r.R(22, 34), r.R(24, 34));
-                for (float x = 0; x < W; x += r.R(18, 30)) front.Round(x, baseY - 4, r.R(14, 24), r.R(14, 22));
-            } else {
-                for (float x = 0; x < W; x += r.R(40, 60)) back.Round(x, r.R(34, 44), r.R(30, 42), r.R(26, 36));
-                for (float x = 0; x < W; x += r.R(24, 40)) front.Round(x, r.R(50, 60), r.R(20, 30), r.R(16, 24));
-            }
-            break;
-        }
-        case kDesert: {
-            backC = Hex(0xb8875a), frontC = Hex(0xd6a56c);
-            if (upper) {
-                for (float x = 0; x < W; x += r.R(30, 60)) back.Rock(x, baseY, r.R(24, 44), r.R(34, 70), static_cast<int>(x));
-                for (float x = 0; x < W; x += r.R(22, 40)) front.Rock(x, baseY, r.R(14, 26), r.R(12, 30), static_cast<int>(x) + 7);
-            } else {
-                for (float x = 0; x < W; x += r.R(44, 80)) back.Rock(x, H, r.R(30, 56), r.R(50, 80), static_cast<int>(x));
-                for (float x = 0; x < W; x += r.R(30, 50)) front.Rock(x, H, r.R(18, 34), r.R(26, 46), static_cast<int>(x) + 5);
-            }
-            break;
-        }
-        case kJungle: {
-            backC = Hex(0x1f5a2c), frontC = Hex(0x3a8a34);
-            if (upper) {
-                for (float x = 0; x < W; x += r.R(30, 50)) back.Round(x, r.R(30, 44), r.R(26, 40), r.R(28, 40));
-            } else {
-                for (float x = 0; x < W; x += r.R(36, 56)) back.Round(x, r.R(36, 46), r.R(30, 44), r.R(24, 34));
-            }
-            // Pointed fronds in front.
-            for (float x = 0; x < W; x += r.R(10, 18)) {
-                float h = r.R(24, 46), hw = r.R(7, 12);
-                front.Peak(x, baseY, hw, h, r.I(2));
-            }
-            break;
-        }
-        case kDeadland: {
-            backC = Hex(0x6a625a), frontC = Hex(0x8a8278);
-            if (upper) {
-                for (float x = 0; x < W; x += r.R(40, 80)) {  // bare trees behind the rubble
-                    float h = r.R(50, 80);
-                    Wrapped(c, x, 40, [&](float px) {
-                        Style ts = Style(Hex(0x4e443c)).W(2);
-                        Draw(c, Capsule(px, baseY, px + 3, baseY - h, 4.5f, 2.0f), ts);
-                        Draw(c, Capsule(px + 2, baseY - h * 0.55f, px + 20, baseY - h * 0.8f, 2.4f, 1.0f), ts);
-                        Draw(c, Capsule(px + 1, baseY - h * 0.4f, px - 16, baseY - h * 0.7f, 2.4f, 1.0f), ts);
-                        Draw(c, Capsule(px - 9, baseY - h * 0.57f, px - 12, baseY - h * 0.85f, 1.5f, 0.8f), ts);
-                    });
-                }
-                for (float x = 0; x < W; x += r.R(24, 44)) back.Rock(x, baseY, r.R(18, 30), r.R(14, 30), static_cast<int>(x));
-                for (float x = 0; x < W; x += r.R(18, 30)) front.Rock(x, baseY, r.R(10, 18), r.R(8, 16), static_cast<int>(x) + 3);
-            } else {
-                for (float x = 0; x < W; x += r.R(36, 60)) back.Rock(x, H, r.R(26, 44), r.R(40, 64), static_cast<int>(x));
-                for (float x = 0; x < W; x += r.R(24, 40)) front.Rock(x, H, r.R(16, 28), r.R(24, 40), static_cast<int>(x) + 3);
-            }
-            break;
-        }
-        case kSnow: {
-            backC = Hex(0x3e6a5a), frontC = Hex(0xeef4fa);
-            if (upper) {
-                for (float x = 0; x < W; x += r.R(20, 34)) {  // snowy pines: three tiers each
-                    float h = r.R(50, 84), bw = h * 0.36f;
-                    for (int t = 0; t < 3; ++t) {
-                        float tf = static_cast<float>(t);
-                        back.Peak(x, baseY - 8 - h * 0.28f * tf, bw * (1 - 0.24f * tf), h * 0.42f, t);
-                    }
-                }
-                for (float x = 0; x < W; x += r.R(30, 50)) front.Round(x, baseY - 2, r.R(24, 40), r.R(10, 18));
-            } else {
-                for (float x = 0; x < W; x += r.R(50, 80)) back.Rock(x, H, r.R(30, 50), r.R(44, 70), static_cast<int>(x), 3);
-                for (float x = 0; x < W; x += r.R(30, 50)) front.Round(x, r.R(56, 64), r.R(28, 46), r.R(18, 26));
-            }
-            st.depthDark = 0.15f;
-            break;
-        }
-        default: {  // lava
-            backC = Hex(0x2a2220), frontC = Hex(0x3a2e2a);
-            float bh = upper ? baseY : H;
-            for (float x = 0; x < W; x += r.R(28, 54)) back.Rock(x, bh, r.R(20, 40), r.R(upper ? 40 : 50, upper ? 76 : 84), static_cast<int>(x));
-            for (float x = 0; x < W; x += r.R(20, 36)) front.Rock(x, bh, r.R(12, 24), r.R(16, 36), static_cast<int>(x) + 9);
-            break;
-        }
-    }
-    // Colour inside the layers, per biome.
-    const Table& ct = CellTable();
-    auto tint = [&](bool isBack) {
-        Rgba k = isBack ? backC : frontC;
-        return [&ct, b, isBack, k](float x, float y, const Bump* bp, float depth) {
-            switch (b) {
-                case kDesert:
-                    return isBack ? Mul(k, 1 + 0.06f * std::sin(y * 0.5f)) : k;  // strata
-                case kJungle:
-                    return !isBack && bp && bp->tone ? Lit(k, 0.12f) : k;
-                case kSnow:
-                    if (!isBack) return Mix(Hex(0xffffff), Hex(0xd0e0f0), Sat(depth / 20));
-                    if (bp && bp->tone == 3) return depth < 8 ? Hex(0xf4f8fc) : Hex(0x8a9cb0);  // icy rock with a cap
-                    if (bp && bp->kind == 1) return (y - (bp->cy - bp->ry)) < bp->ry * 0.9f && depth < 12 ? Hex(0xf4f8fc) : k;  // snow on each tier
-                    return k;
-                case kLava: {
-                    float e = ct.At(x * 8.0f * 40 / kBorderW, y * 0.09f);
-                    return Mix(k, Hex(0xff6a18), (1 - Smooth(0.015f, 0.06f, e)) * Smooth(3, 8, depth));
-                }
-                default:
-                    return k;
-            }
-        };
-    };
-    PaintLayer(c, back, st, tint(true));
-    PaintLayer(c, front, st, tint(false));
-    if (b == kLava) {  // heat glow rising off the rocks
-        Each(c, Box{0, 0, W, H}, [&](float, float y) { return WithA(Hex(0xff5a10), 0.0f + 0.12f * Sat((y - H * 0.5f) / H)); });
-    }
-}
 
 // ---------------------------------------------------------------------------------------------------------
 // Obstacles (150 x 150, 100 per unit), standing on the bottom of their picture.
@@ -717,7 +585,7 @@ void PaintEnvi(Canvas& c, int b, int i) {
             Draw(c, Poly({{40, G}, {30, 70}, {52, 40}, {62, G}}, 2), ob);
             Draw(c, Poly({{56, G}, {64, 30}, {78, 10}, {94, 34}, {96, G}}, 2), ob);
             Draw(c, Poly({{90, G}, {100, 72}, {122, 60}, {118, G}}, 2), ob);
-            Soft(c, Ellipse(75, G - 4, 60, 10), WithA(Hex(0xff5a10), 0.6f), 2, 16, true);
+            Soft(c, Ellipse(75, G - 10, 50, 7), WithA(Hex(0xff5a10), 0.5f), 2, 10, true);
             break;
         }
         default:
@@ -725,6 +593,207 @@ void PaintEnvi(Canvas& c, int b, int i) {
                 return Mix(col, Hex(0x6a2a14), Sat((y - 90) / 60) * (Mod(x, 9.0f) < 2 ? 0.2f : 0.7f));  // embers in the char
             });
             for (int k = 0; k < 6; ++k) Soft(c, Circle(48.0f + static_cast<float>(k) * 11, 130.0f - static_cast<float>(k % 3) * 18, 2), WithA(Hex(0xffa030), 1), 0.5f, 5, true);
+            break;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Field borders: the far edge (a row along the top of the field) and the near edge (foreground along the
+// bottom). Outlined shapes like everything on the field, drawn back to front; anything that crosses the
+// strip's ends is drawn again one width over, so the strip tiles.
+
+struct Kit {
+    Canvas& c;
+    float lw;   // outline width
+    int biome;
+    Style S(Rgba k) const { return Style(k).W(lw).Rim(0.15f, 4); }
+};
+
+void KBush(const Kit& k, float x, float y, float r, Rgba col, int seed) {
+    Rng q(static_cast<uint32_t>(seed));
+    float a = q.R(0.55f, 0.75f), bb = q.R(0.55f, 0.75f);
+    auto shape = Union(Union(Circle(x, y, r), Circle(x - r * 0.7f, y + r * 0.3f, r * a)), Circle(x + r * 0.7f, y + r * 0.28f, r * bb));
+    Draw(k.c, shape, k.S(col).Shade(0.3f, 0.4f).Rim(0.2f, 5));
+    // A sunlit clump on the upper left gives the crown its volume.
+    Draw(k.c, Circle(x - r * 0.3f, y - r * 0.35f, r * 0.4f), Flat(WithA(Lit(col, 0.3f), 0.5f)));
+}
+void KTree(const Kit& k, float x, float base, float h, Rgba crown, int seed) {
+    Draw(k.c, Union(RRect(x - 4, base - h * 0.55f, x + 4, base, 2), Capsule(x, base - h * 0.4f, x + 10, base - h * 0.58f, 2.5f, 1.5f)), k.S(Hex(0x6a4a2e)));
+    KBush(k, x, base - h * 0.68f, h * 0.3f, crown, seed);
+}
+template <class Pat>
+void KRock(const Kit& k, float x, float base, float hw, float h, Rgba col, int seed, Pat pat) {
+    Rng q(static_cast<uint32_t>(seed));
+    float sk = q.R(-0.25f, 0.25f) * hw;
+    std::vector<Pt> pts = {{x - hw, base + 4}, {x - hw * q.R(0.8f, 1.0f), base - h * q.R(0.3f, 0.55f)}, {x - hw * 0.45f + sk, base - h},
+                           {x + hw * 0.35f + sk, base - h * q.R(0.85f, 1.0f)}, {x + hw * q.R(0.8f, 1.0f), base - h * q.R(0.35f, 0.6f)}, {x + hw, base + 4}};
+    if constexpr (std::is_same_v<Pat, Id>) Draw(k.c, Poly(Hull(pts), 3), k.S(col).Shade(0.25f, 0.35f));
+    else Draw(k.c, Poly(Hull(pts), 3), k.S(col).Shade(0.25f, 0.35f), pat);
+    // A lit facet on the upper left.
+    Draw(k.c, Poly({{x - hw * 0.78f, base - h * 0.5f}, {x - hw * 0.45f + sk, base - h + 3}, {x - hw * 0.1f + sk, base - h * 0.6f}}, 2), Flat(WithA(kWhite, 0.12f)));
+}
+void KPine(const Kit& k, float x, float base, float h, bool snowy) {
+    Draw(k.c, RRect(x - 3, base - h * 0.25f, x + 3, base, 1.5f), k.S(Hex(0x5a3e26)));
+    for (int t = 0; t < 3; ++t) {
+        float tf = static_cast<float>(t), by = base - h * (0.16f + 0.26f * tf), hw = h * (0.4f - 0.09f * tf), th = h * 0.44f;
+        auto tier = Poly({{x - hw, by}, {x, by - th}, {x + hw, by}, {x, by + 3}}, 2);
+        Draw(k.c, tier, k.S(t == 1 ? Hex(0x326e4e) : Hex(0x2a6446)).Shade(0.25f, 0.3f));
+        // Snow on the lit left slope of each tier, a cap on the top one.
+        if (snowy) {
+            Draw(k.c, Inter(tier, Poly({{x - hw - 2, by + 2}, {x, by - th - 2}, {x + 2, by - th * 0.55f}, {x - hw * 0.4f, by - th * 0.1f}})), Style(Hex(0xf4f8fc)).W(0).Shade(0.05f, 0.2f));
+            if (t == 2) Draw(k.c, Inter(tier, RRect(x - hw, by - th - 2, x + hw, by - th * 0.6f, 0)), Style(Hex(0xf8fbff)).W(0));
+        }
+    }
+}
+void KDeadTree(const Kit& k, float x, float base, float h, int seed) {
+    Rng q(static_cast<uint32_t>(seed));
+    Style ts = k.S(Hex(0x4e443c));
+    float lean = q.R(-6, 6);
+    Draw(k.c, Capsule(x, base, x + lean, base - h, 4.5f, 1.8f), ts);
+    for (int i = 0; i < 3; ++i) {
+        float t = q.R(0.35f, 0.8f), side = (i & 1) ? 1.0f : -1.0f;
+        float bx = x + lean * t, by = base - h * t, l = h * q.R(0.25f, 0.4f);
+        Draw(k.c, Capsule(bx, by, bx + side * l, by - l * q.R(0.5f, 0.9f), 2.4f * (1 - t * 0.5f), 0.8f), ts);
+    }
+}
+void KPalm(const Kit& k, float x, float base, float h, int seed) {
+    Rng q(static_cast<uint32_t>(seed));
+    float lean = q.R(-14, 14);
+    Style trunk = k.S(Hex(0x8a6a3e));
+    Draw(k.c, Capsule(x, base, x + lean, base - h, 4, 2.5f), trunk, [&](float px, float py, float, Rgba col) {
+        return Mod(py + px * 0.3f, 7.0f) < 1.6f ? Dim(col, 0.3f) : col;
+    });
+    float tx = x + lean, ty = base - h;
+    for (int f = 0; f < 6; ++f) {
+        float a = -3.0f + 0.55f * static_cast<float>(f) + q.R(-0.1f, 0.1f);
+        float l = h * q.R(0.4f, 0.55f);
+        float ex = tx + std::cos(a) * l, ey = ty + std::sin(a) * l * 0.6f + l * 0.25f;
+        Draw(k.c, Capsule(tx, ty, ex, ey, 2.0f, 5.0f), k.S(f & 1 ? Hex(0x3a8a34) : Hex(0x2e7a2e)).Shade(0.3f, 0.3f));
+    }
+}
+void KFern(const Kit& k, float x, float base, float h, Rgba col, int seed) {
+    Rng q(static_cast<uint32_t>(seed));
+    for (int f = 0; f < 4; ++f) {
+        float a = -2.5f + 0.62f * static_cast<float>(f) + q.R(-0.12f, 0.12f), l = h * q.R(0.75f, 1.0f);
+        Draw(k.c, Capsule(x, base, x + std::cos(a) * l * 0.7f, base + std::sin(a) * l, 2.5f, 6.5f), k.S(f & 1 ? Lit(col, 0.12f) : col).Shade(0.3f, 0.3f),
+             [&](float px, float py, float, Rgba cc) { return Mod(px * 0.8f + py, 9.0f) < 1.4f ? Dim(cc, 0.18f) : cc; });
+    }
+}
+void KGrass(const Kit& k, float x, float base, float h, Rgba col, int seed) {
+    Rng q(static_cast<uint32_t>(seed));
+    for (int i = 0; i < 5; ++i) {
+        float a = -1.5707963f + q.R(-0.6f, 0.6f), l = h * q.R(0.6f, 1.0f);
+        float bx = x + static_cast<float>(i - 2) * 3;
+        Draw(k.c, Capsule(bx, base, bx + std::cos(a) * l, base + std::sin(a) * l, 2.2f, 0.6f), k.S(i & 1 ? Lit(col, 0.1f) : col).Shade(0.3f, 0.2f));
+    }
+}
+void KDrift(const Kit& k, float x, float y, float rx, float ry) {
+    Draw(k.c, Ellipse(x, y, rx, ry), Style(Hex(0xf6faff)).W(k.lw).Ln(Hex(0x4a5e78)).Shade(0.05f, 0.3f).Rim(0.1f, 6));
+}
+Rgba LavaRock(const Table& cells, float x, float y, float in, Rgba col) {
+    float e = cells.At(x / 26.0f, y / 22.0f);
+    return Mix(col, Rgba{1.5f, 0.5f, 0.1f, 1}, (1 - Smooth(0.015f, 0.06f, e)) * Smooth(3, 6, in));
+}
+
+void PaintBorder(Canvas& c, int b, bool upper) {
+    // Designed on a 1664 x 96 strip, painted at the sprite's size.
+    const float W = 1664, H = 96, S = static_cast<float>(kBorderH) / H;
+    c.View(S, 0, 0);
+    Kit k{c, 1.6f, b};
+    Rng r(upper ? 800 + static_cast<uint32_t>(b) : 900 + static_cast<uint32_t>(b));
+    const float base = upper ? H - 8 : H + 20;  // the near edge runs off the bottom of the screen
+    auto row = [&](float step0, float step1, float reach, auto fn) {
+        for (float x = r.R(0, step0); x < W; x += r.R(step0, step1)) {
+            int seed = static_cast<int>(r.U() & 0xffff);
+            float v = r.F();
+            Wrapped(c, x, reach, [&](float px) { fn(px, v, seed); });
+        }
+    };
+    // The far edge's front row stands at staggered depths, so its foot is no ruler line.
+    auto J = [](int seed) { return static_cast<float>(seed % 9); };
+    if (upper) {  // soft contact shadow where the row meets the field
+        Each(c, Box{0, H - 22, W, H}, [&](float, float y) { return WithA(kBlack, 0.32f * Sat((y - (H - 22)) / 10) * Sat((H - y) / 10)); });
+    } else {  // the near edge runs on below the screen: a solid mass under the rows
+        static const unsigned mass[kBiomes] = {0x234f22, 0x8a6040, 0x153f1e, 0x4a443e, 0xc8d6e4, 0x1e1816};
+        Draw(c, RRect(-10, 70, W + 10, 200, 0), Flat(Hex(mass[b])));
+    }
+    const Id plain;
+    const Table* cells = b == kLava ? &CellTable() : nullptr;
+    auto lava = [cells](float x, float y, float in, Rgba col) { return LavaRock(*cells, x, y, in, col); };
+    switch (b) {
+        case kForest:
+            if (upper) {
+                row(44, 70, 50, [&](float x, float v, int sd) { KTree(k, x, base, 80 + 16 * v, v < 0.5f ? Hex(0x3f7f36) : Hex(0x4a8c3a), sd); });
+                row(28, 44, 30, [&](float x, float v, int sd) { KBush(k, x, H - 4 - J(sd) - 1.05f * (15 + 8 * v), 15 + 8 * v, Hex(0x5a9a40), sd); });
+            } else {
+                row(40, 60, 60, [&](float x, float v, int sd) { KBush(k, x, 40 + 10 * v, 30 + 10 * v, Hex(0x2f6a2c), sd); });
+                row(40, 64, 40, [&](float x, float v, int sd) { KBush(k, x, 62 + 8 * v, 24 + 8 * v, Hex(0x4a8a36), sd); });
+                row(44, 80, 20, [&](float x, float v, int sd) { KGrass(k, x, H + 4, 26 + 14 * v, Hex(0x5a9a3c), sd); });
+            }
+            break;
+        case kDesert:
+            if (upper) {
+                row(50, 84, 50, [&](float x, float v, int sd) { KRock(k, x, base, 32 + 14 * v, 40 + 30 * v, Hex(0xb8875a), sd, plain); });
+                row(90, 160, 20, [&](float x, float v, int) {
+                    Style cs = k.S(Hex(0x4e9a4a)).Shade(0.25f, 0.3f);
+                    float h = 40 + 20 * v;
+                    Draw(c, Union(Capsule(x, base - 4, x, base - h, 6), Capsule(x - 12, base - h * 0.55f, x - 12, base - h * 0.8f, 4.5f)), cs);
+                    Draw(c, Capsule(x - 12, base - h * 0.55f, x, base - h * 0.5f, 4.5f), cs);
+                });
+                row(32, 52, 30, [&](float x, float v, int sd) { KRock(k, x, base + 2 - J(sd), 18 + 10 * v, 14 + 12 * v, Hex(0xd6a56c), sd, plain); });
+            } else {
+                row(60, 96, 70, [&](float x, float v, int sd) { KRock(k, x, H + 6, 44 + 20 * v, 56 + 26 * v, Hex(0xb07e52), sd, plain); });
+                row(46, 72, 40, [&](float x, float v, int sd) { KRock(k, x, H + 6, 26 + 14 * v, 30 + 16 * v, Hex(0xd2a06a), sd, plain); });
+                row(40, 70, 20, [&](float x, float v, int sd) { KGrass(k, x, H + 2, 20 + 10 * v, Hex(0xb0a050), sd); });
+            }
+            break;
+        case kJungle:
+            if (upper) {
+                row(30, 48, 50, [&](float x, float v, int sd) { KBush(k, x, 36 + 10 * v, 26 + 10 * v, Hex(0x1f5a2c), sd); });
+                row(70, 120, 60, [&](float x, float v, int sd) { KPalm(k, x, base, 70 + 20 * v, sd); });
+                row(24, 38, 30, [&](float x, float v, int sd) { KFern(k, x, base + 2 - J(sd), 28 + 12 * v, Hex(0x3a8a34), sd); });
+            } else {
+                row(40, 64, 60, [&](float x, float v, int sd) { KBush(k, x, 44 + 10 * v, 32 + 8 * v, Hex(0x1c5428), sd); });
+                row(32, 50, 60, [&](float x, float v, int sd) { KFern(k, x, H + 4, 64 + 20 * v, v < 0.5f ? Hex(0x2e7a2e) : Hex(0x3e8e34), sd); });
+            }
+            break;
+        case kDeadland:
+            if (upper) {
+                row(50, 90, 40, [&](float x, float v, int sd) { KDeadTree(k, x, base, 60 + 26 * v, sd); });
+                row(40, 64, 40, [&](float x, float v, int sd) { KRock(k, x, base, 24 + 12 * v, 18 + 18 * v, Hex(0x6a625a), sd, plain); });
+                row(60, 110, 30, [&](float x, float, int) {  // broken concrete slab
+                    Draw(c, Poly({{x - 18, base}, {x - 14, base - 24}, {x + 6, base - 30}, {x + 16, base - 14}, {x + 18, base}}, 2), k.S(Hex(0x9a948a)).Shade(0.2f, 0.35f));
+                    Draw(c, Capsule(x + 4, base - 28, x + 12, base - 40, 1.2f), k.S(Hex(0x8a5a3a)));
+                });
+                row(30, 50, 24, [&](float x, float v, int sd) { KRock(k, x, base + 2 - J(sd), 14 + 8 * v, 10 + 8 * v, Hex(0x8a8278), sd, plain); });
+            } else {
+                row(56, 90, 60, [&](float x, float v, int sd) { KRock(k, x, H + 6, 38 + 16 * v, 50 + 24 * v, Hex(0x625a52), sd, plain); });
+                row(42, 68, 40, [&](float x, float v, int sd) { KRock(k, x, H + 6, 24 + 12 * v, 28 + 14 * v, Hex(0x857d72), sd, plain); });
+                row(50, 90, 20, [&](float x, float v, int sd) { KGrass(k, x, H + 2, 18 + 8 * v, Hex(0x8a7e58), sd); });
+            }
+            break;
+        case kSnow:
+            if (upper) {
+                row(26, 46, 40, [&](float x, float v, int) { KPine(k, x, base, 66 + 26 * v, true); });
+                row(40, 64, 44, [&](float x, float v, int sd) { KDrift(k, x, H - 4 - J(sd) - (9 + 5 * v), 28 + 12 * v, 9 + 5 * v); });
+            } else {
+                row(44, 70, 60, [&](float x, float v, int) { KDrift(k, x, 56 + 8 * v, 46 + 16 * v, 26 + 6 * v); });
+                row(90, 150, 60, [&](float x, float v, int sd) {
+                    KRock(k, x, H + 6, 34 + 14 * v, 60 + 20 * v, Hex(0x7e90a6), sd, [&](float, float y, float, Rgba col) { return y < H + 6 - (52 + 18 * v) ? Hex(0xf4f8fc) : col; });
+                });
+                row(50, 80, 60, [&](float x, float v, int) { KDrift(k, x, 84 + 6 * v, 40 + 14 * v, 20 + 4 * v); });
+            }
+            break;
+        default:  // lava
+            if (upper) {
+                row(46, 76, 50, [&](float x, float v, int sd) { KRock(k, x, base, 30 + 14 * v, 44 + 36 * v, Hex(0x2c2422), sd, lava); });
+                row(32, 52, 30, [&](float x, float v, int sd) { KRock(k, x, base + 2 - J(sd), 16 + 10 * v, 14 + 16 * v, Hex(0x3a2e2a), sd, lava); });
+            } else {
+                row(56, 88, 60, [&](float x, float v, int sd) { KRock(k, x, H + 6, 40 + 16 * v, 54 + 26 * v, Hex(0x2a2220), sd, lava); });
+                row(42, 66, 40, [&](float x, float v, int sd) { KRock(k, x, H + 6, 24 + 12 * v, 30 + 16 * v, Hex(0x3a2e2a), sd, lava); });
+            }
+            // Heat glow from below.
+            EachAtop(c, Box{0, 0, W, H}, [&](float, float y) { return WithA(Hex(0xff5a10), 0.18f * Sat((y - H * 0.45f) / (H * 0.55f))); });
             break;
     }
 }
@@ -834,16 +903,19 @@ void PaintDecor(Canvas& c, int b, int i) {
 void RegisterWorldArt(Registrar& r) {
     for (int b = 0; b < kBiomes; ++b) {
         std::string n = kBiomeNames[b];
-        r.Add("bg_sky_" + n, 64, 256, 20, [b](Canvas& c) { PaintSky(c, b); });
-        r.Add("bg_far_" + n, kFarW, kFarH, 20, [b](Canvas& c) { PaintFar(c, b); });
+        r.Add("bg_sky_" + n, 16, 256, 5, [b](Canvas& c) { PaintSky(c, b); });
+        r.Add("bg_far_" + n, kFarW, kFarH, 15, [b](Canvas& c) { PaintFar(c, b); });
         r.Add("ground_" + n, kGroundW, kGroundH, 35, [b](Canvas& c) { PaintGround(c, b); });
+        bool bleed = r.bleed;
+        r.bleed = false;  // outlined all round
         r.Add("border_up_" + n, kBorderW, kBorderH, 28, [b](Canvas& c) { PaintBorder(c, b, true); });
-        r.Add("border_down_" + n, kBorderW, kBorderH, 28, [b](Canvas& c) { PaintBorder(c, b, false); });
+        r.Add("border_down_" + n, kBorderW, kBorderDownH, 28, [b](Canvas& c) { PaintBorder(c, b, false); });
         for (int i = 0; i < 3; ++i) {
             r.Add("envi_" + n + "_" + std::to_string(i), 150, 150, 100, [b, i](Canvas& c) { PaintEnvi(c, b, i); });
             r.Add("decor_" + n + "_" + std::to_string(i), 96, 64, 100, [b, i](Canvas& c) { PaintDecor(c, b, i); });
         }
         r.Add("mine_" + n, 80, 40, 100, [b](Canvas& c) { PaintMine(c, b); });
+        r.bleed = bleed;
     }
 }
 

@@ -7,12 +7,16 @@
 #include <string>
 
 #include "battle/battle_controller.h"
+#include "battle/bullet.h"
 #include "battle/companions.h"
 #include "battle/enemy_tank.h"
+#include "battle/pickup.h"
 #include "platform/engine.h"
+#include "scenes/art.h"
 #include "scenes/parallax.h"
 #include "scenes/sounds.h"
 #include "shell/ad_settings.h"
+#include "shell/rewarded_ads.h"
 #include "shell/sound.h"
 
 namespace game {
@@ -32,6 +36,9 @@ const char* const kSetNames[5] = {"forest", "desert", "gray", "snow", "lava"};
 // Field bounds: the lanes run from about y = -3.1 to 2.4.
 constexpr float kFieldTop = 3.3f;
 constexpr float kFieldBottom = -4.0f;
+// Sprites sorted by height get -20 * 10 orders per unit up the field (about -480 at the top lane): the
+// backdrop and the marks on the ground stay below all of them.
+constexpr int kBackOrder = -2000;
 
 eng::SpriteRenderer* AddSprite(GameObject* o, const std::string& sprite, int order, bool ySort = false) {
     auto* r = o->AddComponent<eng::SpriteRenderer>();
@@ -91,67 +98,327 @@ void Sparks(eng::ParticleEffect* p, Color c) {
     p->order = 300;
 }
 
+// A pickup's sparkle when it is collected.
+eng::ParticleEffect* PickupSparkle(eng::Scene& s, GameObject* root, Color c) {
+    auto* p = AddEffect(s, root, "Sparkle", {});
+    p->sprite = Sprites::Get("fx_spark");
+    p->burst = 18;
+    p->speed = 3.5f;
+    p->speedJitter = 1.5f;
+    p->lifetime = 0.45f;
+    p->startSize = 0.4f;
+    p->endSize = 0.05f;
+    p->startColor = c;
+    p->endColor = {c.r, c.g, c.b, 0};
+    p->order = 310;
+    return p;
+}
+
+// A loot pickup: its picture bobs on a child, a sparkle and a chime go off when the tank drives over it.
+// Dropped loot is a light solid body thrown out of the wreck; loot laid in the level sits still behind a
+// trigger.
+void BuildPickup(GameObject& root, const char* type, const char* sprite, Vec2 box, Color sparkle, const char* sound,
+                 bool dropped) {
+    eng::Scene& s = root.scene();
+    root.tag = "Coin";
+    GameObject* look = s.Create("Look", &root);
+    AddSprite(look, sprite, 4, true);
+    auto* bob = look->AddComponent<eng::Animator>();
+    eng::AnimClip hover;
+    hover.loop = true;
+    hover.keys = {{0, {0, 0, 0}, 0, {1, 1}}, {0.5f, {0, 0.12f, 0}, 0, {1.06f, 1.06f}}, {1.0f, {0, 0, 0}, 0, {1, 1}}};
+    bob->clips["animation=1"] = hover;
+    bob->SetInteger("animation", 1);
+    auto* ph = root.AddComponent<EnergyUpgradeHolder>();
+    ph->type = type;
+    ph->particles = PickupSparkle(s, &root, sparkle);
+    if (sound) ph->hitSound = AddSound(&root, sound, 0.8f);
+    if (dropped) {
+        auto* rb = root.AddComponent<eng::RigidBody2D>();
+        rb->mass = 0.2f;
+        rb->linearDrag = 3.5f;
+        AddBox(&root, box);
+        ph->scatter = 4;
+    } else {
+        AddBox(&root, box, {}, true);
+    }
+}
+
+Template MakePickup(const char* name, const char* type, const char* sprite, Vec2 box, Color sparkle, const char* sound,
+                    bool dropped) {
+    return {name, [=](GameObject& root) { BuildPickup(root, type, sprite, box, sparkle, sound, dropped); }};
+}
+
 // Templates live as long as the program: scenes refer to them by pointer.
 struct Templates {
     std::array<Template, kBiomeCount> envi, limitsUp, limitsDown;
     std::array<std::array<Template, 3>, 5> enemies;
     std::array<std::array<Template, 2>, 5> towers;
     std::array<Template, 5> bosses;
+    Template gaubiza;  // the howitzer strike of towers and armed units
     Template mine, coin, heal, extraHeal, barrier, hitText, healText, bullet, extraBullet, rifle;
+    // Loot the enemies drop (one pickup each) and the enemies' shell.
+    Template coinDrop, gems, parts, energy, enemyBullet;
 };
 
-Template MakeEnemy(const std::string& name, const std::string& sprite, bool isBoss, bool tower) {
-    return {name, [sprite, isBoss, tower](GameObject& root) {
+// What an enemy template starts with: its picture, where the art puts its gun, and its fighting flags.
+struct EnemyLook {
+    std::string sprite;
+    int artKind;  // for EnemyArtMuzzle: 0..2 tanks, 3 and 4 towers, 5 the boss
+    bool boss = false, tower = false;
+    bool multiShoot = false, flameMaker = false, gaubiza = false;
+};
+
+// Effects sit above every body, whatever its lane.
+constexpr int kFxOrder = 680;
+
+eng::ParticleEffect* Burst(eng::Scene& s, GameObject* parent, const char* name, const char* sprite, Color from,
+                           Color to, int count, float speed, float life, float size0, float size1) {
+    auto* p = AddEffect(s, parent, name, {});
+    p->sprite = Sprites::Get(sprite);
+    p->startColor = from;
+    p->endColor = to;
+    p->burst = count;
+    p->speed = speed;
+    p->speedJitter = speed * 0.5f;
+    p->lifetime = life;
+    p->lifetimeJitter = life * 0.25f;
+    p->startSize = size0;
+    p->endSize = size1;
+    p->order = kFxOrder;
+    p->maxParticles = count * 2 + 8;
+    return p;
+}
+
+// A unit's wreck: fireball, flying scrap and a column of smoke, all played together.
+eng::ParticleEffect* Wreck(eng::Scene& s, GameObject* parent, float scale) {
+    auto* fire = AddEffect(s, parent, "Explosion", {});
+    Explosion(fire);
+    fire->order = kFxOrder;
+    fire->startSize *= scale;
+    fire->endSize *= scale;
+    fire->speed *= scale;
+    auto* scrap = Burst(s, &fire->gameObject(), "Scrap", "fx_debris", Color::Rgb(0x6a665e), Color::Rgb(0x3a3630, 0), 12,
+                        6 * scale, 0.9f, 0.35f * scale, 0.25f * scale);
+    scrap->gravity = {0, -12};
+    scrap->direction = 90;
+    scrap->spread = 150;
+    auto* smoke = Burst(s, &fire->gameObject(), "Smoke", "fx_smoke", Color::Rgb(0x2c2a28, 0.85f),
+                        Color::Rgb(0x5a5854, 0), 12, 1.2f, 1.8f, 0.7f * scale, 2.2f * scale);
+    smoke->direction = 90;
+    smoke->spread = 50;
+    smoke->emitRadius = 0.4f * scale;
+    return fire;
+}
+
+Template MakeEnemy(const Templates* t, const std::string& name, EnemyLook look) {
+    return {name, [t, look](GameObject& root) {
                 eng::Scene& s = root.scene();
                 root.tag = "Enemy";
                 auto* ec = root.AddComponent<EnemyTankController>();
-                ec->boss = isBoss;
-                // Child 0: the body, facing the player (left).
+                ec->boss = look.boss;
+                ec->multiShoot = look.multiShoot;
+                ec->flameMaker = look.flameMaker;
+                ec->gaubiza = look.gaubiza;
+                // Child 0: the body, facing the player (left). Its animator is found at set-up.
                 GameObject* body = s.Create("Body", &root);
-                auto* r = AddSprite(body, sprite, 10, true);
+                auto* r = AddSprite(body, look.sprite, 10, true);
                 r->flipX = true;
-                ec->animator = body->AddComponent<eng::Animator>();
+                body->AddComponent<EnemyBodyController>();
+                auto* anim = body->AddComponent<eng::Animator>();
+                const float kick = look.boss ? 0.2f : (look.tower ? 0.06f : 0.15f);
+                eng::AnimClip recoil;
+                recoil.keys = {{0, {0, 0, 0}, 0, {1, 1}},
+                               {0.06f, {kick, 0, 0}, 0, {1, look.tower ? 0.97f : 1.0f}},
+                               {0.28f, {0, 0, 0}, 0, {1, 1}}};
+                anim->clips["trigger:shoot"] = recoil;
+                if (!look.tower) {  // an idling engine
+                    eng::AnimClip idle;
+                    idle.loop = true;
+                    idle.keys = {
+                        {0, {0, 0, 0}, 0, {1, 1}}, {0.11f, {0, 0.025f, 0}, 0, {1, 1}}, {0.22f, {0, 0, 0}, 0, {1, 1}}};
+                    anim->clips["animation=1"] = idle;
+                    anim->SetInteger("animation", 1);
+                }
                 Vec2 size = r->WorldSizeOf();
-                AddBox(&root, {size.x * 0.85f, size.y * 0.7f}, {0, -size.y * 0.1f});
-                // Health bar over the unit.
+                if (look.tower) AddBox(&root, {size.x * 0.55f, size.y * 0.85f}, {0, -size.y * 0.05f});
+                else AddBox(&root, {size.x * 0.85f, size.y * 0.7f}, {0, -size.y * 0.1f});
+                // Health bar over the unit: the fill shrinks toward its left end.
+                const float barW = look.boss ? 2.8f : (look.tower ? 1.9f : 1.6f);
                 GameObject* bar = s.Create("HpBar", &root);
-                bar->SetLocalPosition({0, size.y * 0.5f + 0.35f, 0});
-                auto* back = AddSprite(bar, "ui_bar", 400);
-                back->size = {1.6f, 0.26f};
+                bar->SetLocalPosition({0, size.y * 0.5f + 0.3f, 0});
+                auto* back = AddSprite(bar, "ui_bar", 700);
+                back->size = {barW, 0.26f};
                 back->color = Color::Rgb(0x1a1a1a, 0.8f);
                 GameObject* fillObj = s.Create("Fill", bar);
-                fillObj->SetLocalPosition({-0.76f, 0, 0});
-                auto* fill = AddSprite(fillObj, "ui_bar", 401);
-                fill->size = {1.52f, 0.18f};
-                fill->color = Color::Rgb(0xe8402a);
-                // The bar shrinks from the left: pivot the fill sprite's quad by its left edge.
+                auto* fill = AddSprite(fillObj, "ui_bar", 701);
+                fill->size = {barW - 0.08f, 0.18f};
+                fill->color = look.boss ? Color::Rgb(0xff7a1a) : Color::Rgb(0xe8402a);
+                ec->hpFill = fill;
                 GameObject* hitPos = s.Create("HitTxtPos", &root);
                 hitPos->SetLocalPosition({0, size.y * 0.5f + 0.9f, 0});
                 ec->hitTxtPos = hitPos;
+                // The gun: the art's muzzle, mirrored with the body; +x of the muzzle is the line of fire.
+                Vec2 m = EnemyArtMuzzle(look.artKind);
+                Vec3 muzzleAt{-m.x, m.y, 0};
                 GameObject* muzzle = s.Create("ShootPos", &root);
-                muzzle->SetLocalPosition({-size.x * 0.5f, size.y * 0.12f, 0});
+                muzzle->SetLocalPosition(muzzleAt);
                 muzzle->SetEuler({0, 0, 180});
                 ec->shootPos = muzzle;
-                if (isBoss) {
+                if (look.boss) {
+                    // Twin guns: the art's muzzle is the upper one, the lower sits half a unit below.
                     GameObject* b1 = s.Create("Barrel1", &root);
-                    b1->SetLocalPosition({-size.x * 0.5f, size.y * 0.2f, 0});
+                    b1->SetLocalPosition(muzzleAt);
+                    b1->SetEuler({0, 0, 180});
                     GameObject* b2 = s.Create("Barrel2", &root);
-                    b2->SetLocalPosition({-size.x * 0.5f, -size.y * 0.05f, 0});
+                    b2->SetLocalPosition({-m.x, m.y - 0.48f, 0});
+                    b2->SetEuler({0, 0, 180});
                     ec->shootBarell1Pos = b1;
                     ec->shootBarell2Pos = b2;
+                    ec->ShootAnimator1 = anim;
+                    ec->ShootAnimator2 = anim;
                 }
-                ec->tankDestroyParticles = AddEffect(s, &root, "Explosion", {});
-                Explosion(ec->tankDestroyParticles);
+                // Effects.
+                ec->tankDestroyParticles = Wreck(s, &root, look.boss ? 2.0f : (look.tower ? 1.5f : 1.3f));
                 ec->hittedParticles = AddEffect(s, &root, "HitSparks", {0, 0.2f, 0});
                 Sparks(ec->hittedParticles, Color::Rgb(0xfff0a0));
-                ec->burnParicles = AddEffect(s, &root, "Burn", {0, 0.3f, 0});
-                ec->shootParticles = AddEffect(s, muzzle, "Muzzle", {});
-                Sparks(ec->shootParticles, Color::Rgb(0xffc040));
-                ec->shootSound = AddSound(&root, "shotEnemy", 0.7f);
-                ec->explosionSound = AddSound(&root, "explosion", 0.9f);
+                ec->hittedParticles->order = kFxOrder;
+                auto* burn = AddEffect(s, &root, "Burn", {0, size.y * 0.15f, 0});
+                burn->sprite = Sprites::Get("fx_flame");
+                burn->looping = true;
+                burn->rate = look.boss ? 34 : 22;
+                burn->direction = 90;
+                burn->spread = 40;
+                burn->speed = 1.6f;
+                burn->lifetime = 0.65f;
+                burn->startSize = 0.5f;
+                burn->endSize = 0.95f;
+                burn->emitRadius = size.x * 0.25f;
+                burn->startColor = Color::Rgb(0xffc040);
+                burn->endColor = Color::Rgb(0x602010, 0);
+                burn->order = kFxOrder;
+                ec->burnParicles = burn;
+                auto* flash = AddEffect(s, &root, "MuzzleFlash", muzzleAt);
+                Sparks(flash, Color::Rgb(0xffc040));
+                flash->spread = 50;
+                flash->speed = 6;
+                flash->order = kFxOrder;
+                auto* glow = Burst(s, &flash->gameObject(), "Glow", "fx_dot", Color::Rgb(0xfff2b0),
+                                   Color::Rgb(0xff9a30, 0), 1, 0, 0.1f, 0.9f, 1.3f);
+                glow->speedJitter = 0;
+                ec->shootParticles = flash;
+                auto* zap = AddEffect(s, &root, "Electric", {0, 0.2f, 0});
+                Sparks(zap, Color::Rgb(0x8ad8ff));
+                zap->burst = 22;
+                zap->speed = 7;
+                zap->order = kFxOrder;
+                Burst(s, &zap->gameObject(), "Ring", "fx_ring", Color::Rgb(0xc8f0ff), Color::Rgb(0x4aa8ff, 0), 1, 0,
+                      0.3f, 0.6f, size.x * 0.9f);
+                ec->electricDMGParticles = zap;
+                ec->smokeEnviParticles = Burst(s, &root, "EnviSmoke", "fx_smoke", Color::Rgb(0x8a8070, 0.9f),
+                                               Color::Rgb(0xb0a898, 0), 14, 1.6f, 1.0f, 0.5f, 1.5f);
+                // The flame thrower: a jet from the muzzle whose length is a burning area for the player.
+                GameObject* flame = s.Create("FlameThrower", &root);
+                flame->tag = "DmgZone";
+                flame->SetLocalPosition(muzzleAt);
+                auto* jet = flame->AddComponent<eng::ParticleEffect>();
+                jet->sprite = Sprites::Get("fx_flame");
+                jet->looping = true;
+                jet->playOnAwake = true;
+                jet->rate = 55;
+                jet->direction = 180;
+                jet->spread = 12;
+                jet->speed = 7.5f;
+                jet->speedJitter = 1.5f;
+                jet->lifetime = 0.4f;
+                jet->lifetimeJitter = 0.08f;
+                jet->startSize = 0.3f;
+                jet->endSize = 1.3f;
+                jet->startColor = Color::Rgb(0xfff2a0);
+                jet->endColor = Color::Rgb(0xc02810, 0);
+                jet->order = kFxOrder;
+                jet->maxParticles = 48;
+                AddBox(flame, {3.0f, 1.0f}, {-1.6f, 0}, true);
+                AddSound(flame, "flame", 0.4f, true);
+                flame->SetActive(false);
+                ec->flameThrower = flame;
+                // Sounds.
+                ec->shootSound = AddSound(&root, "shotEnemy", 0.6f);
+                ec->explosionSound = AddSound(&root, "explosion", look.boss ? 1.0f : 0.85f);
+                ec->electricSound = AddSound(&root, "thunder", 0.45f);
                 ec->hittedSound = AddSound(&root, "hit", 0.7f);
-                if (isBoss) ec->bossSound = AddSound(&root, "levelUp", 0.8f);
-                (void)tower;
+                if (look.boss) ec->bossSound = AddSound(&root, "quake", 0.9f);
+                // What it fires and what it leaves.
+                ec->hitTxtParticlesPrefab = &t->hitText;
+                ec->bulletRbPrefab = &t->enemyBullet;
+                ec->gaubizaPrefab = &t->gaubiza;
+                ec->energyPrefab = &t->energy;
+                ec->healDropPrefab = &t->heal;
+                ec->coinPrefab = &t->coinDrop;
+                ec->gemsPrefab = &t->gems;
+                ec->partsPrefab = &t->parts;
+            }};
+}
+
+// The howitzer strike: a target ring on the ground and a falling shell, then a blast that sets the spot on
+// fire for a moment.
+Template MakeGaubiza() {
+    return {"GaubizaStrike", [](GameObject& root) {
+                eng::Scene& s = root.scene();
+                auto* g = root.AddComponent<GaubizaController>();
+                // The ring lies on the ground under the tracks; the cross floats over whatever stands there.
+                GameObject* marker = s.Create("Marker", &root);
+                marker->SetLocalPosition({0, -0.45f, 0});
+                auto* ring = AddSprite(marker, "fx_ring", kBackOrder + 30);
+                ring->size = {3.2f, 1.3f};
+                ring->color = Color::Rgb(0xff3a2a, 0.9f);
+                auto* pulse = marker->AddComponent<eng::Animator>();
+                eng::AnimClip beat;
+                beat.loop = true;
+                beat.keys = {
+                    {0, {0, 0, 0}, 0, {1, 1}}, {0.18f, {0, 0, 0}, 0, {1.18f, 1.18f}}, {0.36f, {0, 0, 0}, 0, {1, 1}}};
+                pulse->clips["animation=1"] = beat;
+                pulse->SetInteger("animation", 1);
+                GameObject* cross = s.Create("Cross", marker);
+                cross->SetLocalPosition({0, 0.45f, 0});
+                auto* cr = AddSprite(cross, "crosshair", kFxOrder - 5);
+                cr->size = {1.1f, 1.1f};
+                cr->color = Color::Rgb(0xff5a3a, 0.85f);
+                g->marker = marker;
+                GameObject* shell = s.Create("Shell", &root);
+                shell->SetEuler({0, 0, -90});
+                auto* sr = AddSprite(shell, "bullet_enemy", kFxOrder + 10);
+                sr->size = {0.9f, 0.38f};
+                g->shell = shell;
+                GameObject* area = s.Create("StrikeArea", &root);
+                area->tag = "DmgZone";
+                AddBox(area, {2.2f, 1.2f}, {}, true);
+                area->SetActive(false);
+                g->strikeArea = area;
+                GameObject* scorch = s.Create("Scorch", &root);
+                auto* sc = AddSprite(scorch, "scorch", kBackOrder + 25);
+                sc->size = {2.6f, 1.3f};
+                sc->color = Color::Rgb(0xffffff, 0.9f);
+                scorch->SetActive(false);
+                g->scorch = scorch;
+                auto* blast = AddEffect(s, &root, "Blast", {});
+                Explosion(blast);
+                blast->order = kFxOrder;
+                blast->burst = 40;
+                blast->startSize = 0.9f;
+                blast->endSize = 2.6f;
+                blast->maxParticles = 80;
+                Burst(s, &blast->gameObject(), "Shock", "fx_ring", Color::Rgb(0xffe0a0, 0.9f), Color::Rgb(0xff8040, 0),
+                      1, 0, 0.35f, 0.5f, 3.6f);
+                g->blastParticles = blast;
+                auto* dirt = Burst(s, &root, "Dirt", "fx_debris", Color::Rgb(0x7a6448), Color::Rgb(0x4a3a28, 0), 14, 6,
+                                   0.8f, 0.3f, 0.2f);
+                dirt->gravity = {0, -14};
+                dirt->direction = 90;
+                dirt->spread = 120;
+                g->debrisParticles = dirt;
+                g->whistleSound = AddSound(&root, "shotEnemy", 0.3f);
+                g->blastSound = AddSound(&root, "mine", 0.8f);
             }};
 }
 
@@ -177,7 +444,7 @@ Templates& GetTemplates() {
                                                    eng::Scene& s = root.scene();
                                                    GameObject* art = s.Create("Art", &root);
                                                    art->SetLocalPosition({0, kFieldTop + 1.4f, 0});
-                                                   auto* r = AddSprite(art, "border_up_" + bn, -20);
+                                                   auto* r = AddSprite(art, "border_up_" + bn, kBackOrder + 40);
                                                    r->size = {52.02f, 3.4f};
                                                    GameObject* wall = s.Create("Wall", &root);
                                                    AddBox(wall, {52, 6}, {0, kFieldTop + 3});
@@ -192,16 +459,29 @@ Templates& GetTemplates() {
                                                      AddBox(wall, {52, 6}, {0, kFieldBottom - 3});
                                                  }};
     }
+    // Enemy sets: a plain gun, a three-shell volley and a flame thrower; towers shell the player with a
+    // howitzer, the second one with volleys too. Bosses start plain: their pattern draw arms them.
     for (int k = 0; k < 5; ++k) {
         std::string sn = kSetNames[k];
         for (int i = 0; i < 3; ++i)
             t->enemies[static_cast<size_t>(k)][static_cast<size_t>(i)] =
-                MakeEnemy("Enemy_" + sn + "_" + std::to_string(i), "enemy_" + sn + "_" + std::to_string(i), false, false);
+                MakeEnemy(t.get(), "Enemy_" + sn + "_" + std::to_string(i),
+                          {.sprite = "enemy_" + sn + "_" + std::to_string(i),
+                           .artKind = i,
+                           .multiShoot = i == 1,
+                           .flameMaker = i == 2});
         for (int i = 0; i < 2; ++i)
             t->towers[static_cast<size_t>(k)][static_cast<size_t>(i)] =
-                MakeEnemy("Tower_" + sn + "_" + std::to_string(i), "tower_" + sn + "_" + std::to_string(i), false, true);
-        t->bosses[static_cast<size_t>(k)] = MakeEnemy("Boss_" + sn, "boss_" + sn, true, false);
+                MakeEnemy(t.get(), "Tower_" + sn + "_" + std::to_string(i),
+                          {.sprite = "tower_" + sn + "_" + std::to_string(i),
+                           .artKind = 3 + i,
+                           .tower = true,
+                           .multiShoot = i == 1,
+                           .gaubiza = true});
+        t->bosses[static_cast<size_t>(k)] =
+            MakeEnemy(t.get(), "Boss_" + sn, {.sprite = "boss_" + sn, .artKind = 5, .boss = true});
     }
+    t->gaubiza = MakeGaubiza();
     t->mine = {"Mine", [](GameObject& root) {
                    root.tag = "Mine";
                    AddSprite(&root, "mine_forest", 2);
@@ -216,23 +496,19 @@ Templates& GetTemplates() {
                        GameObject* group = s.Create("Coins" + std::to_string(n), &root);
                        for (int i = 0; i < n; ++i) {
                            GameObject* c = s.Create("Coin", group);
-                           c->tag = "Coin";
                            c->SetLocalPosition({(static_cast<float>(i) - (n - 1) * 0.5f) * 0.9f, 0, 0});
-                           AddSprite(c, "coin", 4, true);
-                           AddBox(c, {0.7f, 0.7f}, {}, true);
+                           BuildPickup(*c, "coin", "coin", {0.7f, 0.7f}, Color::Rgb(0xffe070), "coin", false);
                        }
                        group->SetActive(false);
                    }
                    root.AddComponent<CoinsHolder>();
                }};
-    auto pickup = [](const char* name, const char* sprite, Vec2 size) {
-        return Template{name, [sprite, size](GameObject& root) {
-                            AddSprite(&root, sprite, 4, true);
-                            AddBox(&root, size, {}, true);
-                        }};
-    };
-    t->heal = pickup("Heal", "heal", {0.8f, 0.8f});
-    t->extraHeal = pickup("ExtraHeal", "heal_big", {1.2f, 1.2f});
+    t->heal = MakePickup("Heal", "heal", "heal", {0.8f, 0.8f}, Color::Rgb(0x70ff80), nullptr, true);
+    t->extraHeal = MakePickup("ExtraHeal", "ExtraHeal", "heal_big", {1.2f, 1.2f}, Color::Rgb(0x70ff80), nullptr, false);
+    t->coinDrop = MakePickup("Coin", "coin", "coin", {0.7f, 0.7f}, Color::Rgb(0xffe070), "coin", true);
+    t->gems = MakePickup("Gems", "gems", "gem", {0.7f, 0.7f}, Color::Rgb(0x7af0ff), "gem", true);
+    t->parts = MakePickup("Parts", "parts", "part", {0.7f, 0.7f}, Color::Rgb(0xd0d8e0), "part", true);
+    t->energy = MakePickup("Energy", "energy", "energy", {0.7f, 0.7f}, Color::Rgb(0x60b8ff), "energy", true);
     t->barrier = {"Barrier", [](GameObject& root) {
                       auto* r = AddSprite(&root, "barrier", 3);
                       r->size = {1.5f, kFieldTop - kFieldBottom + 1.0f};
@@ -248,18 +524,47 @@ Templates& GetTemplates() {
     };
     t->hitText = floating("HitText", Color::Rgb(0xff5a3c));
     t->healText = floating("HealText", Color::Rgb(0x5cff6a));
-    auto shell = [](const char* name, const char* sprite, const char* tag) {
-        return Template{name, [sprite, tag](GameObject& root) {
+    // A shell: it flies, shows its hit (sparks and a bang, or a glancing whine) and goes.
+    auto shell = [](const char* name, const char* sprite, const char* tag, const char* targetTag, bool rifle) {
+        return Template{name, [sprite, tag, targetTag, rifle](GameObject& root) {
+                            eng::Scene& s = root.scene();
                             root.tag = tag;
                             AddSprite(&root, sprite, 20);
                             auto* rb = root.AddComponent<eng::RigidBody2D>();
                             rb->isKinematic = true;
                             AddBox(&root, {0.5f, 0.22f}, {}, true);
+                            auto* bullet = root.AddComponent<BulletController>();
+                            bullet->targetTag = targetTag;
+                            bullet->rifleBullet = rifle;
+                            bool enemy = std::string(targetTag) == "Player";
+                            bullet->hitParticles = AddEffect(s, &root, "HitSparks", {0.25f, 0, 0});
+                            Sparks(bullet->hitParticles, enemy ? Color::Rgb(0xff7a50) : Color::Rgb(0xfff0a0));
+                            auto* flash = AddEffect(s, &bullet->hitParticles->gameObject(), "HitFlash", {});
+                            flash->sprite = Sprites::Get("fx_smoke");
+                            flash->burst = 5;
+                            flash->speed = 0.8f;
+                            flash->lifetime = 0.3f;
+                            flash->startSize = 0.5f;
+                            flash->endSize = 1.1f;
+                            flash->startColor = Color::Rgb(0xffd070);
+                            flash->endColor = Color::Rgb(0x604030, 0);
+                            flash->order = 299;
+                            bullet->missedParticles = AddEffect(s, &root, "Glance", {0.25f, 0, 0});
+                            Sparks(bullet->missedParticles, Color::Rgb(0xd8e8ff));
+                            bullet->missedParticles->burst = 8;
+                            bullet->missedParticles->direction = 120;
+                            bullet->missedParticles->spread = 70;
+                            bullet->missedParticles->speed = 7;
+                            bullet->hitSound = AddSound(&root, "hit", 0.6f);
+                            bullet->rikoshetSound = AddSound(&root, "ricochet", 0.7f);
+                            for (int i = 0; i < kTankCount; ++i) bullet->bulletPlayerSprites.push_back(Sprites::Get("bullet_player"));
+                            for (int i = 0; i < kBiomeCount; ++i) bullet->bulletEnemySprites.push_back(Sprites::Get("bullet_enemy"));
                         }};
     };
-    t->bullet = shell("Bullet", "bullet_player", "PlayerBullet");
-    t->extraBullet = shell("ExtraBullet", "bullet_player", "PlayerBullet");
-    t->rifle = shell("RiffleBullet", "bullet_player", "Riffle");
+    t->bullet = shell("Bullet", "bullet_player", "PlayerBullet", "Enemy", false);
+    t->extraBullet = shell("ExtraBullet", "bullet_player", "PlayerBullet", "Enemy", false);
+    t->rifle = shell("RiffleBullet", "bullet_player", "Riffle", "Enemy", true);
+    t->enemyBullet = shell("EnemyBullet", "bullet_enemy", "EnemyBullet", "Player", false);
     return *t;
 }
 
@@ -272,7 +577,7 @@ void BuildBackgrounds(eng::Scene& s, GameObject* holder, GameObject* cam) {
         bg->SetActive(false);
         // Sky, fixed to the camera.
         GameObject* sky = s.Create("Sky", bg);
-        auto* skyR = AddSprite(sky, "bg_sky_" + bn, -100);
+        auto* skyR = AddSprite(sky, "bg_sky_" + bn, kBackOrder);
         skyR->size = {60, 20};
         auto* skyP = sky->AddComponent<Parallax>();
         skyP->cameraObj = cam;
@@ -289,7 +594,7 @@ void BuildBackgrounds(eng::Scene& s, GameObject* holder, GameObject* cam) {
         farP->y = kFieldTop + 3.2f;
         for (int i = 0; i < 3; ++i) {
             GameObject* tile = s.Create("FarTile", far);
-            auto* r = AddSprite(tile, "bg_far_" + bn, -90);
+            auto* r = AddSprite(tile, "bg_far_" + bn, kBackOrder + 10);
             r->size = {40.02f, 10};
             farP->tiles.push_back(tile);
         }
@@ -297,7 +602,7 @@ void BuildBackgrounds(eng::Scene& s, GameObject* holder, GameObject* cam) {
         for (float x = -40; x < 1120; x += 25) {
             GameObject* g = s.Create("Ground", bg);
             g->SetPosition({x, -1.6f, 0});
-            auto* r = AddSprite(g, "ground_" + bn, -80);
+            auto* r = AddSprite(g, "ground_" + bn, kBackOrder + 20);
             r->size = {25.02f, 14};
         }
     }
@@ -318,9 +623,33 @@ GameObject* BuildTankBody(eng::Scene& s, GameObject* holder, int i) {
     GameObject* born = s.Create("BulletBornPos", body);
     born->SetLocalPosition({size.x * 0.62f, size.y * 0.42f, 0});
     auto* flash = AddEffect(s, body, "MuzzleFlash", {size.x * 0.62f, size.y * 0.42f, 0});
-    Sparks(flash, Color::Rgb(0xffd070));
+    // The flash: a bright tongue of fire along the shot, sparks, and a puff of smoke after it.
+    flash->sprite = Sprites::Get("fx_muzzle");
+    flash->burst = 3;
+    flash->speed = 1.2f;
+    flash->speedJitter = 0.5f;
+    flash->lifetime = 0.12f;
+    flash->lifetimeJitter = 0.03f;
+    flash->startSize = 0.9f;
+    flash->endSize = 0.5f;
+    flash->startColor = Color::Rgb(0xfff0b0);
+    flash->endColor = Color::Rgb(0xff8020, 0);
     flash->direction = 0;
-    flash->spread = 50;
+    flash->spread = 10;
+    flash->order = 305;
+    Sparks(AddEffect(s, &flash->gameObject(), "Sparks", {}), Color::Rgb(0xffd070));
+    auto* puff = AddEffect(s, &flash->gameObject(), "Smoke", {0.2f, 0, 0});
+    puff->sprite = Sprites::Get("fx_smoke");
+    puff->burst = 4;
+    puff->speed = 0.9f;
+    puff->lifetime = 0.6f;
+    puff->startSize = 0.35f;
+    puff->endSize = 1.0f;
+    puff->startColor = Color::Rgb(0xd8d0c0, 0.6f);
+    puff->endColor = Color::Rgb(0x807870, 0);
+    puff->direction = 60;
+    puff->spread = 60;
+    puff->order = 290;
     GameObject* ability = s.Create("AbilityShootPos", body);
     ability->SetLocalPosition({size.x * 0.3f, size.y * 0.9f, 0});
     GameObject* turret = s.Create("Turret", body);
@@ -330,6 +659,7 @@ GameObject* BuildTankBody(eng::Scene& s, GameObject* holder, int i) {
     eng::AnimClip kick;
     kick.keys = {{0, {0, 0, 0}, 0, {1, 1}}, {0.05f, {-0.18f, 0, 0}, 0, {1, 1}}, {0.25f, {0, 0, 0}, 0, {1, 1}}};
     recoil->clips["trigger:Shoot"] = kick;
+    recoil->clips["trigger:go"] = kick;  // the player's shot
     return body;
 }
 
@@ -342,7 +672,7 @@ struct Hud {
     eng::Button *shoot, *ability, *pause;
     eng::VirtualJoystick* stick;
     GameObject *demoStick, *tutorialMove, *tutorialAbility, *moveNextArrow;
-    GameObject *continuePopUp, *finishPopUp, *pausePopUp, *skillCanvas;
+    GameObject *pops, *skillCanvas;
 };
 
 GameObject* Panel(eng::Scene& s, GameObject* parent, const char* name, Vec2 anchor, Vec2 pos, Vec2 size, Color c,
@@ -391,12 +721,18 @@ eng::Button* RoundButton(eng::Scene& s, GameObject* parent, const char* name, Ve
     return btn;
 }
 
-GameObject* PopUp(eng::Scene& s, GameObject* canvas, const char* name, const char* title) {
+// A pop-up: a dimmed backdrop that catches every tap, a panel, a header band with the title. Its content
+// goes on the child "Panel".
+GameObject* PopUp(eng::Scene& s, GameObject* canvas, const char* name, const char* title, Vec2 size = {900, 620},
+                  eng::Text** titleOut = nullptr) {
     GameObject* root = eng::UIBuild::Stretch(s, canvas, name);
-    eng::UIBuild::AddImage(root, eng::kNoSprite, Color::Black(0.55f), true);
-    GameObject* panel = Panel(s, root, "Panel", {0.5f, 0.5f}, {0, 0}, {900, 620}, Color::Rgb(0x24303c, 0.96f));
-    GameObject* t = eng::UIBuild::Element(s, panel, "Title", {0.5f, 1}, {0, -70}, {820, 90});
-    eng::UIBuild::AddText(t, title, 64, Color::Rgb(0xffe27a));
+    eng::UIBuild::AddImage(root, eng::kNoSprite, Color::Black(0.6f), true);
+    GameObject* panel = Panel(s, root, "Panel", {0.5f, 0.5f}, {0, 0}, size, Color::Rgb(0x22303e, 0.98f));
+    GameObject* band = Panel(s, panel, "Header", {0.5f, 1}, {0, -14}, {size.x - 28, 104}, Color::Rgb(0x31465a));
+    band->GetComponent<eng::RectTransform>()->pivot = {0.5f, 1};
+    GameObject* t = eng::UIBuild::Stretch(s, band, "Title");
+    auto* tt = eng::UIBuild::AddText(t, title, 66, Color::Rgb(0xffd75a));
+    if (titleOut) *titleOut = tt;
     root->SetActive(false);
     return root;
 }
@@ -470,14 +806,144 @@ Hud BuildHud(eng::Scene& s) {
     // The arrow that urges the player on.
     h.moveNextArrow = UIBuild::Element(s, c, "MoveNextArrow", {1, 0.5f}, {-180, 60}, {200, 125});
     UIBuild::AddImage(h.moveNextArrow, Sprites::Get("arrow_right"));
+    auto* pulse = h.moveNextArrow->AddComponent<eng::Animator>();
+    eng::AnimClip beat;
+    beat.loop = true;
+    beat.keys = {{0, {0, 0, 0}, 0, {1, 1}}, {0.25f, {0, 0, 0}, 0, {1.18f, 1.12f}}, {0.7f, {0, 0, 0}, 0, {1, 1}}};
+    pulse->clips["animation=1"] = beat;
+    pulse->SetInteger("animation", 1);
     h.moveNextArrow->SetActive(false);
     // Pop-ups, above the HUD.
-    GameObject* pops = UIBuild::Canvas(s, "PopUps", 20);
-    h.continuePopUp = PopUp(s, pops, "ContinuePopUp", "Continue?");
-    h.finishPopUp = PopUp(s, pops, "FinishPopUp", "Victory!");
-    h.pausePopUp = PopUp(s, pops, "PausePopUp", "Paused");
-    h.skillCanvas = PopUp(s, pops, "SkillCanvas", "Choose a skill");
+    // The end of battle pop-ups (BuildEndPopUps) join after the skill choice, so they draw over it.
+    h.pops = UIBuild::Canvas(s, "PopUps", 20);
+    h.skillCanvas = PopUp(s, h.pops, "SkillCanvas", "Choose a skill");
     return h;
+}
+
+// ---- The end of a battle: continue, finish, pause ---------------------------------------------------
+
+const char kPlay[] = "\xE2\x96\xB6";  // the play triangle of the video buttons
+
+eng::Text* Label(eng::Scene& s, GameObject* parent, const char* name, Vec2 pos, Vec2 size, const std::string& text,
+                 float fontSize, Color c, eng::TextAlign align = eng::TextAlign::Center) {
+    GameObject* o = eng::UIBuild::Element(s, parent, name, {0.5f, 0.5f}, pos, size);
+    return eng::UIBuild::AddText(o, text, fontSize, c, align);
+}
+
+eng::Image* Icon(eng::Scene& s, GameObject* parent, const char* name, Vec2 pos, float size, const char* sprite) {
+    GameObject* o = eng::UIBuild::Element(s, parent, name, {0.5f, 0.5f}, pos, {size, size});
+    auto* im = eng::UIBuild::AddImage(o, Sprites::Get(sprite));
+    im->preserveAspect = true;
+    return im;
+}
+
+// A big pressable button calling `method` of the battle; its content goes on the returned object, whose
+// centre sits on the button's face (above the lip).
+GameObject* BigButton(eng::Scene& s, GameObject* parent, const char* name, Vec2 pos, Vec2 size, Color c,
+                      BattleController* bc, const char* method, eng::Button** out = nullptr) {
+    GameObject* o = eng::UIBuild::Element(s, parent, name, {0.5f, 0.5f}, pos, size);
+    auto* im = eng::UIBuild::AddImage(o, Sprites::Get("ui_button"), c, true);
+    im->sliced = true;
+    auto* b = o->AddComponent<eng::Button>();
+    if (method) b->onClick.push_back({bc, method, {}});
+    if (out) *out = b;
+    GameObject* face = eng::UIBuild::Stretch(s, o, "Face");
+    auto* rt = face->GetComponent<eng::RectTransform>();
+    rt->sizeDelta = {0, -size.y * 0.1f};
+    rt->anchoredPosition = {0, size.y * 0.05f};
+    return face;
+}
+
+// A rewarded-video button: the click sound through the battle, the video through the ad button.
+GameObject* VideoButton(eng::Scene& s, GameObject* parent, const char* name, Vec2 pos, Vec2 size, Color c,
+                        BattleController* bc, const char* placement) {
+    GameObject* face = BigButton(s, parent, name, pos, size, c, bc, "PlayClickSound");
+    auto* ads = face->parent()->AddComponent<RewardedAdsButton>();
+    ads->myPlacementId = placement;
+    ads->battleController = bc;
+    return face;
+}
+
+// One loot column: the icon over the number.
+eng::Text* LootColumn(eng::Scene& s, GameObject* card, const char* name, float x, const char* icon, Color c) {
+    Icon(s, card, name, {x, 8}, 96, icon);
+    return Label(s, card, name, {x, -92}, {160, 70}, "0", 60, c);
+}
+
+void BuildEndPopUps(eng::Scene& s, GameObject* pops, BattleController* bc, eng::Button* pauseBtn) {
+    const Color white = Color::White(), grey = Color::Rgb(0xc8d4e0), gold = Color::Rgb(0xffd75a);
+    const Color green = Color::Rgb(0x43b84a), blue = Color::Rgb(0x3c8cf0), orange = Color::Rgb(0xf09a2a),
+                red = Color::Rgb(0xd8453a);
+
+    // Continue: the countdown, then one revival for gems or for a video.
+    GameObject* cont = PopUp(s, pops, "ContinuePopUp", "Continue?", {980, 700});
+    GameObject* cp = cont->FindChild("Panel");
+    Label(s, cp, "Lost", {0, 190}, {900, 60}, "Your tank was destroyed", 44, grey);
+    GameObject* clock = eng::UIBuild::Element(s, cp, "Countdown", {0.5f, 0.5f}, {0, 40}, {210, 210});
+    eng::UIBuild::AddImage(clock, Sprites::Get("ui_circle"), Color::Rgb(0x101820));
+    GameObject* ring = eng::UIBuild::Stretch(s, clock, "Ring");
+    eng::UIBuild::AddImage(ring, Sprites::Get("ui_ring"), gold);
+    GameObject* num = eng::UIBuild::Stretch(s, clock, "Counter");
+    bc->continueCounterTxt = eng::UIBuild::AddText(num, "9", 130, white);
+    GameObject* gemsFace = BigButton(s, cp, "GemsContinueBtn", {-225, -175}, {420, 170}, green, bc, "UseGemsToContinue");
+    Label(s, gemsFace, "Text", {0, 32}, {400, 60}, "Continue", 50, white);
+    Icon(s, gemsFace, "Gem", {-36, -34}, 64, "icon_gem");
+    Label(s, gemsFace, "Price", {46, -34}, {80, 60}, "5", 54, white, eng::TextAlign::Left);
+    bc->continueGemsTxt = Label(s, cp, "GemsHave", {-225, -290}, {420, 44}, "", 34, grey);
+    GameObject* videoFace = VideoButton(s, cp, "VideoContinueBtn", {225, -175}, {420, 170}, blue, bc, "Continue");
+    Label(s, videoFace, "Text", {0, 32}, {400, 60}, "Continue", 50, white);
+    Label(s, videoFace, "Video", {0, -34}, {400, 60}, std::string(kPlay) + " Watch video", 44, white);
+    Label(s, cp, "Free", {225, -290}, {420, 44}, "Free", 34, grey);
+    bc->continuePopUp = cont;
+
+    // Finish: the stage reached and the loot, paid once or doubled after a video.
+    GameObject* fin = PopUp(s, pops, "FinishPopUp", "Victory!", {1160, 860}, &bc->finishTitleTxt);
+    GameObject* fp = fin->FindChild("Panel");
+    Label(s, fp, "StageLabel", {-430, 232}, {200, 60}, "Stage", 46, grey, eng::TextAlign::Right);
+    GameObject* bar = Panel(s, fp, "StageBar", {0.5f, 0.5f}, {20, 232}, {620, 54}, Color::Rgb(0x0f151c), "ui_bar");
+    GameObject* barFill = eng::UIBuild::Stretch(s, bar, "Fill");
+    barFill->GetComponent<eng::RectTransform>()->sizeDelta = {-12, -12};
+    bc->finishLvlProgressfill = eng::UIBuild::AddImage(barFill, Sprites::Get("ui_bar"), Color::Rgb(0xffc23a));
+    bc->finishLvlProgressfill->fillMethod = eng::FillMethod::Horizontal;
+    bc->finishLvlProgressTxt = Label(s, fp, "StageTxt", {435, 232}, {200, 60}, "0/16", 50, white, eng::TextAlign::Left);
+    struct Card {
+        const char* name;
+        float x;
+        const char* title;
+        Color back, titleColor;
+    };
+    const Card cards[2] = {{"Reward", -280, "Reward", Color::Rgb(0x2c3d4f), grey},
+                           {"RewardX2", 280, "Reward x2", Color::Rgb(0x4a3a1e), gold}};
+    eng::Text* loot[2][3]{};
+    for (int i = 0; i < 2; ++i) {
+        const Card& c = cards[i];
+        GameObject* card = Panel(s, fp, c.name, {0.5f, 0.5f}, {c.x, -20}, {520, 340}, c.back);
+        Label(s, card, "Title", {0, 122}, {480, 60}, c.title, 46, c.titleColor);
+        Color n = i == 0 ? white : gold;
+        loot[i][0] = LootColumn(s, card, "Coins", -160, "icon_coin", n);
+        loot[i][1] = LootColumn(s, card, "Gems", 0, "icon_gem", n);
+        loot[i][2] = LootColumn(s, card, "Parts", 160, "icon_part", n);
+    }
+    bc->finishCoinsTxt = loot[0][0], bc->finishGemsTxt = loot[0][1], bc->finishPartsTxt = loot[0][2];
+    bc->finishCoinsX2Txt = loot[1][0], bc->finishGemsX2Txt = loot[1][1], bc->finishPartsX2Txt = loot[1][2];
+    eng::Button* claim = nullptr;
+    GameObject* claimFace = BigButton(s, fp, "ClaimBtn", {-280, -300}, {460, 150}, green, bc, "ClaimReward", &claim);
+    claim->key = eng::Key::Enter;
+    Label(s, claimFace, "Text", {0, 0}, {440, 80}, "Claim", 60, white);
+    GameObject* x2Face = VideoButton(s, fp, "ClaimX2Btn", {280, -300}, {460, 150}, orange, bc, "ClaimX2");
+    Label(s, x2Face, "Text", {0, 0}, {440, 80}, std::string(kPlay) + " Claim x2", 60, white);
+    bc->finishPopUp = fin;
+
+    // Pause: resume, or quit the battle with what it earned so far.
+    GameObject* pause = PopUp(s, pops, "PausePopUp", "Paused", {760, 600});
+    GameObject* pp = pause->FindChild("Panel");
+    GameObject* resumeFace = BigButton(s, pp, "ResumeBtn", {0, 50}, {480, 150}, green, bc, "PauseGame");
+    Label(s, resumeFace, "Text", {0, 0}, {460, 80}, std::string(kPlay) + " Resume", 60, white);
+    GameObject* quitFace = BigButton(s, pp, "QuitBtn", {0, -125}, {480, 130}, red, bc, "QuitGame");
+    Label(s, quitFace, "Text", {0, 0}, {460, 70}, "Quit battle", 52, white);
+    Label(s, pp, "QuitNote", {0, -233}, {700, 44}, "Ends the battle with the loot collected so far", 32, grey);
+    bc->PausePopUp = pause;
+    pauseBtn->onClick.push_back({bc, "PauseGame", {}});
 }
 
 void BuildBattle(eng::Scene& s) {
@@ -498,6 +964,7 @@ void BuildBattle(eng::Scene& s) {
     Sparks(gateFx, Color::Rgb(0x9fe8ff));
     gateFx->burst = 40;
     gateFx->emitRadius = 3;
+    AddSound(&gateFx->gameObject(), "gateOpen", 0.8f);
     // The crosshair over the target.
     GameObject* aim = s.Create("EnemyAim");
     auto* ar = AddSprite(aim, "crosshair", 450);
@@ -517,11 +984,37 @@ void BuildBattle(eng::Scene& s) {
     GameObject* healPos = s.Create("HealTxtPos", tank);
     healPos->SetLocalPosition({0.6f, 1.8f, 0});
     GameObject* ice = s.Create("IceBlock", tank);
-    AddSprite(ice, "ice_block", 30, true);
+    auto* iceR = AddSprite(ice, "ice_block", 30, true);
+    iceR->color = {1, 1, 1, 0.92f};
+    // Shards burst off as the tank freezes over, and a cold mist hangs on it.
+    auto* frost = AddEffect(s, ice, "Frost", {0, 0.2f, 0});
+    frost->sprite = Sprites::Get("fx_debris");
+    frost->burst = 16;
+    frost->speed = 3.5f;
+    frost->lifetime = 0.5f;
+    frost->startSize = 0.35f;
+    frost->endSize = 0.1f;
+    frost->startColor = Color::Rgb(0xd8f4ff);
+    frost->endColor = Color::Rgb(0x9fd8ff, 0);
+    frost->gravity = {0, -6};
+    frost->order = 321;
+    auto* mist = AddEffect(s, &frost->gameObject(), "Mist", {0, 0.2f, 0});
+    mist->sprite = Sprites::Get("fx_smoke");
+    mist->looping = true;
+    mist->rate = 6;
+    mist->speed = 0.4f;
+    mist->lifetime = 1.2f;
+    mist->startSize = 0.6f;
+    mist->endSize = 1.4f;
+    mist->emitRadius = 1.1f;
+    mist->startColor = Color::Rgb(0xe8f8ff, 0.35f);
+    mist->endColor = Color::Rgb(0xc0e8ff, 0);
+    mist->order = 322;
     ice->SetActive(false);
     GameObject* shieldObj = s.Create("Shield", tank);
     shieldObj->tag = "Shield";
     AddSprite(shieldObj, "shield_bubble", 31, true);
+    AddBox(shieldObj, {3.2f, 2.4f}, {}, true);  // enemy shells stop here while it is up
     shieldObj->SetActive(false);
     auto* burn = AddEffect(s, tank, "Burn", {0, 0.5f, 0});
     burn->sprite = Sprites::Get("fx_flame");
@@ -548,13 +1041,26 @@ void BuildBattle(eng::Scene& s) {
     bc->burnParicles = burn;
     bc->tankDestroyParticles = AddEffect(s, tank, "TankDestroy", {});
     Explosion(bc->tankDestroyParticles);
+    AddSound(&bc->tankDestroyParticles->gameObject(), "explosion");
     bc->enviDestroyParticles = AddEffect(s, nullptr, "EnviDestroy", {});
     Explosion(bc->enviDestroyParticles);
     bc->taranParticles = AddEffect(s, tank, "Taran", {1.4f, 0, 0});
     Sparks(bc->taranParticles, Color::Rgb(0xffffff));
     bc->mineParticles = AddEffect(s, nullptr, "MineBlast", {});
     Explosion(bc->mineParticles);
-    bc->canShootPartcls = AddEffect(s, tank, "CanShoot", {1.6f, 0.4f, 0});
+    // The gun is loaded and has a target: a soft golden glow at the muzzle.
+    bc->canShootPartcls = AddEffect(s, tank, "CanShoot", {1.5f, 0.45f, 0});
+    bc->canShootPartcls->looping = true;
+    bc->canShootPartcls->rate = 16;
+    bc->canShootPartcls->speed = 0.5f;
+    bc->canShootPartcls->speedJitter = 0.3f;
+    bc->canShootPartcls->lifetime = 0.55f;
+    bc->canShootPartcls->emitRadius = 0.35f;
+    bc->canShootPartcls->startSize = 0.28f;
+    bc->canShootPartcls->endSize = 0.05f;
+    bc->canShootPartcls->startColor = Color::Rgb(0xffe27a, 0.9f);
+    bc->canShootPartcls->endColor = Color::Rgb(0xffa020, 0);
+    bc->canShootPartcls->order = 306;
     // Templates.
     bc->coinPrefab = &t.coin;
     bc->healPrefab = &t.heal;
@@ -614,6 +1120,8 @@ void BuildBattle(eng::Scene& s) {
     bc->energyFill = h.energyFill;
     bc->progressFill = h.progressFill;
     bc->shootBtn = h.shoot;
+    h.shoot->onClick.push_back({eng::Ref<eng::Behaviour>(bc), "Shoot", {}});
+    h.shootFill->fillAmount = 0;  // loaded: the bar fills only while reloading
     bc->shootBtnFill = h.shootFill;
     bc->abilityBtn = h.ability;
     bc->abilityBtnFill = h.abilityFill;
@@ -623,10 +1131,8 @@ void BuildBattle(eng::Scene& s) {
     bc->tutorialMove = h.tutorialMove;
     bc->tutorialAbility = h.tutorialAbility;
     bc->moveNextArrow = h.moveNextArrow;
-    bc->continuePopUp = h.continuePopUp;
-    bc->finishPopUp = h.finishPopUp;
-    bc->PausePopUp = h.pausePopUp;
     bc->skillCanvas = h.skillCanvas;
+    BuildEndPopUps(s, h.pops, bc, h.pause);
     // A wall behind the start, so the field has a left end.
     GameObject* back = s.Create("BackWall");
     back->SetPosition({-12, 0, 0});

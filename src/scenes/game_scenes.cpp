@@ -1,13 +1,21 @@
 #include "scenes/game_scenes.h"
 
 #include "scenes/battle_scene.h"
+#include "scenes/menu_scene.h"
+#include "scenes/menu_standin.h"
+#include "scenes/upgrade_scene.h"
 
 namespace game {
 
-void RegisterAllScenes() { RegisterBattleScene(); }
+void RegisterAllScenes() {
+    RegisterBattleScene();
+    RegisterMenuStandInScene();
+    RegisterMenuScene();
+    RegisterUpgradeScene();
+}
 
-std::vector<std::string> GameSceneNames() { return {"Battle"}; }
+std::vector<std::string> GameSceneNames() { return {"Battle", "Menu", "Upgrade"}; }
 
-std::string FirstScene() { return "Battle"; }
+std::string FirstScene() { return "Menu"; }
 
 }  // namespace game

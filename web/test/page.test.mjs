@@ -224,6 +224,99 @@ describe('web build in a phone browser', () => {
     await context.close();
   });
 
+  test('a hidden tab stops the game and lets go of the stick; back, it goes on without a jump', async () => {
+    const { context, page, problems } = await openPhone('?scene=Battle&seed=3&profile=hide');
+    const cdp = await context.newCDPSession(page);
+    // What the browser does when the player switches away: document.hidden and a visibilitychange.
+    const setHidden = (hidden) =>
+      page.evaluate((hidden) => {
+        Object.defineProperty(document, 'hidden', { configurable: true, get: () => hidden });
+        Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (hidden ? 'hidden' : 'visible') });
+        document.dispatchEvent(new Event('visibilitychange'));
+      }, hidden);
+    await touch(cdp, 'touchStart', [[1, PHONE.width * 0.15, PHONE.height * 0.75]]);
+    await touch(cdp, 'touchMove', [[1, PHONE.width * 0.15 + 80, PHONE.height * 0.75]]);
+    await sleep(300);
+    await setHidden(true);
+    const frames = () => page.evaluate(() => window.tanksStats().frames);
+    const away = await report(page);
+    const awayFrames = await frames();
+    await sleep(1000);
+    const still = await report(page);
+    assert.ok((await frames()) - awayFrames <= 1, 'no frames run while hidden');
+    assert.ok(still.time - away.time < 0.05, `game time stands still while hidden: ${still.time - away.time} s passed`);
+    // The sound stops too: Emscripten's OpenAL plays through one AudioContext per AL context.
+    const sound = () => page.evaluate(() => Object.values(AL.contexts).map((c) => c.audioCtx.state));
+    assert.deepEqual(await sound(), ['suspended'], 'the sound is suspended while hidden');
+    await setHidden(false);
+    await sleep(100);
+    const back = await report(page);
+    assert.ok(back.time - still.time < 0.5, `no jump on return: ${back.time - still.time} s of game time in 0.1 s`);
+    const backFrames = await frames();
+    assert.deepEqual(await sound(), ['running'], 'the sound goes on');
+    await sleep(500);
+    const later = await report(page);
+    // (Game time may stand still on return all the same: the game pauses itself when it loses focus.)
+    assert.ok((await frames()) > backFrames, 'frames run again');
+    // The thumb was let go when the tab hid: the tank stands although the finger never lifted.
+    assert.ok(Math.abs(later.battle.position[0] - back.battle.position[0]) < 0.3, 'the stick was released');
+    await touch(cdp, 'touchEnd', [[1, PHONE.width * 0.15 + 80, PHONE.height * 0.75]]);
+    assert.deepEqual(problems, []);
+    await context.close();
+  });
+
+  test('a lost WebGL context pauses the game, and once restored the battlefield is drawn again', async () => {
+    const { context, page, problems } = await openPhone('?scene=Battle&seed=3&profile=lost');
+    const frames = () => page.evaluate(() => window.tanksStats().frames);
+    // The page's own context: getContext hands back the one the game made.
+    await page.evaluate(() => {
+      window.loseContext = document.getElementById('canvas').getContext('webgl').getExtension('WEBGL_lose_context');
+      window.loseContext.loseContext();
+    });
+    await sleep(300);
+    const lostAt = await frames();
+    await sleep(500);
+    assert.ok((await frames()) - lostAt <= 1, 'no frames run without a context');
+    await page.evaluate(() => window.loseContext.restoreContext());
+    await waitForFrames(page, lostAt + 20);
+    const v = colourVariety(decodePng(await page.screenshot()));
+    assert.ok(v.colours >= 64 && v.topShare < 0.6, `drawn again: ${v.colours} colours, top ${v.topShare}`);
+    assert.deepEqual(problems, []);
+    await context.close();
+  });
+
+  test('held upright, the phone is asked to turn and the game waits', async () => {
+    const { context, page, problems } = await openPhone('?scene=Battle&seed=3&profile=upright');
+    await page.setViewportSize({ width: PHONE.height, height: PHONE.width });
+    await sleep(300);
+    const shown = () => page.evaluate(() => getComputedStyle(document.getElementById('turn')).display !== 'none');
+    const time = async () => (await report(page)).time;
+    assert.ok(await shown(), 'the turn-your-phone notice shows');
+    const t0 = await time();
+    await sleep(600);
+    assert.ok((await time()) - t0 < 0.05, 'game time stands still while upright');
+    await page.setViewportSize(PHONE);
+    await sleep(300);
+    assert.ok(!(await shown()), 'the notice goes away sideways');
+    const t1 = await time();
+    await sleep(300);
+    assert.ok((await time()) > t1, 'the game goes on');
+    assert.deepEqual(problems, []);
+    await context.close();
+  });
+
+  test('keys drive the tank in a desktop browser', async () => {
+    const { context, page, problems } = await openPhone('?scene=Battle&seed=3&profile=keys');
+    const x0 = (await report(page)).battle.position[0];
+    await page.keyboard.down('d');
+    await sleep(600);
+    await page.keyboard.up('d');
+    const x1 = (await report(page)).battle.position[0];
+    assert.ok(x1 - x0 > 1, `D drives right: moved ${x1 - x0}`);
+    assert.deepEqual(problems, []);
+    await context.close();
+  });
+
   test('a profile value survives a reload', async () => {
     const { context, page, problems } = await openPhone('?scene=Battle&seed=3&profile=keep');
     const key = 'webTestValue';

@@ -1,0 +1,244 @@
+// Whole battles played by the bot, headless: game seconds simulated per wall second over a battle, and CPU
+// per frame in the busiest stretch of the boss stage (shells, pickups, effects). Each figure comes with the
+// same for a bare Box2D world holding a copy of the battle's bodies at that moment, stepped as the game steps
+// it: what the physics alone costs, so the ratio is what the game adds on top.
+#include <benchmark/benchmark.h>
+#include <box2d/box2d.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/bot.h"
+#include "battle/battle_controller.h"
+#include "platform/effects.h"
+#include "platform/engine.h"
+#include "platform/profile_store.h"
+#include "scenes/art.h"
+#include "scenes/game_scenes.h"
+#include "shell/profile_keys.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr double kFrame = 1.0 / 60;
+constexpr double kBattleCap = 300;  // game seconds: a battle that runs longer is cut off here
+
+double Since(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
+
+struct BotRun {
+    eng::ProfileStore store{":memory:"};
+    eng::StandInAdService ads;
+    std::unique_ptr<eng::Engine> engine;
+    std::unique_ptr<game::Bot> bot;
+
+    BotRun(uint64_t seed, int tank, int upgrade, int level, int gems) {
+        static bool once = [] {
+            game::RegisterArt(false);
+            game::RegisterAllScenes();
+            return true;
+        }();
+        (void)once;
+        store.SetInt(game::keys::activeTank, tank);
+        store.SetInt(game::TankKey(tank), upgrade);
+        store.SetInt(game::keys::choosenLevel, level);
+        store.SetInt(game::keys::progressLevel, level);
+        store.SetInt(game::keys::gems, gems);
+        eng::EngineConfig cfg;
+        cfg.seed = seed;
+        engine = std::make_unique<eng::Engine>(cfg, store, ads);
+        engine->log.echo = false;
+        bot = std::make_unique<game::Bot>(seed);
+        bot->playOn = false;
+        bot->Attach(*engine);
+        engine->LoadScene("Battle");
+    }
+    game::BattleController* bc() const {
+        eng::GameObject* o = engine->scene() ? engine->scene()->Find("BattleController") : nullptr;
+        return o ? o->GetComponent<game::BattleController>() : nullptr;
+    }
+    bool Over() const {
+        game::BattleController* b = bc();
+        return !b || b->battleFinished || engine->time >= kBattleCap;
+    }
+    void Frame() { engine->Frame(kFrame); }
+};
+
+// What is on the field: the busier, the more the frame has to do.
+struct Census {
+    int shells = 0, pickups = 0, effects = 0, bodies = 0;
+    int Load() const { return shells * 2 + pickups + effects; }
+};
+
+Census Count(const eng::Scene& s) {
+    Census c;
+    for (auto& o : s.objects()) {
+        if (!o->activeInHierarchy()) continue;
+        const std::string& t = o->tag;
+        if (t == "PlayerBullet" || t == "EnemyBullet" || t == "FireBall" || t == "Riffle") ++c.shells;
+        else if (t == "Coin") ++c.pickups;
+        for (auto& comp : o->components()) {
+            if (auto* p = dynamic_cast<eng::ParticleEffect*>(comp.get()); p && p->IsPlaying()) ++c.effects;
+            if (auto* rb = dynamic_cast<eng::RigidBody2D*>(comp.get()); rb && rb->body) ++c.bodies;
+        }
+    }
+    return c;
+}
+
+b2World* WorldOf(const eng::Scene& s) {
+    for (auto& o : s.objects())
+        if (auto* rb = o->GetComponent<eng::RigidBody2D>(); rb && rb->body) return static_cast<b2Body*>(rb->body)->GetWorld();
+    return nullptr;
+}
+
+// The same pairs meet as in the game's world: solid boxes only against a truly dynamic body (the game's
+// kinematic bodies are dynamic ones of enormous mass).
+struct GameLikeFilter : b2ContactFilter {
+    static bool RealDynamic(b2Fixture* f) { return f->GetBody()->GetType() == b2_dynamicBody && f->GetBody()->GetMass() < 1e5f; }
+    bool ShouldCollide(b2Fixture* a, b2Fixture* b) override {
+        if (!b2ContactFilter::ShouldCollide(a, b)) return false;
+        if (RealDynamic(a) || RealDynamic(b)) return true;
+        return a->IsSensor() || b->IsSensor();
+    }
+};
+
+// A copy of every body and fixture of the game's world, with no game around it.
+struct BareWorld {
+    b2World world{b2Vec2(0, 0)};
+    GameLikeFilter filter;
+    int bodies = 0, fixtures = 0;
+
+    explicit BareWorld(const b2World& from) {
+        world.SetContactFilter(&filter);
+        for (const b2Body* b = from.GetBodyList(); b; b = b->GetNext()) {
+            b2BodyDef d;
+            d.type = b->GetType();
+            d.position = b->GetPosition();
+            d.angle = b->GetAngle();
+            d.linearVelocity = b->GetLinearVelocity();
+            d.angularVelocity = b->GetAngularVelocity();
+            d.linearDamping = b->GetLinearDamping();
+            d.fixedRotation = b->IsFixedRotation();
+            d.gravityScale = b->GetGravityScale();
+            d.bullet = b->IsBullet();
+            d.enabled = b->IsEnabled();
+            d.awake = b->IsAwake();
+            b2Body* nb = world.CreateBody(&d);
+            ++bodies;
+            for (const b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) {
+                b2FixtureDef fd;
+                fd.shape = f->GetShape();
+                fd.density = f->GetDensity();
+                fd.friction = f->GetFriction();
+                fd.restitution = f->GetRestitution();
+                fd.isSensor = f->IsSensor();
+                fd.filter = f->GetFilterData();
+                nb->CreateFixture(&fd);
+                ++fixtures;
+            }
+            if (d.type == b2_dynamicBody) {
+                b2MassData m;
+                b->GetMassData(&m);
+                nb->SetMassData(&m);
+            }
+        }
+    }
+    // Wall seconds per game second: the game steps at 0.02 s.
+    double SecondsPerGameSecond(int steps) {
+        auto t0 = Clock::now();
+        for (int i = 0; i < steps; ++i) world.Step(0.02f, 8, 3);
+        return Since(t0) / (steps * 0.02);
+    }
+};
+
+// A whole battle from its first frame to the finish pop-up (or the cap), new profile, tank 0 on the first
+// map level: the game time it simulates per wall second; and the bare world copied at its midpoint.
+void BM_BotBattle(benchmark::State& state) {
+    const int tank = static_cast<int>(state.range(0)), level = static_cast<int>(state.range(1));
+    double game = 0, wall = 0, bareSpeed = 0;
+    long frames = 0, seed = 1;
+    for (auto _ : state) {
+        BotRun run(static_cast<uint64_t>(seed++), tank, 2, level, 20);
+        std::unique_ptr<BareWorld> mid;
+        auto t0 = Clock::now();
+        while (!run.Over()) {
+            run.Frame();
+            ++frames;
+            if (!mid && run.engine->time >= 60) {
+                double pause = Since(t0);
+                if (b2World* w = WorldOf(*run.engine->scene())) mid = std::make_unique<BareWorld>(*w);
+                t0 = Clock::now() - std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(pause));
+            }
+        }
+        wall += Since(t0);
+        game += run.engine->time;
+        if (mid) bareSpeed = 1 / mid->SecondsPerGameSecond(3000);
+        state.counters["level_reached"] = run.bc() ? run.bc()->level : 0;
+    }
+    state.counters["game_s"] = game;
+    state.counters["game_s_per_wall_s"] = game / wall;
+    state.counters["us_per_frame"] = wall / static_cast<double>(frames) * 1e6;
+    state.counters["bare_box2d_game_s_per_wall_s"] = bareSpeed;
+    state.counters["x_slower_than_bare"] = bareSpeed > 0 ? bareSpeed / (game / wall) : 0;
+}
+BENCHMARK(BM_BotBattle)->Args({0, 0})->Args({11, 10})->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The boss stage: the bot plays up to it, then every frame of the fight is timed. The figure is the mean
+// frame of the busiest half second (most shells, pickups and playing effects), beside the bare world copied
+// at the start of that half second.
+void BM_BossStageFrame(benchmark::State& state) {
+    for (auto _ : state) {
+        BotRun run(5, 11, 2, 0, 40);
+        while (!run.Over() && !(run.bc()->level >= 15 && !run.bc()->enemyAttackList.empty())) run.Frame();
+        if (run.Over()) {
+            state.SkipWithError("the bot did not reach the boss stage");
+            return;
+        }
+        constexpr int kWindow = 30;
+        double bestWindow = 0, windowTime = 0, total = 0;
+        int bestLoad = -1, windowLoad = 0, n = 0, frames = 0;
+        Census peak;
+        std::unique_ptr<BareWorld> bare, candidate;
+        while (!run.Over() && frames < 60 * 60) {
+            if (n == 0) {
+                if (b2World* w = WorldOf(*run.engine->scene())) candidate = std::make_unique<BareWorld>(*w);
+            }
+            auto t0 = Clock::now();
+            run.Frame();
+            double dt = Since(t0);
+            total += dt;
+            ++frames;
+            windowTime += dt;
+            Census c = Count(*run.engine->scene());
+            windowLoad += c.Load();
+            if (++n == kWindow) {
+                if (windowLoad > bestLoad) {
+                    bestLoad = windowLoad, bestWindow = windowTime / kWindow, peak = c;
+                    bare = std::move(candidate);
+                }
+                n = 0, windowTime = 0, windowLoad = 0;
+            }
+        }
+        state.counters["boss_frames"] = frames;
+        state.counters["mean_us_per_frame"] = total / std::max(frames, 1) * 1e6;
+        state.counters["busiest_us_per_frame"] = bestWindow * 1e6;
+        state.counters["busiest_shells"] = peak.shells;
+        state.counters["busiest_pickups"] = peak.pickups;
+        state.counters["busiest_effects"] = peak.effects;
+        state.counters["busiest_bodies"] = peak.bodies;
+        if (bare) {
+            // The game runs 50 steps in 60 frames.
+            double bareFrame = bare->SecondsPerGameSecond(3000) * kFrame;
+            state.counters["bare_box2d_us_per_frame"] = bareFrame * 1e6;
+            state.counters["x_slower_than_bare"] = bareFrame > 0 ? bestWindow / bareFrame : 0;
+            state.counters["bare_bodies"] = bare->bodies;
+        }
+    }
+}
+BENCHMARK(BM_BossStageFrame)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();

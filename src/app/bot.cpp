@@ -1,0 +1,454 @@
+#include "app/bot.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "battle/battle_controller.h"
+#include "battle/enemy_tank.h"
+#include "battle/pickup.h"
+#include "platform/engine.h"
+#include "platform/profile_store.h"
+#include "platform/scene.h"
+#include "platform/ui.h"
+#include "shell/profile_keys.h"
+#include "shell/rewarded_ads.h"
+
+namespace game {
+
+namespace {
+
+// The field's lanes, as the layout places things.
+constexpr float kLaneTop = 2.3f, kLaneBottom = -3.0f;
+constexpr int kContinueGems = 5;
+// Long enough for the stand-in video service to have answered, had it been able to without a viewer.
+constexpr double kVideoPatience = 2.0;
+
+bool Live(const eng::GameObject* o) { return o && o->activeInHierarchy() && !o->destroyed(); }
+bool Shown(const eng::GameObject* o) { return o && o->activeInHierarchy(); }
+
+bool LiveEnemy(const eng::GameObject* o) { return Live(o) && o->tag == "Enemy"; }
+
+float CanvasScale(const eng::GameObject* o) {
+    for (; o; o = o->parent())
+        if (auto* c = o->GetComponent<eng::Canvas>()) return c->scale;
+    return 1;
+}
+
+bool TappableRect(const eng::Button* b, eng::Rect& r) {
+    if (!b || !b->interactable || !Shown(&b->gameObject())) return false;
+    auto* rt = b->gameObject().GetComponent<eng::RectTransform>();
+    if (!rt || rt->screen.w() < 2 || rt->screen.h() < 2) return false;  // not laid out yet
+    r = rt->screen;
+    return true;
+}
+
+bool Calls(const eng::Button* b, const char* method) {
+    for (auto& c : b->onClick)
+        if (c.method == method) return true;
+    return false;
+}
+
+// The menu's way into the next battle: the map's play button, or the stand-in's.
+bool LoadsBattle(const eng::Button* b) {
+    for (auto& c : b->onClick) {
+        if (c.method == "StartLevel" || c.method == "Play") return true;
+        if (auto* s = std::get_if<std::string>(&c.arg); s && *s == "Battle") return true;
+    }
+    return false;
+}
+
+std::string_view PlacementOf(const eng::Button* b) {
+    if (auto* ads = b->gameObject().GetComponent<RewardedAdsButton>()) return ads->myPlacementId;
+    return {};
+}
+
+// The first shown button under `root` (itself included) that `pred` accepts.
+template <class P>
+eng::Button* FindButton(eng::GameObject* root, P&& pred) {
+    if (!Shown(root)) return nullptr;
+    if (auto* b = root->GetComponent<eng::Button>(); b && pred(b)) return b;
+    for (auto* c : root->children())
+        if (auto* b = FindButton(c, pred)) return b;
+    return nullptr;
+}
+
+// Every interactable button under `root`, in tree order, through `each`.
+template <class F>
+void EachButton(eng::GameObject* root, F&& each) {
+    if (!Shown(root)) return;
+    if (auto* b = root->GetComponent<eng::Button>(); b && b->interactable) each(b);
+    for (auto* c : root->children()) EachButton(c, each);
+}
+
+BattleController* FindBattle(eng::Scene& s) {
+    if (eng::GameObject* o = s.Find("BattleController")) return o->GetComponent<BattleController>();
+    return nullptr;
+}
+
+}  // namespace
+
+Bot::Bot(uint64_t seed) : rng_(seed * 0x9E3779B97F4A7C15ull + 0xB07) {}
+
+void Bot::Attach(eng::Engine& e) {
+    e.beforeFrame = [this](eng::Engine& en) { Frame(en); };
+}
+
+void Bot::OnNewScene(eng::Engine& e) {
+    // A load releases every pointer: the bot's hands are off the screen.
+    stickDown_ = tapDown_ = false;
+    tapCooldown_ = 0;
+    if (BotBattle* b = Current(); b && b->end < 0) {
+        double gap = e.time - b->lastAdvance;
+        if (gap > b->longestStall) b->longestStall = gap;
+        b->end = e.time;  // left without a finish (the run may have started mid-battle)
+    }
+    scene_ = e.scene();
+    sceneAt_ = e.scene()->createdAt;
+    sceneTime_ = e.time;
+    bc_ = nullptr;
+    inBattle_ = false;
+    pickups_.clear();
+    mines_.clear();
+    scanIn_ = 0;
+    popupSince_ = -1;
+    lastLevel_ = -1;
+    battleFrames_ = 0;
+    gemsTapped_ = false;
+    finishPlan_ = -1;
+    x2TappedAt_ = -1;
+    menuSince_ = -1;
+    if (BattleController* bc = FindBattle(*e.scene())) {
+        bc_ = bc;
+        inBattle_ = true;
+        BotBattle b;
+        b.start = b.lastAdvance = e.time;
+        battles_.push_back(b);
+        // Each battle gets its own way of weaving and its own firing distance.
+        weavePhase_ = rng_.F(0, 6.2831853f);
+        weavePeriod_ = rng_.F(1.8f, 3.2f);
+        weaveAmp_ = rng_.F(0.6f, 1.2f);
+        fireDistance_ = rng_.F(8, 10);
+        progressAt_ = e.time;
+        progressX_ = bc->gameObject().position().x;
+        jogUntil_ = 0;
+    }
+}
+
+void Bot::Frame(eng::Engine& e) {
+    eng::Scene* s = e.scene();
+    if (!s) return;
+    if (s != scene_ || s->createdAt != sceneAt_) OnNewScene(e);
+    // A tap is a press on one frame and a release on the next.
+    if (tapDown_) {
+        e.input.PointerUp(kTapPointer, tapPos_);
+        tapDown_ = false;
+        tapCooldown_ = 2;
+    } else if (tapCooldown_ > 0) {
+        --tapCooldown_;
+    }
+    if (inBattle_) {
+        if (BattleController* bc = bc_.get()) PlayBattle(e, *bc);
+    } else {
+        PlayMenu(e);
+    }
+}
+
+bool Bot::Tap(eng::Engine& e, eng::Button* b) {
+    eng::Rect r;
+    if (tapDown_ || tapCooldown_ > 0 || !TappableRect(b, r)) return false;
+    tapPos_ = r.Center();
+    e.input.PointerDown(kTapPointer, tapPos_);
+    tapDown_ = true;
+    ++taps_;
+    return true;
+}
+
+void Bot::LiftStick(eng::Engine& e) {
+    if (!stickDown_) return;
+    e.input.PointerUp(kStickPointer, stickOrigin_);
+    stickDown_ = false;
+}
+
+void Bot::HoldStick(eng::Engine& e, BattleController& bc, eng::Vec2 v) {
+    eng::VirtualJoystick* js = bc.tankJoystick;
+    if (!js || !Shown(&js->gameObject())) return LiftStick(e);
+    auto* rt = js->gameObject().GetComponent<eng::RectTransform>();
+    if (!rt || rt->screen.w() < 2) return;
+    if (stickDown_ && stickFrames_ > 1 && js->pointerId != kStickPointer) LiftStick(e);  // lost it: lift, retry
+    if (!stickDown_) {
+        if (tapDown_) return;  // one new touch a frame keeps the UI's order of events plain
+        const eng::Rect& z = rt->screen;
+        stickOrigin_ = {z.x0 + z.w() * 0.45f, z.y0 + z.h() * 0.55f};
+        e.input.PointerDown(kStickPointer, stickOrigin_);
+        stickDown_ = true;
+        stickFrames_ = 0;
+        return;
+    }
+    ++stickFrames_;
+    // The stick reads (distance past its dead zone) / (rest of its radius): place the thumb to match.
+    float len = v.Length();
+    if (len > 1) v = v * (1 / len), len = 1;
+    eng::Vec2 d{};
+    if (len > 0.001f) {
+        float reach = js->deadZone + len * (1 - js->deadZone);
+        float rpx = js->radius * CanvasScale(&js->gameObject());
+        d = {v.x / len * reach * rpx, -v.y / len * reach * rpx};
+    }
+    e.input.PointerMove(kStickPointer, stickOrigin_ + d);
+}
+
+void Bot::Scan(eng::Scene& s) {
+    pickups_.clear();
+    mines_.clear();
+    threats_.clear();
+    for (auto& o : s.objects()) {
+        if (!o->activeInHierarchy() || o->destroyed()) continue;
+        if (o->tag == "Coin") pickups_.emplace_back(o.get());
+        else if (o->tag == "Mine") mines_.emplace_back(o.get());
+        else if (o->tag == "EnemyBullet" || o->GetComponent<GaubizaController>()) threats_.emplace_back(o.get());
+    }
+}
+
+void Bot::PlayBattle(eng::Engine& e, BattleController& bc) {
+    BotBattle& rec = battles_.back();
+    const double now = e.time;
+    if (++battleFrames_ < 3) return;  // the battle sets itself up in its first frame
+    if (lastLevel_ < 0) rec.firstLevel = lastLevel_ = bc.level;
+    if (bc.level != lastLevel_) {
+        double gap = now - rec.lastAdvance;
+        if (gap > rec.longestStall) rec.longestStall = gap;
+        rec.lastAdvance = now;
+        lastLevel_ = bc.level;
+    }
+    rec.level = bc.level;
+
+    eng::GameObject* popup = nullptr;
+    if (Shown(bc.finishPopUp)) popup = bc.finishPopUp;
+    else if (Shown(bc.skillCanvas)) popup = bc.skillCanvas;
+    else if (Shown(bc.PausePopUp)) popup = bc.PausePopUp;
+    else if (Shown(bc.continuePopUp)) popup = bc.continuePopUp;
+
+    if (popup == bc.finishPopUp && popup) {
+        if (rec.end < 0) {
+            rec.end = now;
+            double gap = now - rec.lastAdvance;
+            if (gap > rec.longestStall) rec.longestStall = gap;
+        }
+    }
+    // A revival after the gems tap: the pop-up is gone and the tank is back.
+    if (gemsTapped_ && !Shown(bc.continuePopUp)) {
+        if (bc.gameObject().tag == "Player" && !Shown(bc.finishPopUp)) ++rec.gemContinues;
+        gemsTapped_ = false;
+    }
+
+    if (popup) {
+        LiftStick(e);
+        if (popupSince_ < 0) popupSince_ = e.realTime;
+        if (e.realTime - popupSince_ < 0.4) return;  // a player reads the pop-up first
+        if (popup == bc.finishPopUp) {
+            if (finishPlan_ < 0) finishPlan_ = rng_.R(0, 3) == 0 ? 1 : 0;
+            eng::Button* claim = FindButton(popup, [](eng::Button* b) { return Calls(b, "ClaimReward"); });
+            eng::Button* x2 = FindButton(popup, [](eng::Button* b) { return PlacementOf(b) == "ClaimX2"; });
+            // The doubled claim needs a video; without a viewer none plays, and the bot claims once after
+            // a while, as a player whose video did not start would.
+            if (finishPlan_ == 1 && x2 && x2TappedAt_ < 0) {
+                if (Tap(e, x2)) {
+                    x2TappedAt_ = e.realTime;
+                    ++rec.claimX2Tries;
+                }
+                return;
+            }
+            if (x2TappedAt_ >= 0 && e.realTime - x2TappedAt_ < kVideoPatience) return;
+            if (claim && Tap(e, claim)) rec.claim = "single";
+            return;
+        }
+        if (popup == bc.skillCanvas) {
+            int n = 0;
+            EachButton(popup, [&](eng::Button*) { ++n; });
+            if (n == 0 || tapDown_ || tapCooldown_ > 0) return;
+            int pick = rng_.R(0, n), i = 0;
+            eng::Button* chosen = nullptr;
+            EachButton(popup, [&](eng::Button* b) {
+                if (i++ == pick) chosen = b;
+            });
+            if (Tap(e, chosen)) ++rec.skills;
+            return;
+        }
+        if (popup == bc.PausePopUp) {
+            Tap(e, FindButton(popup, [](eng::Button* b) { return Calls(b, "PauseGame"); }));
+            return;
+        }
+        // Continue: for gems when the profile has them; else the countdown runs out.
+        if (!gemsTapped_ && e.profile.GetInt(keys::gems) >= kContinueGems) {
+            if (Tap(e, FindButton(popup, [](eng::Button* b) { return Calls(b, "UseGemsToContinue"); })))
+                gemsTapped_ = true;
+        }
+        return;
+    }
+    popupSince_ = -1;
+    if (bc.gameObject().tag != "Player" || !Shown(bc.mainCanvas)) return LiftStick(e);
+
+    Drive(e, bc);
+
+    // Fire at whatever is in view; the ability too once it is ready.
+    bool inView = false;
+    for (auto& r : bc.enemyAttackList)
+        if (LiveEnemy(r.get())) inView = true;
+    if (!inView) return;
+    if (Tap(e, bc.shootBtn)) ++rec.shots;
+    else if (Tap(e, bc.abilityBtn)) ++rec.abilities;
+}
+
+// Of the lane positions across the field, the one nearest `goalY` that no shell will hit on the tank's way
+// there, away from strikes marked on the ground and from mines between the tank and its goal on x.
+float Bot::SafeLane(const BattleController& bc, eng::Vec3 p, float goalX, float goalY) const {
+    if (bc.tankSpeed <= 0) return goalY;  // frozen: nowhere to go
+    const float dir = goalX >= p.x ? 1.0f : -1.0f;
+    const float reach = std::fabs(goalX - p.x) + 1.5f;
+    constexpr int kSpots = 24;
+    float bestY = goalY, bestCost = 1e9f;
+    for (int i = 0; i <= kSpots + 1; ++i) {
+        // The goal itself is a candidate, so a clear field changes nothing.
+        float y = i > kSpots ? goalY : kLaneBottom + (kLaneTop - kLaneBottom) * static_cast<float>(i) / kSpots;
+        float travel = std::fabs(y - p.y) / bc.tankSpeed;
+        float cost = std::fabs(y - goalY) * 0.5f;
+        for (auto& r : threats_) {
+            eng::GameObject* o = r.get();
+            if (!Live(o)) continue;
+            eng::Vec3 q = o->position();
+            if (o->tag == "EnemyBullet") {
+                auto* body = o->GetComponent<eng::RigidBody2D>();
+                if (!body || std::fabs(body->velocity.x) < 0.5f) continue;  // spent
+                float t = (p.x - q.x) / body->velocity.x;
+                if (t < -0.1f || t > 1.5f) continue;
+                float at = q.y + body->velocity.y * t;
+                float there = travel <= t ? y : p.y + (y - p.y) * (t / travel);
+                if (std::fabs(at - there) < 1.0f) cost += 20 - 8 * t;
+            } else if (std::fabs(q.x - p.x) < 3.0f && std::fabs(y - q.y) < 1.7f) {
+                cost += 12;
+            }
+        }
+        for (auto& r : mines_) {
+            eng::GameObject* m = r.get();
+            if (!Live(m)) continue;
+            eng::Vec3 q = m->position();
+            float ahead = (q.x - p.x) * dir;
+            if (ahead < -1.8f || ahead > reach) continue;
+            if (std::fabs(y - q.y) < 1.3f) cost += 15;
+        }
+        if (cost < bestCost) bestCost = cost, bestY = y;
+    }
+    return bestY;
+}
+
+void Bot::Drive(eng::Engine& e, BattleController& bc) {
+    const double now = e.time;
+    eng::Vec3 p = bc.gameObject().position();
+    if (--scanIn_ <= 0) {
+        Scan(e.scene() ? *e.scene() : bc.scene());
+        scanIn_ = 3;
+    }
+    // The nearest enemy of this stage, or in view.
+    eng::GameObject* target = nullptr;
+    float best = 1e9f;
+    auto consider = [&](eng::GameObject* o) {
+        if (!LiveEnemy(o)) return;
+        float d = eng::Distance(o->position(), p);
+        if (d < best) best = d, target = o;
+    };
+    for (auto& r : bc.enemysList) consider(r.get());
+    for (auto& r : bc.enemyAttackList) consider(r.get());
+
+    float weave = weaveAmp_ * std::sin(static_cast<float>(now) * 6.2831853f / weavePeriod_ + weavePhase_);
+    float goalX, goalY;
+    if (target) {
+        eng::Vec3 t = target->position();
+        goalX = t.x - fireDistance_;
+        goalY = t.y + weave;
+    } else {
+        goalX = p.x + 30;  // the wave is cleared: on through the gate
+        goalY = weave * 0.5f;
+    }
+    // Loot on the way: the nearest pickup a little ahead, when it is no long detour from the fight.
+    eng::GameObject* loot = nullptr;
+    float lootD = target ? 7.0f : 14.0f;
+    for (auto& r : pickups_) {
+        eng::GameObject* o = r.get();
+        if (!Live(o) || o->tag != "Coin") continue;
+        if (auto* h = o->GetComponent<EnergyUpgradeHolder>()) {
+            if (h->collected()) continue;
+            bool heal = h->type == "heal" || h->type == "ExtraHeal";
+            if (heal && bc.hp >= bc.startHp) continue;
+        }
+        eng::Vec3 q = o->position();
+        if (q.x < p.x - 4 || q.x > bc.gatesPosX - 0.5f) continue;
+        if (target && q.x > target->position().x - 2) continue;  // not into the enemy's lap
+        float d = eng::Distance(q, p);
+        if (d < lootD) lootD = d, loot = o;
+    }
+    if (loot) {
+        eng::Vec3 q = loot->position();
+        goalX = q.x;
+        goalY = q.y;
+    }
+    // Pressed against something: try another lane for a moment.
+    if (std::fabs(p.x - progressX_) > 1.0f) {
+        progressX_ = p.x;
+        progressAt_ = now;
+    } else if (now - progressAt_ > 2.5 && std::fabs(goalX - p.x) > 3) {
+        jogY_ = rng_.F(kLaneBottom, kLaneTop);
+        jogUntil_ = now + 1.5;
+        progressAt_ = now;
+    }
+    if (now < jogUntil_) goalY = jogY_;
+    goalY = SafeLane(bc, p, goalX, eng::Clamp(goalY, kLaneBottom, kLaneTop));
+    static int lastHp = 0;
+    if (bc.hp < lastHp) {
+        std::fprintf(stderr, "HIT t=%.2f hp %d->%d p=(%.2f,%.2f) goalY=%.2f:", now, lastHp, bc.hp, p.x, p.y, goalY);
+        for (auto& o : e.scene()->objects())
+            if (o->activeInHierarchy() && o->tag != "Untagged" && eng::Distance(o->position(), p) < 3.5f && o.get() != &bc.gameObject()) {
+                auto* body = o->GetComponent<eng::RigidBody2D>();
+                std::fprintf(stderr, " [%s %s (%.2f,%.2f) v=(%.1f,%.1f)]", o->name.c_str(), o->tag.c_str(), o->position().x,
+                             o->position().y, body ? body->velocity.x : 0.f, body ? body->velocity.y : 0.f);
+            }
+        std::fprintf(stderr, "\n");
+    }
+    lastHp = bc.hp;
+    float dx = goalX - p.x, dy = goalY - p.y;
+    float h = std::fabs(dx) < 0.4f ? 0 : eng::Clamp(dx / 2.5f, -1, 1);
+    float v = std::fabs(dy) < 0.25f ? 0 : eng::Clamp(dy / 1.2f, -1, 1);
+    HoldStick(e, bc, {h, v});
+}
+
+void Bot::PlayMenu(eng::Engine& e) {
+    if (!playOn) return;
+    if (menuSince_ < 0) menuSince_ = e.realTime;
+    if (e.realTime - menuSince_ < 0.5) return;
+    for (auto& o : e.scene()->objects()) {
+        if (o->parent() || !Shown(o.get())) continue;
+        if (eng::Button* b = FindButton(o.get(), [](eng::Button* x) { return LoadsBattle(x); })) {
+            Tap(e, b);
+            return;
+        }
+    }
+}
+
+std::string Bot::ReportJson(const eng::Engine& e) const {
+    std::string r = "{\"taps\": " + std::to_string(taps_) + ", \"battles\": [";
+    char buf[512];
+    for (size_t i = 0; i < battles_.size(); ++i) {
+        const BotBattle& b = battles_[i];
+        double stall = b.longestStall;
+        if (b.end < 0 && e.time - b.lastAdvance > stall) stall = e.time - b.lastAdvance;
+        std::snprintf(buf, sizeof buf,
+                      "%s{\"start\": %.6g, \"lastAdvance\": %.6g, \"longestStall\": %.6g, \"end\": %.6g, "
+                      "\"firstLevel\": %d, \"level\": %d, \"gemContinues\": %d, \"shots\": %d, \"abilities\": %d, "
+                      "\"skills\": %d, \"claimX2Tries\": %d, \"claim\": \"%s\"}",
+                      i ? ", " : "", b.start, b.lastAdvance, stall, b.end, b.firstLevel, b.level, b.gemContinues,
+                      b.shots, b.abilities, b.skills, b.claimX2Tries, b.claim.c_str());
+        r += buf;
+    }
+    return r + "]}";
+}
+
+}  // namespace game

@@ -1,0 +1,38 @@
+#pragma once
+// The shell of the campaign battle, the player's and the enemies' alike. It deals no damage itself: what it
+// touches applies that on contact; the shell only flies, maybe glances off, shows its hit and goes.
+#include <string>
+#include <vector>
+
+#include "platform/audio.h"
+#include "platform/effects.h"
+#include "platform/object.h"
+#include "platform/physics.h"
+#include "platform/scene.h"
+
+namespace game {
+
+class BulletController : public eng::Behaviour {
+    ENG_BEHAVIOUR(BulletController)
+public:
+    bool rifleBullet = false;          // keeps its template's sprite
+    std::string targetTag = "Enemy";   // "Player" on the enemies' shells
+    eng::RigidBody2D* rb = nullptr;
+    eng::SpriteRenderer* spriteRenderer = nullptr;
+    eng::ParticleEffect* missedParticles = nullptr;
+    eng::AudioSource* hitSound = nullptr;
+    eng::AudioSource* rikoshetSound = nullptr;
+    eng::ParticleEffect* hitParticles = nullptr;
+    bool missedBullet = false;         // glances off without harm
+    std::vector<eng::SpriteId> bulletPlayerSprites;  // per tank
+    std::vector<eng::SpriteId> bulletEnemySprites;   // per biome
+
+    void Awake() override;
+    void OnTriggerEnter(const eng::Contact& c) override;
+    bool spent() const { return spent_; }
+
+private:
+    bool spent_ = false;  // hit something: invisible, waiting for its effects to finish
+};
+
+}  // namespace game

@@ -1,0 +1,153 @@
+#!/usr/bin/env bash
+# Soak: headless bot battles over every tank, every biome and a spread of map levels, several seeds, run in
+# parallel. Each run must exit 0 with nothing from the sanitizers on stderr, must not get stuck (game time
+# reaches the end of the run, and no battle goes a long stretch without a stage advance or its end), and must
+# leave the profile holding exactly what was paid: before + the claimed loot (twice where doubled) - 5 gems per
+# continue bought = after.
+# Usage: soak.sh TANKS_EXECUTABLE. SOAK_SECONDS (game seconds per run) and SOAK_JOBS tune it.
+set -uo pipefail
+
+exe=${1:?usage: soak.sh TANKS_EXECUTABLE}
+seconds=${SOAK_SECONDS:-240}
+jobs=${SOAK_JOBS:-$(nproc)}
+# The longest stretch of game time a battle may go without a stage advance or its end.
+stall_bound=${SOAK_STALL_BOUND:-150}
+if [ ! -x "$exe" ]; then
+    echo "soak: FAIL, $exe is not an executable"
+    exit 1
+fi
+command -v python3 >/dev/null || { echo "soak: FAIL, python3 is missing (scripts/setup installs it)"; exit 1; }
+
+# One run: soak.sh EXE --one "ID TANK UPGRADE BIOME LEVEL PROGRESS SEED GEMS" DIR
+if [ "${2:-}" = --one ]; then
+    read -r id tank upgrade biome level progress seed gems <<<"$3"
+    dir=$4
+    p=$dir/$id.db
+    run_dir=$dir/$id
+    mkdir -p "$run_dir"
+    {
+        set -e
+        "$exe" profile set activeTank "$tank" --profile "$p"
+        "$exe" profile set "$tank" "$upgrade" --profile "$p"
+        "$exe" profile set biom "$biome" --profile "$p"
+        "$exe" profile set choosenLevel "$level" --profile "$p"
+        "$exe" profile set progressLevel "$progress" --profile "$p"
+        "$exe" profile set coins 100 --profile "$p"
+        "$exe" profile set gems "$gems" --profile "$p"
+        "$exe" profile set parts 7 --profile "$p"
+    } >"$run_dir/setup.txt" 2>&1 || { echo "$id setup failed: $(tr '\n' ' ' <"$run_dir/setup.txt")" >"$dir/$id.result"; exit 0; }
+    start=$(date +%s.%N)
+    rc=0
+    timeout 900 "$exe" --headless --bot --seconds "$seconds" --seed "$seed" --profile "$p" \
+        --report "$run_dir/report.json" >"$run_dir/out.txt" 2>"$run_dir/err.txt" </dev/null || rc=$?
+    end=$(date +%s.%N)
+    for k in coins gems parts; do "$exe" profile get "$k" --profile "$p" >"$run_dir/$k" 2>&1 || true; done
+    python3 - "$id" "$rc" "$run_dir" "$seconds" "$stall_bound" "$start" "$end" "$tank $biome $level $seed" >"$dir/$id.result" <<'EOF'
+import json, os, sys
+rid, rc, d, seconds, bound, t0, t1, what = sys.argv[1:9]
+seconds, bound = float(seconds), float(bound)
+why = []
+if rc != "0":
+    why.append(f"exit {rc}")
+err = open(os.path.join(d, "err.txt"), errors="replace").read()
+for word in ("Sanitizer", "runtime error:", "LeakSanitizer", "AddressSanitizer"):
+    if word in err:
+        line = next(l for l in err.splitlines() if word in l)
+        why.append(f"sanitizer: {line.strip()[:200]}")
+        break
+rep = None
+try:
+    rep = json.load(open(os.path.join(d, "report.json")))
+except Exception as e:
+    why.append(f"no report ({type(e).__name__})")
+summary = ""
+if rep is not None:
+    if rep.get("time", 0) + 1e-6 < seconds:
+        why.append(f"game time stopped at {rep.get('time')} of {seconds} s (frozen: paused or a pop-up nobody can close)")
+    bot = rep.get("bot", {}).get("battles", [])
+    game = rep.get("battles", [])
+    if not bot:
+        why.append("the bot saw no battle")
+    for i, b in enumerate(bot):
+        if b["longestStall"] > bound:
+            why.append(f"battle {i} went {b['longestStall']:.0f} s without a stage advance or its end "
+                       f"(stage {b['level']}, last advance at {b['lastAdvance']:.0f} s)")
+    ended = [b for b in game if b.get("result") != "running"]
+    bot_ended = [b for b in bot if b["end"] >= 0]
+    if len(game) != len(bot):
+        why.append(f"the report has {len(game)} battles, the bot played {len(bot)}")
+    # The claims the game recorded against the taps the bot made.
+    for i, (g, b) in enumerate(zip(game, bot)):
+        if g.get("claim") != b["claim"] and not (g.get("claim") == "double" and b["claimX2Tries"]):
+            why.append(f"battle {i}: the game recorded claim {g.get('claim')!r}, the bot tapped {b['claim']!r}")
+    # The profile holds exactly what was paid.
+    mult = {"none": 0, "single": 1, "double": 2}
+    start = {"coins": 100, "parts": 7}
+    start["gems"] = None
+    try:
+        after = {k: int(open(os.path.join(d, k)).read().strip()) for k in ("coins", "gems", "parts")}
+    except Exception:
+        after = None
+        why.append("could not read the profile after the run")
+    setup_gems = int(open(os.path.join(d, "..", f"{rid}.gems")).read())
+    start["gems"] = setup_gems
+    spent = 5 * sum(b["gemContinues"] for b in bot)
+    if after:
+        for k in ("coins", "gems", "parts"):
+            want = start[k] + sum(mult.get(g.get("claim"), 0) * g.get(k, 0) for g in game) - (spent if k == "gems" else 0)
+            if after[k] != want:
+                why.append(f"profile {k} is {after[k]}, the paid loot makes it {want}")
+    results = ",".join(f"{g.get('result')}@{g.get('level')}" for g in game)
+    summary = (f"battles {len(game)} [{results}] continues {sum(b['gemContinues'] for b in bot)} "
+               f"stall {max((b['longestStall'] for b in bot), default=0):.0f}s")
+wall = float(t1) - float(t0)
+print(f"{rid} {'ok' if not why else 'FAIL'} {wall:.1f} tank/biome/level/seed {what}: {summary}"
+      + ("" if not why else "\n      " + "\n      ".join(why)))
+EOF
+    exit 0
+fi
+
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+export XDG_DATA_HOME=$tmp/data HOME=$tmp/home  # never the player's own profile
+mkdir -p "$HOME"
+
+# Every tank twice, every biome four times, every level four or five times; the second pass replays levels
+# already won (progress past the chosen level) and starts half the runs with gems enough to continue.
+levels=(0 1 2 10 30)
+matrix=()
+for k in 0 1; do
+    for t in $(seq 0 11); do
+        i=$((k * 12 + t))
+        biome=$(((t + 3 * k) % 6))
+        level=${levels[$(((t + 2 * k) % 5))]}
+        progress=$level
+        [ "$k" = 1 ] && [ "$level" -gt 0 ] && progress=$((level + 1))
+        gems=$(((i % 3 == 0) ? 0 : 12))
+        id=$(printf 'run%02d' "$i")
+        echo "$gems" >"$tmp/$id.gems"
+        matrix+=("$id $t $(((t + k) % 3)) $biome $level $progress $((1000 + 37 * i)) $gems")
+    done
+done
+
+echo "soak: ${#matrix[@]} runs of $seconds game seconds, $jobs at a time, with $exe"
+begin=$(date +%s)
+printf '%s\n' "${matrix[@]}" | xargs -P "$jobs" -I{} bash "$0" "$exe" --one {} "$tmp"
+took=$(($(date +%s) - begin))
+
+failed=0 passed=0
+for entry in "${matrix[@]}"; do
+    id=${entry%% *}
+    if [ ! -s "$tmp/$id.result" ]; then
+        echo "$id FAIL: no result"
+        failed=$((failed + 1))
+        continue
+    fi
+    cat "$tmp/$id.result"
+    if grep -q "^$id ok" "$tmp/$id.result"; then passed=$((passed + 1)); else failed=$((failed + 1)); fi
+    if ! grep -q "^$id ok" "$tmp/$id.result" && [ -s "$tmp/$id/err.txt" ]; then
+        sed -n '1,25p' "$tmp/$id/err.txt" | sed 's/^/      stderr: /'
+    fi
+done
+echo "soak: $passed passed, $failed failed in ${took}s"
+[ "$failed" -eq 0 ]
