@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/bot.h"
+#include "counting_alloc.h"
 #include "battle/battle_controller.h"
 #include "platform/effects.h"
 #include "platform/engine.h"
@@ -153,8 +154,8 @@ struct BareWorld {
     }
 };
 
-// A whole battle from its first frame to the finish pop-up (or the cap), new profile, tank 0 on the first
-// map level: the game time it simulates per wall second; and the bare world copied at its midpoint.
+// A whole battle from its first frame to the finish pop-up (or the cap): the game time it simulates per wall
+// second; and the bare world copied 20 s in. Args: tank, map level.
 void BM_BotBattle(benchmark::State& state) {
     const int tank = static_cast<int>(state.range(0)), level = static_cast<int>(state.range(1));
     double game = 0, wall = 0, bareSpeed = 0;
@@ -166,7 +167,7 @@ void BM_BotBattle(benchmark::State& state) {
         while (!run.Over()) {
             run.Frame();
             ++frames;
-            if (!mid && run.engine->time >= 60) {
+            if (!mid && run.engine->time >= 20) {
                 double pause = Since(t0);
                 if (b2World* w = WorldOf(*run.engine->scene())) mid = std::make_unique<BareWorld>(*w);
                 t0 = Clock::now() - std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(pause));
@@ -185,12 +186,15 @@ void BM_BotBattle(benchmark::State& state) {
 }
 BENCHMARK(BM_BotBattle)->Args({0, 0})->Args({11, 10})->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The boss stage: the bot plays up to it, then every frame of the fight is timed. The figure is the mean
-// frame of the busiest half second (most shells, pickups and playing effects), beside the bare world copied
-// at the start of that half second.
+// The boss stage: a long boss fight (map level 30, a mid-roster tank with gems to continue), reached by
+// starting the battle at stage 14, so that clearing the first wave brings the boss. Every frame of the fight
+// is timed; the figure is the mean frame of the busiest half second (most shells, pickups and playing
+// effects), beside the bare world copied at the start of that half second.
 void BM_BossStageFrame(benchmark::State& state) {
     for (auto _ : state) {
-        BotRun run(5, 11, 2, 0, 40);
+        BotRun run(5, 7, 2, 30, 100);
+        run.Frame();
+        run.bc()->level = 14;
         while (!run.Over() && !(run.bc()->level >= 15 && !run.bc()->enemyAttackList.empty())) run.Frame();
         if (run.Over()) {
             state.SkipWithError("the bot did not reach the boss stage");
@@ -201,13 +205,16 @@ void BM_BossStageFrame(benchmark::State& state) {
         int bestLoad = -1, windowLoad = 0, n = 0, frames = 0;
         Census peak;
         std::unique_ptr<BareWorld> bare, candidate;
+        long long allocs = 0;
         while (!run.Over() && frames < 60 * 60) {
             if (n == 0) {
                 if (b2World* w = WorldOf(*run.engine->scene())) candidate = std::make_unique<BareWorld>(*w);
             }
+            long long a0 = countalloc::count.load();
             auto t0 = Clock::now();
             run.Frame();
             double dt = Since(t0);
+            allocs += countalloc::count.load() - a0;
             total += dt;
             ++frames;
             windowTime += dt;
@@ -222,6 +229,8 @@ void BM_BossStageFrame(benchmark::State& state) {
             }
         }
         state.counters["boss_frames"] = frames;
+        // What the fight creates (shells, pickups, numbers, strikes) and the bot's own bookkeeping.
+        state.counters["allocs_per_frame"] = static_cast<double>(allocs) / std::max(frames, 1);
         state.counters["mean_us_per_frame"] = total / std::max(frames, 1) * 1e6;
         state.counters["busiest_us_per_frame"] = bestWindow * 1e6;
         state.counters["busiest_shells"] = peak.shells;

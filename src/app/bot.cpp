@@ -1,5 +1,6 @@
 #include "app/bot.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -19,6 +20,7 @@ namespace {
 
 // The field's lanes, as the layout places things.
 constexpr float kLaneTop = 2.3f, kLaneBottom = -3.0f;
+constexpr float kHalfHull = 1.4f;  // half a player tank's length, and half a shell's
 constexpr int kContinueGems = 5;
 // Long enough for the stand-in video service to have answered, had it been able to without a viewer.
 constexpr double kVideoPatience = 2.0;
@@ -48,7 +50,7 @@ bool Calls(const eng::Button* b, const char* method) {
     return false;
 }
 
-// The menu's way into the next battle: the map's play button, or the stand-in's.
+// The menu's way into the next battle.
 bool LoadsBattle(const eng::Button* b) {
     for (auto& c : b->onClick) {
         if (c.method == "StartLevel" || c.method == "Play") return true;
@@ -104,11 +106,11 @@ void Bot::OnNewScene(eng::Engine& e) {
     }
     scene_ = e.scene();
     sceneAt_ = e.scene()->createdAt;
-    sceneTime_ = e.time;
     bc_ = nullptr;
     inBattle_ = false;
     pickups_.clear();
     mines_.clear();
+    threats_.clear();
     scanIn_ = 0;
     popupSince_ = -1;
     lastLevel_ = -1;
@@ -205,7 +207,8 @@ void Bot::Scan(eng::Scene& s) {
         if (!o->activeInHierarchy() || o->destroyed()) continue;
         if (o->tag == "Coin") pickups_.emplace_back(o.get());
         else if (o->tag == "Mine") mines_.emplace_back(o.get());
-        else if (o->tag == "EnemyBullet" || o->GetComponent<GaubizaController>()) threats_.emplace_back(o.get());
+        else if (o->tag == "EnemyBullet") threats_.emplace_back(o.get());
+        else if (!o->parent() && o->GetComponent<GaubizaController>()) threats_.emplace_back(o.get());  // strikes are roots
     }
 }
 
@@ -251,12 +254,17 @@ void Bot::PlayBattle(eng::Engine& e, BattleController& bc) {
             eng::Button* x2 = FindButton(popup, [](eng::Button* b) { return PlacementOf(b) == "ClaimX2"; });
             // The doubled claim needs a video; without a viewer none plays, and the bot claims once after
             // a while, as a player whose video did not start would.
-            if (finishPlan_ == 1 && x2 && x2TappedAt_ < 0) {
-                if (Tap(e, x2)) {
-                    x2TappedAt_ = e.realTime;
-                    ++rec.claimX2Tries;
+            eng::Rect r;
+            if (finishPlan_ == 1 && x2TappedAt_ < 0) {
+                if (!TappableRect(x2, r)) {
+                    finishPlan_ = 0;  // no video on offer: the single claim
+                } else {
+                    if (Tap(e, x2)) {
+                        x2TappedAt_ = e.realTime;
+                        ++rec.claimX2Tries;
+                    }
+                    return;
                 }
-                return;
             }
             if (x2TappedAt_ >= 0 && e.realTime - x2TappedAt_ < kVideoPatience) return;
             if (claim && Tap(e, claim)) rec.claim = "single";
@@ -319,11 +327,20 @@ float Bot::SafeLane(const BattleController& bc, eng::Vec3 p, float goalX, float 
             if (o->tag == "EnemyBullet") {
                 auto* body = o->GetComponent<eng::RigidBody2D>();
                 if (!body || std::fabs(body->velocity.x) < 0.5f) continue;  // spent
-                float t = (p.x - q.x) / body->velocity.x;
-                if (t < -0.1f || t > 1.5f) continue;
-                float at = q.y + body->velocity.y * t;
-                float there = travel <= t ? y : p.y + (y - p.y) * (t / travel);
-                if (std::fabs(at - there) < 1.0f) cost += 20 - 8 * t;
+                // While it passes along the hull: from the near end to the far one.
+                float t0 = (p.x + (body->velocity.x < 0 ? kHalfHull : -kHalfHull) - q.x) / body->velocity.x;
+                float t1 = (p.x - (body->velocity.x < 0 ? kHalfHull : -kHalfHull) - q.x) / body->velocity.x;
+                if (t1 < 0 || t0 > 1.5f) continue;
+                t0 = std::max(t0, 0.0f);
+                for (int k = 0; k < 3; ++k) {
+                    float t = t0 + (t1 - t0) * 0.5f * static_cast<float>(k);
+                    float at = q.y + body->velocity.y * t;
+                    float there = travel <= t ? y : p.y + (y - p.y) * (t / travel);
+                    if (std::fabs(at - there) < 0.9f) {
+                        cost += 20 - 8 * t;
+                        break;
+                    }
+                }
             } else if (std::fabs(q.x - p.x) < 3.0f && std::fabs(y - q.y) < 1.7f) {
                 cost += 12;
             }
@@ -402,21 +419,9 @@ void Bot::Drive(eng::Engine& e, BattleController& bc) {
     }
     if (now < jogUntil_) goalY = jogY_;
     goalY = SafeLane(bc, p, goalX, eng::Clamp(goalY, kLaneBottom, kLaneTop));
-    static int lastHp = 0;
-    if (bc.hp < lastHp) {
-        std::fprintf(stderr, "HIT t=%.2f hp %d->%d p=(%.2f,%.2f) goalY=%.2f:", now, lastHp, bc.hp, p.x, p.y, goalY);
-        for (auto& o : e.scene()->objects())
-            if (o->activeInHierarchy() && o->tag != "Untagged" && eng::Distance(o->position(), p) < 3.5f && o.get() != &bc.gameObject()) {
-                auto* body = o->GetComponent<eng::RigidBody2D>();
-                std::fprintf(stderr, " [%s %s (%.2f,%.2f) v=(%.1f,%.1f)]", o->name.c_str(), o->tag.c_str(), o->position().x,
-                             o->position().y, body ? body->velocity.x : 0.f, body ? body->velocity.y : 0.f);
-            }
-        std::fprintf(stderr, "\n");
-    }
-    lastHp = bc.hp;
     float dx = goalX - p.x, dy = goalY - p.y;
     float h = std::fabs(dx) < 0.4f ? 0 : eng::Clamp(dx / 2.5f, -1, 1);
-    float v = std::fabs(dy) < 0.25f ? 0 : eng::Clamp(dy / 1.2f, -1, 1);
+    float v = std::fabs(dy) < 0.2f ? 0 : eng::Clamp(dy / 0.5f, -1, 1);
     HoldStick(e, bc, {h, v});
 }
 

@@ -67,7 +67,6 @@ private:
     // The scene the state below belongs to.
     const eng::Scene* scene_ = nullptr;
     double sceneAt_ = -1;
-    double sceneTime_ = 0;  // game time of the load
     bool inBattle_ = false;
     eng::Ref<BattleController> bc_;
 

@@ -125,7 +125,8 @@ void BattleController::OnCollisionEnter(const eng::Contact& c) {
     PlayAt(taranParticles, {c.point.x, c.point.y, 0});
     Play(taranSound);
     if (!taranUpgraded) Hitted(rnd.R(enemyDmg / 2 - enemyDmg / 4, enemyDmg / 2 + enemyDmg / 4));
-    if (auto* ec = enemy->GetComponent<EnemyTankController>()) ec->Hitted(rnd.R(taranDmg - taranDmg / 2, taranDmg + taranDmg / 2));
+    if (auto* ec = enemy->GetComponent<EnemyTankController>())
+        ec->Hitted(rnd.R(taranDmg - taranDmg / 2, taranDmg + taranDmg / 2));
 }
 
 // ---- Burning and freezing --------------------------------------------------------------------------

@@ -25,10 +25,13 @@ void BulletController::Awake() {
     if (rifleBullet || !spriteRenderer) return;
     if (targetTag == "Enemy") {
         int n = static_cast<int>(bulletPlayerSprites.size());
-        if (n > 0) spriteRenderer->sprite = bulletPlayerSprites[static_cast<size_t>(ReadIndex(eng.profile, keys::activeTank, n))];
+        if (n > 0)
+            spriteRenderer->sprite =
+                bulletPlayerSprites[static_cast<size_t>(ReadIndex(eng.profile, keys::activeTank, n))];
     } else {
         int n = static_cast<int>(bulletEnemySprites.size());
-        if (n > 0) spriteRenderer->sprite = bulletEnemySprites[static_cast<size_t>(ReadIndex(eng.profile, keys::biom, n))];
+        if (n > 0)
+            spriteRenderer->sprite = bulletEnemySprites[static_cast<size_t>(ReadIndex(eng.profile, keys::biom, n))];
     }
 }
 

@@ -15,15 +15,15 @@ namespace game {
 class BulletController : public eng::Behaviour {
     ENG_BEHAVIOUR(BulletController)
 public:
-    bool rifleBullet = false;          // keeps its template's sprite
-    std::string targetTag = "Enemy";   // "Player" on the enemies' shells
+    bool rifleBullet = false;         // keeps its template's sprite
+    std::string targetTag = "Enemy";  // "Player" on the enemies' shells
     eng::RigidBody2D* rb = nullptr;
     eng::SpriteRenderer* spriteRenderer = nullptr;
     eng::ParticleEffect* missedParticles = nullptr;
     eng::AudioSource* hitSound = nullptr;
     eng::AudioSource* rikoshetSound = nullptr;
     eng::ParticleEffect* hitParticles = nullptr;
-    bool missedBullet = false;         // glances off without harm
+    bool missedBullet = false;                       // glances off without harm
     std::vector<eng::SpriteId> bulletPlayerSprites;  // per tank
     std::vector<eng::SpriteId> bulletEnemySprites;   // per biome
 

@@ -95,6 +95,21 @@ void MenuController::ShowTank(int t, bool resetOthers) {
     }
 }
 
+// With every level passed no node is the frontier. The marker then goes to the level that play will start,
+// rather than staying wherever the scene put it; nothing is written.
+void MenuController::Update() {
+    if (markerChecked_) return;
+    markerChecked_ = true;
+    if (markerPlaced_) return;
+    const int chosen = engine().profile.GetInt(keys::choosenLevel);
+    for (auto& o : scene().objects())
+        if (auto* lc = o->GetComponent<LevelController>(); lc && lc->level == chosen && !lc->locked()) {
+            auto* rt = o->GetComponent<eng::RectTransform>();
+            SetChoosenLevel(rt ? rt->anchoredPosition.x : o->localPosition().x, o.get());
+            return;
+        }
+}
+
 void MenuController::PressMenuBtn(int b) {
     if (clickSound) clickSound->Play();
     for (int i = 0; i < 4; ++i) {
@@ -129,6 +144,7 @@ void MenuController::OpenRatePopUp(bool open) {
 void MenuController::DeletePP() { engine().profile.DeleteAll(); }
 
 void MenuController::SetChoosenLevel(float x, eng::GameObject* node) {
+    markerPlaced_ = true;
     if (choosenLevelImage && node) {
         auto* markRt = choosenLevelImage->GetComponent<eng::RectTransform>();
         auto* nodeRt = node->GetComponent<eng::RectTransform>();

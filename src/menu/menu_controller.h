@@ -71,10 +71,12 @@ public:
     eng::Image* markerTankImage = nullptr;     // the selected tank, drawn on the map marker
     std::vector<eng::SpriteId> tankIcons;      // its picture per tank
     eng::Text* playLevelTxt = nullptr;         // the chosen level on the play button
+    eng::GameObject* upgradeInfo = nullptr;    // stars and bonuses: shown for an owned tank only
     std::vector<std::string> biomeNames;       // by biome index, for that label
     eng::Color tabColor{1, 1, 1, 1}, activeTabColor{1, 1, 1, 1};
 
     void Start() override;
+    void Update() override;
     void PressMenuBtn(int b);
     void StartLevel();
     void SceneTransitionPerform(const std::string& scene);
@@ -115,6 +117,8 @@ public:
 private:
     void ShowTank(int t, bool resetOthers);
     void BuyOffer(int i);
+    bool markerPlaced_ = false;  // a node has been chosen on the map
+    bool markerChecked_ = false;
 };
 
 // Sits on the menu's main canvas: when a shop overlay hands the screen back, the menu shows what was

@@ -53,6 +53,7 @@ void MenuController::ChangeUpgradeStats() {
         // At the top the button can only refuse, so it says so.
         if (upgradeCostTxt) upgradeCostTxt->text = lvl >= kTankMaxUpgrade ? "MAX" : std::to_string(kTankUpgradeCost);
     }
+    Show(upgradeInfo, owned);
     if (extraDmgTxt) extraDmgTxt->text = owned ? ExtraDmgText(lvl) : "";
     if (extraShieldTxt) extraShieldTxt->text = owned ? ExtraShieldText(lvl) : "";
     // The map marker carries the tank that the next battle uses.

@@ -178,6 +178,8 @@ void PaintDebris(Canvas& c) {  // 48 x 48 chunk of metal, tintable
 }  // namespace
 
 void RegisterItemArt(Registrar& r) {
+    bool front = r.front;
+    r.front = true;  // only shapes and soft light: painted front to back
     r.Add("gate", 100, 600, 50, PaintGate);
     r.Add("barrier", 76, 500, 50, PaintBarrier);
     r.Add("coin", 80, 80, 100, [](Canvas& c) { PaintCoin(c, 40, 40, 36); });
@@ -199,6 +201,7 @@ void RegisterItemArt(Registrar& r) {
     r.Add("shield_bubble", 256, 256, 64, PaintShield);
     r.Add("scorch", 128, 64, 64, PaintScorch);
     r.Add("shadow", 256, 64, 80, PaintShadow);
+    r.front = front;
 }
 
 // Shared with the UI icons.

@@ -178,6 +178,7 @@ Rgba Ramp(const std::vector<std::pair<float, Rgba>>& stops, float t) {
 }
 
 void VGradient(Canvas& c, Box b, const std::vector<std::pair<float, Rgba>>& stops) {
+    if (c.Queue(false, [&c, b, stops] { VGradient(c, b, stops); })) return;
     int x0, y0, x1, y1;
     c.PixelSpan(b, 0, x0, y0, x1, y1);
     float bh = Max(b.y1 - b.y0, 1e-3f);
@@ -308,10 +309,15 @@ void Registrar::Add(const std::string& name, int w, int h, float ppu, Painter fn
     def.border = border;
     area += static_cast<long long>(w) * h;
     if (paint) {
-        def.paint = [w, h, bl = bleed, fn = std::move(fn)](eng::Pixmap& pm) {
+        def.paint = [w, h, bl = bleed, fr = front, fn = std::move(fn)](eng::Pixmap& pm) {
             thread_local std::vector<float> scratch;
             Canvas c(w, h, std::move(scratch));
-            fn(c);
+            if (fr) {
+                UnderScope scope(c);
+                fn(c);
+            } else {
+                fn(c);
+            }
             c.Store(pm, bl);
             scratch = std::move(c.px);
         };

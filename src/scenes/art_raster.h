@@ -251,8 +251,32 @@ public:
         float k = 1 - a;
         p[0] = c.r * a + p[0] * k, p[1] = c.g * a + p[1] * k, p[2] = c.b * a + p[2] * k, p[3] = a + p[3] * k;
     }
+    static void UnderAt(float* p, const Rgba& c, float cov) {  // source under what is there
+        float a = c.a * cov * (1 - p[3]);
+        p[0] += c.r * a, p[1] += c.g * a, p[2] += c.b * a, p[3] += a;
+    }
+    // Back-to-front painting can run front to back instead: everything then goes under what is already
+    // there, and pixels already covered cost nothing (the strips of overlapping bushes and rocks).
+    bool under = false;
+    std::vector<std::function<void()>>* record = nullptr;  // see UnderScope
+    std::vector<std::function<void()>>* post = nullptr;    // additive light, painted after the replay
+    // While recording, queues an operation with the view it was issued under.
+    template <class Op>
+    bool Queue(bool after, Op op) {
+        auto* q = after ? post : record;
+        if (!record) return false;
+        q->push_back([this, op, s0 = s, x0 = ox, y0 = oy] {
+            View(s0, x0, y0);
+            op();
+        });
+        return true;
+    }
+    void Put(float* p, const Rgba& c, float cov) const {
+        if (under) UnderAt(p, c, cov);
+        else BlendAt(p, c, cov);
+    }
     float* Row(int y) { return &px[static_cast<size_t>(y) * static_cast<size_t>(w) * 4]; }
-    void Blend(int x, int y, Rgba c, float cov) { BlendAt(Row(y) + static_cast<size_t>(x) * 4, c, cov); }
+    void Blend(int x, int y, Rgba c, float cov) { Put(Row(y) + static_cast<size_t>(x) * 4, c, cov); }
     void Add(int x, int y, Rgba c, float cov) {  // additive light
         float a = c.a * cov;
         float* p = &px[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4];
@@ -293,6 +317,7 @@ struct Id {
 // inside is the distance from the edge in output pixels.
 template <class F, class Pat = Id>
 void Draw(Canvas& c, const Shape<F>& sh, const Style& st, Pat pat = Pat()) {
+    if (c.Queue(false, [&c, sh, st, pat] { Draw(c, sh, st, pat); })) return;
     float lw = st.lineW > 0 ? Max(st.lineW * std::sqrt(c.s), 1.0f) : 0.0f;
     int x0, y0, x1, y1;
     c.PixelSpan(sh.bb, lw + 1.5f, x0, y0, x1, y1);
@@ -329,7 +354,9 @@ void Draw(Canvas& c, const Shape<F>& sh, const Style& st, Pat pat = Pat()) {
         };
         float* row = c.Row(y);
         const float lwp = lw + 0.5f;
+        const bool under = c.under;
         for (int x = x0; x < x1; ++x) {
+            if (under && row[static_cast<size_t>(x) * 4 + 3] >= 0.996f) continue;  // hidden already
             float dx = (static_cast<float>(x) + 0.5f - c.ox) * inv;
             float d = sh.sdf(dx, dy) * c.s;
             if (d > lwp) {
@@ -341,32 +368,61 @@ void Draw(Canvas& c, const Shape<F>& sh, const Style& st, Pat pat = Pat()) {
                 int run = static_cast<int>(Min(static_cast<float>(x1 - x), 1.0f + (-d - deep) * 0.8f));
                 if (constant) {
                     if (!haveRow) rowCol = shade(dx, deep), haveRow = true;
-                    for (int k = 0; k < run; ++k, p += 4) Canvas::BlendAt(p, rowCol, 1);
+                    for (int k = 0; k < run; ++k, p += 4) c.Put(p, rowCol, 1);
                 } else {
                     for (int k = 0; k < run; ++k, p += 4) {
-                        Canvas::BlendAt(p, shade((static_cast<float>(x + k) + 0.5f - c.ox) * inv, deep), 1);
+                        if (!under || p[3] < 0.996f) c.Put(p, shade((static_cast<float>(x + k) + 0.5f - c.ox) * inv, deep), 1);
                     }
                 }
                 x += run - 1;
                 continue;
             }
             if (d <= -0.5f) {
-                Canvas::BlendAt(p, shade(dx, -d), 1);
+                c.Put(p, shade(dx, -d), 1);
             } else if (d < 0.5f) {  // the fill's anti-aliased edge, over the outline
                 float fillCov = 0.5f - d;
                 Rgba col = shade(dx, -d);
-                if (lw > 0) Canvas::BlendAt(p, Mix(st.line, col, fillCov), Sat(lwp - d));
-                else Canvas::BlendAt(p, col, fillCov);
+                if (lw > 0) c.Put(p, Mix(st.line, col, fillCov), Sat(lwp - d));
+                else c.Put(p, col, fillCov);
             } else if (lw > 0) {
-                Canvas::BlendAt(p, st.line, Sat(lwp - d));
+                c.Put(p, st.line, Sat(lwp - d));
             }
         }
     }
 }
 
+// Within its lifetime, painting is queued and then done front to back, each shape under the ones after
+// it: the same picture, but pixels that end up covered are never shaded. Additive light and paint-atop
+// need what lies below them, so they wait and go on top at the end.
+class UnderScope {
+public:
+    // Only on an empty canvas: what is there already would end up on top.
+    explicit UnderScope(Canvas& c) : c_(c) {
+        if (!c_.record) c_.record = &ops_, c_.post = &post_, owner_ = true;  // nested scopes join the outer one
+    }
+    ~UnderScope() {
+        if (!owner_) return;
+        c_.record = nullptr, c_.post = nullptr;
+        float s = c_.s, ox = c_.ox, oy = c_.oy;
+        c_.under = true;
+        for (auto it = ops_.rbegin(); it != ops_.rend(); ++it) (*it)();
+        c_.under = false;
+        for (auto& op : post_) op();
+        c_.View(s, ox, oy);
+    }
+    UnderScope(const UnderScope&) = delete;
+    UnderScope& operator=(const UnderScope&) = delete;
+
+private:
+    Canvas& c_;
+    bool owner_ = false;
+    std::vector<std::function<void()>> ops_, post_;
+};
+
 // A soft-edged blob: full inside `inner` pixels from the edge, fading out to `outer` pixels beyond it.
 template <class F>
 void Soft(Canvas& c, const Shape<F>& sh, Rgba col, float inner, float outer, bool additive = false) {
+    if (c.Queue(additive, [&c, sh, col, inner, outer, additive] { Soft(c, sh, col, inner, outer, additive); })) return;
     int x0, y0, x1, y1;
     c.PixelSpan(sh.bb, outer + 1, x0, y0, x1, y1);
     float inv = 1.0f / c.s;
@@ -389,6 +445,7 @@ void Soft(Canvas& c, const Shape<F>& sh, Rgba col, float inner, float outer, boo
 // Per-pixel painting over a design box: fn(x, y) in design coordinates returns the colour to blend.
 template <class Fn>
 void Each(Canvas& c, Box b, Fn fn) {
+    if (c.Queue(false, [&c, b, fn] { Each(c, b, fn); })) return;
     int x0, y0, x1, y1;
     c.PixelSpan(b, 0, x0, y0, x1, y1);
     float inv = 1.0f / c.s;
@@ -404,6 +461,7 @@ void Each(Canvas& c, Box b, Fn fn) {
 // Like Each, but only over what is already painted (see Canvas::Atop).
 template <class Fn>
 void EachAtop(Canvas& c, Box b, Fn fn) {
+    if (c.Queue(true, [&c, b, fn] { EachAtop(c, b, fn); })) return;
     int x0, y0, x1, y1;
     c.PixelSpan(b, 0, x0, y0, x1, y1);
     float inv = 1.0f / c.s;
@@ -466,6 +524,7 @@ using Painter = std::function<void(Canvas&)>;
 struct Registrar {
     bool paint = true;
     bool bleed = true;  // see Canvas::Store; the families that are all outlined switch it off
+    bool front = false;  // paint front to back (UnderScope): for painters that only Draw, Soft and Each
     long long area = 0;
     void Add(const std::string& name, int w, int h, float ppu, Painter fn, eng::Vec2 pivot = {0.5f, 0.5f}, int border = 0);
 };

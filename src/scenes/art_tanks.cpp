@@ -25,6 +25,10 @@ enum Deco : unsigned {
     kBoss = 4096,     // rocket pod and exhaust stacks
 };
 
+// Vehicles are designed at 100 pixels per unit and painted at 90: one texel per screen pixel at 1080p.
+constexpr float kVehiclePpu = 90, kVs = kVehiclePpu / 100;
+constexpr int kEnemyW = 270, kEnemyH = 144;  // 3 x 1.6 units
+
 struct TankSpec {
     Rgba hull, accent, track = Hex(0x34302e), wheel = Hex(0x8c8f88), trim = Hex(0x3c3a36);
     float len = 280, hullH = 44, trackH = 52;
@@ -102,7 +106,7 @@ struct Paintwork {
 // Plain paint skips the per-pixel scheme, which lets Draw fill deep interiors a row at a time.
 template <class F>
 void DrawPw(Canvas& c, const Shape<F>& sh, const Style& st, const Paintwork& pw) {
-    if (pw.Active()) DrawPw(c, sh, st, pw);
+    if (pw.Active()) Draw(c, sh, st, pw);
     else Draw(c, sh, st);
 }
 
@@ -214,6 +218,7 @@ void HullDetails(Canvas& c, const TankSpec& t, const BodyGeo& g, const Shape<F>&
 }
 
 void PaintBody(Canvas& c, const TankSpec& t) {
+    UnderScope front(c);  // wheels, skirts and details hide much of the hull and the tracks
     BodyGeo g = GeoOf(t);
     float hh = t.hullH, ht = g.ht, hb = g.hb, x0 = g.x0, x1 = g.x1, L = t.len;
     Paintwork pw{t.deco, t.deco & kSnowCamo ? Hex(0x8fa6bd) : Hex(0x5a4528), t.deco & kSnowCamo ? Hex(0xc4d2de) : Hex(0x394a22),
@@ -626,28 +631,29 @@ TankArtLayout LayoutOf(int i) {
 }
 
 void RegisterTankArt(Registrar& r) {
-    bool bleed = r.bleed;
+    bool bleed = r.bleed, front = r.front;
     r.bleed = false;  // every vehicle edge is a dark outline
+    r.front = true;
     for (int i = 0; i < 12; ++i) {
         TankSpec t = PlayerSpec(i);
         BodyGeo bg = GeoOf(t);
         TurGeo tg = TurOf(t);
         std::string n = std::to_string(i);
-        r.Add("tank_body_" + n, static_cast<int>(std::ceil(bg.W)), static_cast<int>(std::ceil(bg.H)), 100,
+        r.Add("tank_body_" + n, static_cast<int>(std::ceil(bg.W * kVs)), static_cast<int>(std::ceil(bg.H * kVs)), kVehiclePpu,
               [t, bg](Canvas& c) {
-                  c.View(1, (static_cast<float>(c.w) - bg.W) * 0.5f, (static_cast<float>(c.h) - bg.H) * 0.5f);
+                  c.View(kVs, (static_cast<float>(c.w) - bg.W * kVs) * 0.5f, (static_cast<float>(c.h) - bg.H * kVs) * 0.5f);
                   PaintBody(c, t);
               });
-        int tw = static_cast<int>(std::ceil(tg.W)), th = static_cast<int>(std::ceil(tg.H));
-        r.Add("tank_turret_" + n, tw, th, 100, [t](Canvas& c) { PaintTurret(c, t); },
-              {tg.rx / static_cast<float>(tw), 1 - tg.ry / static_cast<float>(th)});
+        int tw = static_cast<int>(std::ceil(tg.W * kVs)), th = static_cast<int>(std::ceil(tg.H * kVs));
+        r.Add("tank_turret_" + n, tw, th, kVehiclePpu, [t](Canvas& c) { c.View(kVs, 0, 0), PaintTurret(c, t); },
+              {tg.rx * kVs / static_cast<float>(tw), 1 - tg.ry * kVs / static_cast<float>(th)});
         r.Add("tank_icon_" + n, 160, 100, 100, [t](Canvas& c) { PaintWhole(c, t, 4); });
     }
     for (int s = 0; s < 5; ++s) {
         std::string set = kSets[s].name;
         for (int k = 0; k < 3; ++k) {
             TankSpec t = EnemySpec(s, k);
-            r.Add("enemy_" + set + "_" + std::to_string(k), 300, 160, 100, [t](Canvas& c) { PaintWhole(c, t, 4); });
+            r.Add("enemy_" + set + "_" + std::to_string(k), kEnemyW, kEnemyH, kVehiclePpu, [t](Canvas& c) { PaintWhole(c, t, 3.6f); });
         }
         // Towers are designed on 240 x 320 (80 per unit) and painted at 64 per unit.
         for (int k = 0; k < 2; ++k) {
@@ -659,7 +665,7 @@ void RegisterTankArt(Registrar& r) {
         TankSpec b = BossSpec(s);
         r.Add("boss_" + set, 384, 224, 64, [b](Canvas& c) { PaintWhole(c, b, 5); });
     }
-    r.bleed = bleed;
+    r.bleed = bleed, r.front = front;
 }
 
 eng::Vec2 WholeMuzzle(int kind) {
@@ -667,8 +673,8 @@ eng::Vec2 WholeMuzzle(int kind) {
     if (kind == 4) return {(236 - 120) / 80.0f, (160 - 175.5f) / 80.0f};
     bool boss = kind >= 5;
     TankSpec t = boss ? BossSpec(0) : EnemySpec(0, std::clamp(kind, 0, 2));
-    float w = boss ? 384.0f : 300.0f, h = boss ? 224.0f : 160.0f, ppu = boss ? 64.0f : 100.0f;
-    WholeFit f = FitWhole(t, w, h, boss ? 5.0f : 4.0f);
+    float w = boss ? 384.0f : kEnemyW, h = boss ? 224.0f : kEnemyH, ppu = boss ? 64.0f : kVehiclePpu;
+    WholeFit f = FitWhole(t, w, h, boss ? 5.0f : 3.6f);
     return {(f.muzzle.x - w * 0.5f) / ppu, (h * 0.5f - f.muzzle.y) / ppu};
 }
 

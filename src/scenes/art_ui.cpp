@@ -190,6 +190,8 @@ void PaintDemoStick(Canvas& c) {  // 256 x 256: stick and knob with left-right a
 }  // namespace
 
 void RegisterUiArt(Registrar& r) {
+    bool front = r.front;
+    r.front = true;  // only shapes and soft light: painted front to back
     r.Add("ui_panel", 128, 128, 100, PaintPanel, {0.5f, 0.5f}, 40);
     r.Add("ui_button", 128, 128, 100, PaintButton, {0.5f, 0.5f}, 40);
     r.Add("ui_bar", 128, 48, 100, PaintBar, {0.5f, 0.5f}, 22);
@@ -211,6 +213,7 @@ void RegisterUiArt(Registrar& r) {
     r.Add("arrow_right", 256, 160, 100, PaintArrow);
     r.Add("hand", 160, 160, 100, PaintHand);
     r.Add("demo_stick", 256, 256, 100, PaintDemoStick);
+    r.front = front;
 }
 
 }  // namespace game::art

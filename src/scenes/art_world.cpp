@@ -1,6 +1,7 @@
 // The six biomes: sky, distant silhouettes, the ground, the upper and lower field borders, obstacles,
 // mines and small ground decorations.
 #include <algorithm>
+#include <functional>
 #include <string>
 
 #include "scenes/art_layer.h"
@@ -14,8 +15,8 @@ const char* const kBiomeNames[kBiomes] = {"forest", "desert", "jungle", "deadlan
 
 constexpr int kFarW = 768, kFarH = 192;         // ppu 15: 51.2 x 12.8 units
 constexpr int kGroundW = 896, kGroundH = 448;   // ppu 35: 25.6 x 12.8 units
-constexpr int kBorderW = 1456, kBorderH = 84;   // ppu 28: 52 x 3 units
-constexpr int kBorderDownH = 123;                // the near edge is deeper: 52 x 4.4 units
+constexpr int kBorderW = 1300, kBorderH = 85;   // ppu 25: 52 x 3.4 units
+constexpr int kBorderDownH = 110;                // the near edge is deeper: 52 x 4.4 units
 
 // Calls fn(x) and again one width over when the thing at x (reach r) crosses the canvas edge.
 template <class Fn>
@@ -371,7 +372,7 @@ void PaintGround(Canvas& c, int b) {
         }
     }
     // Scattered details, smaller in the distance.
-    int count = b == kLava ? 60 : 150;
+    int count = b == kLava ? 50 : 110;
     for (int i = 0; i < count; ++i) {
         float x = r.R(0, W), y = r.R(8, H - 4), s = 0.55f + 0.75f * y / H;
         int pick = r.I(10);
@@ -606,19 +607,32 @@ struct Kit {
     Canvas& c;
     float lw;   // outline width
     int biome;
+    // Draws are queued in back-to-front order and run front to back under one another (Canvas::under),
+    // so the hidden parts of the crowded rows are never shaded.
+    mutable std::vector<std::function<void()>> ops;
     Style S(Rgba k) const { return Style(k).W(lw).Rim(0.15f, 4); }
+    template <class F, class Pat = Id>
+    void D(Shape<F> sh, Style st, Pat pat = Pat()) const {
+        ops.push_back([this, sh, st, pat] { Draw(c, sh, st, pat); });
+    }
+    void Run() const {
+        c.under = true;
+        for (auto it = ops.rbegin(); it != ops.rend(); ++it) (*it)();
+        c.under = false;
+        ops.clear();
+    }
 };
 
 void KBush(const Kit& k, float x, float y, float r, Rgba col, int seed) {
     Rng q(static_cast<uint32_t>(seed));
     float a = q.R(0.55f, 0.75f), bb = q.R(0.55f, 0.75f);
     auto shape = Union(Union(Circle(x, y, r), Circle(x - r * 0.7f, y + r * 0.3f, r * a)), Circle(x + r * 0.7f, y + r * 0.28f, r * bb));
-    Draw(k.c, shape, k.S(col).Shade(0.3f, 0.4f).Rim(0.2f, 5));
+    k.D(shape, k.S(col).Shade(0.3f, 0.4f).Rim(0.2f, 5));
     // A sunlit clump on the upper left gives the crown its volume.
-    Draw(k.c, Circle(x - r * 0.3f, y - r * 0.35f, r * 0.4f), Flat(WithA(Lit(col, 0.3f), 0.5f)));
+    k.D(Circle(x - r * 0.3f, y - r * 0.35f, r * 0.4f), Flat(WithA(Lit(col, 0.3f), 0.5f)));
 }
 void KTree(const Kit& k, float x, float base, float h, Rgba crown, int seed) {
-    Draw(k.c, Union(RRect(x - 4, base - h * 0.55f, x + 4, base, 2), Capsule(x, base - h * 0.4f, x + 10, base - h * 0.58f, 2.5f, 1.5f)), k.S(Hex(0x6a4a2e)));
+    k.D(Union(RRect(x - 4, base - h * 0.55f, x + 4, base, 2), Capsule(x, base - h * 0.4f, x + 10, base - h * 0.58f, 2.5f, 1.5f)), k.S(Hex(0x6a4a2e)));
     KBush(k, x, base - h * 0.68f, h * 0.3f, crown, seed);
 }
 template <class Pat>
@@ -627,21 +641,20 @@ void KRock(const Kit& k, float x, float base, float hw, float h, Rgba col, int s
     float sk = q.R(-0.25f, 0.25f) * hw;
     std::vector<Pt> pts = {{x - hw, base + 4}, {x - hw * q.R(0.8f, 1.0f), base - h * q.R(0.3f, 0.55f)}, {x - hw * 0.45f + sk, base - h},
                            {x + hw * 0.35f + sk, base - h * q.R(0.85f, 1.0f)}, {x + hw * q.R(0.8f, 1.0f), base - h * q.R(0.35f, 0.6f)}, {x + hw, base + 4}};
-    if constexpr (std::is_same_v<Pat, Id>) Draw(k.c, Poly(Hull(pts), 3), k.S(col).Shade(0.25f, 0.35f));
-    else Draw(k.c, Poly(Hull(pts), 3), k.S(col).Shade(0.25f, 0.35f), pat);
+    k.D(Poly(Hull(pts), 3), k.S(col).Shade(0.25f, 0.35f), pat);
     // A lit facet on the upper left.
-    Draw(k.c, Poly({{x - hw * 0.78f, base - h * 0.5f}, {x - hw * 0.45f + sk, base - h + 3}, {x - hw * 0.1f + sk, base - h * 0.6f}}, 2), Flat(WithA(kWhite, 0.12f)));
+    k.D(Poly({{x - hw * 0.78f, base - h * 0.5f}, {x - hw * 0.45f + sk, base - h + 3}, {x - hw * 0.1f + sk, base - h * 0.6f}}, 2), Flat(WithA(kWhite, 0.12f)));
 }
 void KPine(const Kit& k, float x, float base, float h, bool snowy) {
-    Draw(k.c, RRect(x - 3, base - h * 0.25f, x + 3, base, 1.5f), k.S(Hex(0x5a3e26)));
+    k.D(RRect(x - 3, base - h * 0.25f, x + 3, base, 1.5f), k.S(Hex(0x5a3e26)));
     for (int t = 0; t < 3; ++t) {
         float tf = static_cast<float>(t), by = base - h * (0.16f + 0.26f * tf), hw = h * (0.4f - 0.09f * tf), th = h * 0.44f;
         auto tier = Poly({{x - hw, by}, {x, by - th}, {x + hw, by}, {x, by + 3}}, 2);
-        Draw(k.c, tier, k.S(t == 1 ? Hex(0x326e4e) : Hex(0x2a6446)).Shade(0.25f, 0.3f));
+        k.D(tier, k.S(t == 1 ? Hex(0x326e4e) : Hex(0x2a6446)).Shade(0.25f, 0.3f));
         // Snow on the lit left slope of each tier, a cap on the top one.
         if (snowy) {
-            Draw(k.c, Inter(tier, Poly({{x - hw - 2, by + 2}, {x, by - th - 2}, {x + 2, by - th * 0.55f}, {x - hw * 0.4f, by - th * 0.1f}})), Style(Hex(0xf4f8fc)).W(0).Shade(0.05f, 0.2f));
-            if (t == 2) Draw(k.c, Inter(tier, RRect(x - hw, by - th - 2, x + hw, by - th * 0.6f, 0)), Style(Hex(0xf8fbff)).W(0));
+            k.D(Inter(tier, Poly({{x - hw - 2, by + 2}, {x, by - th - 2}, {x + 2, by - th * 0.55f}, {x - hw * 0.4f, by - th * 0.1f}})), Style(Hex(0xf4f8fc)).W(0).Shade(0.05f, 0.2f));
+            if (t == 2) k.D(Inter(tier, RRect(x - hw, by - th - 2, x + hw, by - th * 0.6f, 0)), Style(Hex(0xf8fbff)).W(0));
         }
     }
 }
@@ -649,18 +662,18 @@ void KDeadTree(const Kit& k, float x, float base, float h, int seed) {
     Rng q(static_cast<uint32_t>(seed));
     Style ts = k.S(Hex(0x4e443c));
     float lean = q.R(-6, 6);
-    Draw(k.c, Capsule(x, base, x + lean, base - h, 4.5f, 1.8f), ts);
+    k.D(Capsule(x, base, x + lean, base - h, 4.5f, 1.8f), ts);
     for (int i = 0; i < 3; ++i) {
         float t = q.R(0.35f, 0.8f), side = (i & 1) ? 1.0f : -1.0f;
         float bx = x + lean * t, by = base - h * t, l = h * q.R(0.25f, 0.4f);
-        Draw(k.c, Capsule(bx, by, bx + side * l, by - l * q.R(0.5f, 0.9f), 2.4f * (1 - t * 0.5f), 0.8f), ts);
+        k.D(Capsule(bx, by, bx + side * l, by - l * q.R(0.5f, 0.9f), 2.4f * (1 - t * 0.5f), 0.8f), ts);
     }
 }
 void KPalm(const Kit& k, float x, float base, float h, int seed) {
     Rng q(static_cast<uint32_t>(seed));
     float lean = q.R(-14, 14);
     Style trunk = k.S(Hex(0x8a6a3e));
-    Draw(k.c, Capsule(x, base, x + lean, base - h, 4, 2.5f), trunk, [&](float px, float py, float, Rgba col) {
+    k.D(Capsule(x, base, x + lean, base - h, 4, 2.5f), trunk, [&](float px, float py, float, Rgba col) {
         return Mod(py + px * 0.3f, 7.0f) < 1.6f ? Dim(col, 0.3f) : col;
     });
     float tx = x + lean, ty = base - h;
@@ -668,14 +681,14 @@ void KPalm(const Kit& k, float x, float base, float h, int seed) {
         float a = -3.0f + 0.55f * static_cast<float>(f) + q.R(-0.1f, 0.1f);
         float l = h * q.R(0.4f, 0.55f);
         float ex = tx + std::cos(a) * l, ey = ty + std::sin(a) * l * 0.6f + l * 0.25f;
-        Draw(k.c, Capsule(tx, ty, ex, ey, 2.0f, 5.0f), k.S(f & 1 ? Hex(0x3a8a34) : Hex(0x2e7a2e)).Shade(0.3f, 0.3f));
+        k.D(Capsule(tx, ty, ex, ey, 2.0f, 5.0f), k.S(f & 1 ? Hex(0x3a8a34) : Hex(0x2e7a2e)).Shade(0.3f, 0.3f));
     }
 }
 void KFern(const Kit& k, float x, float base, float h, Rgba col, int seed) {
     Rng q(static_cast<uint32_t>(seed));
     for (int f = 0; f < 4; ++f) {
         float a = -2.5f + 0.62f * static_cast<float>(f) + q.R(-0.12f, 0.12f), l = h * q.R(0.75f, 1.0f);
-        Draw(k.c, Capsule(x, base, x + std::cos(a) * l * 0.7f, base + std::sin(a) * l, 2.5f, 6.5f), k.S(f & 1 ? Lit(col, 0.12f) : col).Shade(0.3f, 0.3f),
+        k.D(Capsule(x, base, x + std::cos(a) * l * 0.7f, base + std::sin(a) * l, 2.5f, 6.5f), k.S(f & 1 ? Lit(col, 0.12f) : col).Shade(0.3f, 0.3f),
              [&](float px, float py, float, Rgba cc) { return Mod(px * 0.8f + py, 9.0f) < 1.4f ? Dim(cc, 0.18f) : cc; });
     }
 }
@@ -684,11 +697,11 @@ void KGrass(const Kit& k, float x, float base, float h, Rgba col, int seed) {
     for (int i = 0; i < 5; ++i) {
         float a = -1.5707963f + q.R(-0.6f, 0.6f), l = h * q.R(0.6f, 1.0f);
         float bx = x + static_cast<float>(i - 2) * 3;
-        Draw(k.c, Capsule(bx, base, bx + std::cos(a) * l, base + std::sin(a) * l, 2.2f, 0.6f), k.S(i & 1 ? Lit(col, 0.1f) : col).Shade(0.3f, 0.2f));
+        k.D(Capsule(bx, base, bx + std::cos(a) * l, base + std::sin(a) * l, 2.2f, 0.6f), k.S(i & 1 ? Lit(col, 0.1f) : col).Shade(0.3f, 0.2f));
     }
 }
 void KDrift(const Kit& k, float x, float y, float rx, float ry) {
-    Draw(k.c, Ellipse(x, y, rx, ry), Style(Hex(0xf6faff)).W(k.lw).Ln(Hex(0x4a5e78)).Shade(0.05f, 0.3f).Rim(0.1f, 6));
+    k.D(Ellipse(x, y, rx, ry), Style(Hex(0xf6faff)).W(k.lw).Ln(Hex(0x4a5e78)).Shade(0.05f, 0.3f).Rim(0.1f, 6));
 }
 Rgba LavaRock(const Table& cells, float x, float y, float in, Rgba col) {
     float e = cells.At(x / 26.0f, y / 22.0f);
@@ -696,10 +709,12 @@ Rgba LavaRock(const Table& cells, float x, float y, float in, Rgba col) {
 }
 
 void PaintBorder(Canvas& c, int b, bool upper) {
-    // Designed on a 1664 x 96 strip, painted at the sprite's size.
-    const float W = 1664, H = 96, S = static_cast<float>(kBorderH) / H;
+    // Designed on a strip 1664 wide, painted at the sprite's size. The far edge stands on the bottom of
+    // its picture; the near edge's rows hang from the top of its picture, 96 design units deep.
+    const float W = 1664, S = static_cast<float>(kBorderW) / W;
+    const float H = upper ? static_cast<float>(c.h) / S : 96.0f;
     c.View(S, 0, 0);
-    Kit k{c, 1.6f, b};
+    Kit k{c, 1.6f, b, {}};
     Rng r(upper ? 800 + static_cast<uint32_t>(b) : 900 + static_cast<uint32_t>(b));
     const float base = upper ? H - 8 : H + 20;  // the near edge runs off the bottom of the screen
     auto row = [&](float step0, float step1, float reach, auto fn) {
@@ -712,10 +727,10 @@ void PaintBorder(Canvas& c, int b, bool upper) {
     // The far edge's front row stands at staggered depths, so its foot is no ruler line.
     auto J = [](int seed) { return static_cast<float>(seed % 9); };
     if (upper) {  // soft contact shadow where the row meets the field
-        Each(c, Box{0, H - 22, W, H}, [&](float, float y) { return WithA(kBlack, 0.32f * Sat((y - (H - 22)) / 10) * Sat((H - y) / 10)); });
+        k.ops.push_back([&c, W, H] { Each(c, Box{0, H - 22, W, H}, [H](float, float y) { return WithA(kBlack, 0.32f * Sat((y - (H - 22)) / 10) * Sat((H - y) / 10)); }); });
     } else {  // the near edge runs on below the screen: a solid mass under the rows
         static const unsigned mass[kBiomes] = {0x234f22, 0x8a6040, 0x153f1e, 0x4a443e, 0xc8d6e4, 0x1e1816};
-        Draw(c, RRect(-10, 70, W + 10, 200, 0), Flat(Hex(mass[b])));
+        k.D(RRect(-10, 70, W + 10, 200, 0), Flat(Hex(mass[b])));
     }
     const Id plain;
     const Table* cells = b == kLava ? &CellTable() : nullptr;
@@ -737,8 +752,8 @@ void PaintBorder(Canvas& c, int b, bool upper) {
                 row(90, 160, 20, [&](float x, float v, int) {
                     Style cs = k.S(Hex(0x4e9a4a)).Shade(0.25f, 0.3f);
                     float h = 40 + 20 * v;
-                    Draw(c, Union(Capsule(x, base - 4, x, base - h, 6), Capsule(x - 12, base - h * 0.55f, x - 12, base - h * 0.8f, 4.5f)), cs);
-                    Draw(c, Capsule(x - 12, base - h * 0.55f, x, base - h * 0.5f, 4.5f), cs);
+                    k.D(Union(Capsule(x, base - 4, x, base - h, 6), Capsule(x - 12, base - h * 0.55f, x - 12, base - h * 0.8f, 4.5f)), cs);
+                    k.D(Capsule(x - 12, base - h * 0.55f, x, base - h * 0.5f, 4.5f), cs);
                 });
                 row(32, 52, 30, [&](float x, float v, int sd) { KRock(k, x, base + 2 - J(sd), 18 + 10 * v, 14 + 12 * v, Hex(0xd6a56c), sd, plain); });
             } else {
@@ -762,8 +777,8 @@ void PaintBorder(Canvas& c, int b, bool upper) {
                 row(50, 90, 40, [&](float x, float v, int sd) { KDeadTree(k, x, base, 60 + 26 * v, sd); });
                 row(40, 64, 40, [&](float x, float v, int sd) { KRock(k, x, base, 24 + 12 * v, 18 + 18 * v, Hex(0x6a625a), sd, plain); });
                 row(60, 110, 30, [&](float x, float, int) {  // broken concrete slab
-                    Draw(c, Poly({{x - 18, base}, {x - 14, base - 24}, {x + 6, base - 30}, {x + 16, base - 14}, {x + 18, base}}, 2), k.S(Hex(0x9a948a)).Shade(0.2f, 0.35f));
-                    Draw(c, Capsule(x + 4, base - 28, x + 12, base - 40, 1.2f), k.S(Hex(0x8a5a3a)));
+                    k.D(Poly({{x - 18, base}, {x - 14, base - 24}, {x + 6, base - 30}, {x + 16, base - 14}, {x + 18, base}}, 2), k.S(Hex(0x9a948a)).Shade(0.2f, 0.35f));
+                    k.D(Capsule(x + 4, base - 28, x + 12, base - 40, 1.2f), k.S(Hex(0x8a5a3a)));
                 });
                 row(30, 50, 24, [&](float x, float v, int sd) { KRock(k, x, base + 2 - J(sd), 14 + 8 * v, 10 + 8 * v, Hex(0x8a8278), sd, plain); });
             } else {
@@ -779,7 +794,7 @@ void PaintBorder(Canvas& c, int b, bool upper) {
             } else {
                 row(44, 70, 60, [&](float x, float v, int) { KDrift(k, x, 56 + 8 * v, 46 + 16 * v, 26 + 6 * v); });
                 row(90, 150, 60, [&](float x, float v, int sd) {
-                    KRock(k, x, H + 6, 34 + 14 * v, 60 + 20 * v, Hex(0x7e90a6), sd, [&](float, float y, float, Rgba col) { return y < H + 6 - (52 + 18 * v) ? Hex(0xf4f8fc) : col; });
+                    KRock(k, x, H + 6, 34 + 14 * v, 60 + 20 * v, Hex(0x7e90a6), sd, [=](float, float y, float, Rgba col) { return y < H + 6 - (52 + 18 * v) ? Hex(0xf4f8fc) : col; });
                 });
                 row(50, 80, 60, [&](float x, float v, int) { KDrift(k, x, 84 + 6 * v, 40 + 14 * v, 20 + 4 * v); });
             }
@@ -792,10 +807,12 @@ void PaintBorder(Canvas& c, int b, bool upper) {
                 row(56, 88, 60, [&](float x, float v, int sd) { KRock(k, x, H + 6, 40 + 16 * v, 54 + 26 * v, Hex(0x2a2220), sd, lava); });
                 row(42, 66, 40, [&](float x, float v, int sd) { KRock(k, x, H + 6, 24 + 12 * v, 30 + 16 * v, Hex(0x3a2e2a), sd, lava); });
             }
-            // Heat glow from below.
-            EachAtop(c, Box{0, 0, W, H}, [&](float, float y) { return WithA(Hex(0xff5a10), 0.18f * Sat((y - H * 0.45f) / (H * 0.55f))); });
+            // Heat glow from below, over the finished rocks.
+            k.Run();
+            EachAtop(c, Box{0, 0, W, static_cast<float>(c.h) / S}, [&](float, float y) { return WithA(Hex(0xff5a10), 0.18f * Sat((y - H * 0.45f) / (H * 0.55f))); });
             break;
     }
+    k.Run();
 }
 
 // Land mine (80 x 40): a flat casing in the biome's colours with a red pressure light.
@@ -906,16 +923,21 @@ void RegisterWorldArt(Registrar& r) {
         r.Add("bg_sky_" + n, 16, 256, 5, [b](Canvas& c) { PaintSky(c, b); });
         r.Add("bg_far_" + n, kFarW, kFarH, 15, [b](Canvas& c) { PaintFar(c, b); });
         r.Add("ground_" + n, kGroundW, kGroundH, 35, [b](Canvas& c) { PaintGround(c, b); });
-        bool bleed = r.bleed;
+        bool bleed = r.bleed, front = r.front;
         r.bleed = false;  // outlined all round
-        r.Add("border_up_" + n, kBorderW, kBorderH, 28, [b](Canvas& c) { PaintBorder(c, b, true); });
-        r.Add("border_down_" + n, kBorderW, kBorderDownH, 28, [b](Canvas& c) { PaintBorder(c, b, false); });
+        r.Add("border_up_" + n, kBorderW, kBorderH, 25, [b](Canvas& c) { PaintBorder(c, b, true); });
+        r.Add("border_down_" + n, kBorderW, kBorderDownH, 25, [b](Canvas& c) { PaintBorder(c, b, false); });
+        r.front = true;
         for (int i = 0; i < 3; ++i) {
-            r.Add("envi_" + n + "_" + std::to_string(i), 150, 150, 100, [b, i](Canvas& c) { PaintEnvi(c, b, i); });
+            // Designed on 150 x 150 at 100 per unit, painted at 90.
+            r.Add("envi_" + n + "_" + std::to_string(i), 135, 135, 90, [b, i](Canvas& c) {
+                c.View(0.9f, 0, 0);
+                PaintEnvi(c, b, i);
+            });
             r.Add("decor_" + n + "_" + std::to_string(i), 96, 64, 100, [b, i](Canvas& c) { PaintDecor(c, b, i); });
         }
         r.Add("mine_" + n, 80, 40, 100, [b](Canvas& c) { PaintMine(c, b); });
-        r.bleed = bleed;
+        r.bleed = bleed, r.front = front;
     }
 }
 

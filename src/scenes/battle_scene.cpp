@@ -557,8 +557,9 @@ Templates& GetTemplates() {
                             bullet->missedParticles->speed = 7;
                             bullet->hitSound = AddSound(&root, "hit", 0.6f);
                             bullet->rikoshetSound = AddSound(&root, "ricochet", 0.7f);
-                            for (int i = 0; i < kTankCount; ++i) bullet->bulletPlayerSprites.push_back(Sprites::Get("bullet_player"));
-                            for (int i = 0; i < kBiomeCount; ++i) bullet->bulletEnemySprites.push_back(Sprites::Get("bullet_enemy"));
+                            // One shell picture serves every tank, and one every biome.
+                            bullet->bulletPlayerSprites.assign(kTankCount, Sprites::Get("bullet_player"));
+                            bullet->bulletEnemySprites.assign(kBiomeCount, Sprites::Get("bullet_enemy"));
                         }};
     };
     t->bullet = shell("Bullet", "bullet_player", "PlayerBullet", "Enemy", false);

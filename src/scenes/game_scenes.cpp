@@ -2,14 +2,12 @@
 
 #include "scenes/battle_scene.h"
 #include "scenes/menu_scene.h"
-#include "scenes/menu_standin.h"
 #include "scenes/upgrade_scene.h"
 
 namespace game {
 
 void RegisterAllScenes() {
     RegisterBattleScene();
-    RegisterMenuStandInScene();
     RegisterMenuScene();
     RegisterUpgradeScene();
 }

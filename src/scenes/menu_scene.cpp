@@ -3,6 +3,8 @@
 #include "scenes/menu_scene.h"
 
 #include <cmath>
+#include <cstdio>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -50,7 +52,7 @@ int RegionBiome(int r) { return r <= 1 ? 0 : (r >= 6 ? 5 : r - 1); }
 Vec2 NodePos(int level) {
     int k = level % kMapLevelsPerBiome;
     // Each biome is a valley: the path climbs towards the passes between biomes.
-    float y = 380 + 115 * std::cos(6.2831853f * (static_cast<float>(k) + 0.5f) / kMapLevelsPerBiome);
+    float y = 410 + 115 * std::cos(6.2831853f * (static_cast<float>(k) + 0.5f) / kMapLevelsPerBiome);
     return {kRegionW + kNodeStep * 0.5f + kNodeStep * static_cast<float>(level), y};
 }
 
@@ -66,6 +68,27 @@ struct MapParts {
     std::vector<LevelController*> nodes;
     MapScroller* scroller = nullptr;
 };
+
+// Lets the biome left of a seam fade out into the one right of it: copies of the left tile continued past
+// the seam, cut ever shorter by their fill, so their alphas stack to a smooth ramp. The tiles repeat
+// seamlessly, so the continuation matches the tile it grows out of.
+template <class Make>
+void CrossFade(float fadeW, float tileW, Make make) {
+    constexpr int kSteps = 28;
+    float target[kSteps + 2];
+    for (int j = 1; j <= kSteps; ++j) {
+        float t = (static_cast<float>(j) - 0.5f) / kSteps;
+        target[j] = 1 - t * t * (3 - 2 * t);
+    }
+    target[kSteps + 1] = 0;
+    for (int j = 1; j <= kSteps; ++j) {
+        float alpha = 1 - (1 - target[j]) / (1 - target[j + 1]);
+        eng::Image* im = make();
+        im->color.a = alpha;
+        im->fillMethod = eng::FillMethod::Horizontal;
+        im->fillAmount = fadeW * static_cast<float>(j) / kSteps / tileW;
+    }
+}
 
 void BuildLandscape(eng::Scene& s, GameObject* map) {
     GameObject* sky = Fill(s, map, "Sky");
@@ -91,20 +114,26 @@ void BuildLandscape(eng::Scene& s, GameObject* map) {
         float w = 230 + 80 * std::sin(static_cast<float>(i) * 3.1f);
         Img(At(s, high, "Cloud", {x, y}, {w, w * 0.625f}), "map_cloud", {1, 1, 1, 0.85f});
     }
-    // The skies are plain vertical gradients: thin strips of the next one, ever more opaque, blend them.
+    // Each biome runs on into the next and fades out there.
     for (int r = 1; r < kRegions; ++r) {
         if (RegionBiome(r) == RegionBiome(r - 1)) continue;
-        std::string b = kBiomeKeys[RegionBiome(r)];
-        constexpr int kStrips = 12;
-        constexpr float kBlend = 600;
-        float x0 = kRegionW * static_cast<float>(r) - kBlend;
-        for (int i = 0; i < kStrips; ++i) {
-            GameObject* st = El(s, sky, "Blend", {0, 0}, {x0 + kBlend / kStrips * static_cast<float>(i), 0},
-                                {kBlend / kStrips + 1, 0}, {0, 0.5f});
+        std::string b = kBiomeKeys[RegionBiome(r - 1)];
+        float x = kRegionW * static_cast<float>(r);
+        constexpr float kFade = 800;
+        CrossFade(kFade, kRegionW, [&] {
+            GameObject* st = El(s, sky, "Fade", {0, 0}, {x, 0}, {kRegionW + 2, 0}, {0, 0.5f});
             st->GetComponent<eng::RectTransform>()->anchorMax = {0, 1};
-            float a = (static_cast<float>(i) + 0.5f) / kStrips;
-            Img(st, "bg_sky_" + b, {1, 1, 1, a * a * (3 - 2 * a)});
-        }
+            return Img(st, "bg_sky_" + b);
+        });
+        CrossFade(kFade, kRegionW, [&] {
+            return Img(At(s, far, "Fade", {x - 1, kFarY}, {kRegionW + 2, kFarH}, {0, 0}), "bg_far_" + b);
+        });
+        CrossFade(kFade, kRegionW, [&] {
+            return Img(At(s, ground, "Fade", {x - 1, kGroundY}, {kRegionW + 2, kGroundH}, {0, 0}), "ground_" + b);
+        });
+        CrossFade(kFade * 0.6f, kRegionW, [&] {
+            return Img(At(s, trees, "Fade", {x - 1, kTreeY}, {kRegionW + 2, kTreeH}, {0, 0}), "border_up_" + b);
+        });
     }
 }
 
@@ -120,8 +149,7 @@ void BuildDecor(eng::Scene& s, GameObject* map) {
     // Node columns sit at 150, 450, 750, 1050 and 1350 of a biome; the low ones at 750.
     const Prop props[] = {
         {300, 560, 200, 0, false}, {610, 575, 170, 1, false}, {905, 560, 210, 2, false}, {1195, 570, 180, 0, false},
-        {150, 150, 190, 1, true},  {1350, 150, 200, 2, true}, {300, 165, 110, 3, true},  {590, 160, 100, 4, true},
-        {905, 160, 110, 5, true},  {1200, 165, 100, 3, true},
+        {265, 150, 190, 1, true},  {1235, 150, 200, 2, true}, {590, 160, 100, 4, true},  {905, 160, 110, 5, true},
     };
     for (int r = 1; r <= 6; ++r) {
         std::string b = kBiomeKeys[r - 1];
@@ -152,17 +180,17 @@ void BuildPasses(eng::Scene& s, GameObject* map) {
     }
     for (int b = 0; b < 6; ++b) {
         float x = kRegionW * static_cast<float>(b + 1);
-        GameObject* rib = At(s, clouds, std::string("Banner_") + kBiomeKeys[b], {x, 215}, {380, 100});
+        GameObject* rib = At(s, clouds, std::string("Banner_") + kBiomeKeys[b], {x, 215}, {330, 96});
         Img(rib, "ui_ribbon", kBiomeColors[b])->sliced = true;
         GameObject* t = Fill(s, rib, "Title");
         t->GetComponent<eng::RectTransform>()->anchoredPosition = {0, 10};
-        eng::UIBuild::AddText(t, kBiomeTitles[b], 40, Color::White());
+        eng::UIBuild::AddText(t, kBiomeTitles[b], 38, Color::White());
     }
     // Start and finish.
-    GameObject* start = At(s, clouds, "Start", {kRegionW * 0.78f, 360}, {190, 190});
+    GameObject* start = At(s, clouds, "Start", {kRegionW * 0.78f, 390}, {190, 190});
     Img(start, "icon_flag", kGold)->preserveAspect = true;
     Label(s, start, "Text", {0.5f, 0}, {0, -30}, {300, 60}, "START", 44, Color::White());
-    GameObject* end = At(s, clouds, "Finish", {kMapW - kRegionW * 0.72f, 380}, {220, 220});
+    GameObject* end = At(s, clouds, "Finish", {kMapW - kRegionW * 0.72f, 410}, {220, 220});
     Img(end, "icon_crown")->preserveAspect = true;
     Label(s, end, "Text", {0.5f, 0}, {0, -34}, {420, 60}, "MORE TO COME", 40, kGoldText);
 }
@@ -185,7 +213,7 @@ MapParts BuildMap(eng::Scene& s, MenuController* mc) {
     GameObject* nodes = Fill(s, map, "Nodes");
     std::vector<std::vector<eng::Image*>> trails(kMapLevels);
     for (int i = 0; i < kMapLevels; ++i) {
-        Vec2 a = i == 0 ? Vec2{kRegionW * 0.78f + 60, 330} : NodePos(i - 1), b = NodePos(i);
+        Vec2 a = i == 0 ? Vec2{kRegionW * 0.78f + 60, 360} : NodePos(i - 1), b = NodePos(i);
         const int dots = 5;
         for (int d = 1; d <= dots; ++d) {
             float t = static_cast<float>(d) / (dots + 1);
@@ -298,22 +326,22 @@ std::string Decimal1(float v) {
 
 void BuildRoster(eng::Scene& s, GameObject* box, MenuController* mc) {
     // The showcase, left.
-    const Vec2 show{-390, 40};
+    const Vec2 show{-370, 40};
     Img(El(s, box, "Rays", {0.5f, 0.5f}, show + Vec2{0, 10}, {760, 760}), "ui_rays", Color::Rgb(0xffd870, 0.45f));
     Img(El(s, box, "Floor", {0.5f, 0.5f}, show + Vec2{0, -120}, {600, 86}), "ui_circle", Color::Black(0.35f));
     mc->tanksHolder = El(s, box, "TanksHolder", {0.5f, 0.5f}, show, {0, 0});
     for (int t = 0; t < kRosterTanks; ++t) {
         GameObject* view = Fill(s, mc->tanksHolder, std::to_string(t));
-        GameObject* pic = TankPicture(s, view, "Picture", {0.5f, 0.5f}, {0, -40}, 560, t);
+        GameObject* pic = TankPicture(s, view, "Picture", {0.5f, 0.5f}, {0, -40}, 520, t);
         Punch(pic, 1.06f);
         Label(s, view, "Name", {0.5f, 0.5f}, {0, 250}, {700, 70}, kTankNames[t], 60, kGoldText);
         Label(s, view, "Number", {0.5f, 0.5f}, {0, 196}, {700, 40},
               "TANK " + std::to_string(t + 1) + " OF " + std::to_string(kRosterTanks), 28, kMuted);
         view->SetActive(false);
     }
-    GameObject* prev = RoundButton(s, box, "Prev", {0.5f, 0.5f}, {show.x - 400, show.y}, 128, kCardLight, "icon_back");
+    GameObject* prev = RoundButton(s, box, "Prev", {0.5f, 0.5f}, {show.x - 360, show.y}, 128, kCardLight, "icon_back");
     Bind(prev, mc, "ChangeActiveTank", -1);
-    GameObject* next = RoundButton(s, box, "Next", {0.5f, 0.5f}, {show.x + 400, show.y}, 128, kCardLight, "icon_next");
+    GameObject* next = RoundButton(s, box, "Next", {0.5f, 0.5f}, {show.x + 360, show.y}, 128, kCardLight, "icon_next");
     Bind(next, mc, "ChangeActiveTank", 1);
     mc->dotsHolder = El(s, box, "Dots", {0.5f, 0.5f}, {show.x, -292}, {0, 0});
     for (int t = 0; t < kRosterTanks; ++t) {
@@ -341,6 +369,7 @@ void BuildRoster(eng::Scene& s, GameObject* box, MenuController* mc) {
         card->SetActive(false);
     }
     GameObject* up = Panel(s, box, "UpgradeCard", {0.5f, 0.5f}, {440, -55}, {700, 110}, kCard);
+    mc->upgradeInfo = up;
     for (int i = 0; i < 3; ++i) {
         GameObject* star = El(s, up, "Star" + std::to_string(i), {0, 0.5f}, {66 + 82 * static_cast<float>(i), 2}, {78, 78});
         mc->upgradeStars.push_back(Img(star, "icon_star"));
@@ -497,7 +526,7 @@ void BuildHeader(eng::Scene& s, GameObject* canvas, MenuController* mc, ShopCont
         GameObject* pill = nullptr;
         for (auto* c : canvas->children())
             if (c->name == pillName) pill = c;
-        GameObject* plus = RoundButton(s, pill, "Plus", {1, 0.5f}, {-4, 0}, 64, kGreen, "icon_plus");
+        GameObject* plus = RoundButton(s, pill, "Plus", {1, 0.5f}, {0, 0}, 72, kGreen, "icon_plus");
         Bind(plus, shop, "OpenShopCanvas", page);
         // The amount keeps clear of the plus.
         pill->FindChild("Amount")->GetComponent<eng::RectTransform>()->anchoredPosition.x = 2;
@@ -518,8 +547,7 @@ void BuildHeader(eng::Scene& s, GameObject* canvas, MenuController* mc, ShopCont
 }
 
 void BuildTabs(eng::Scene& s, GameObject* canvas, MenuController* mc) {
-    GameObject* back = Panel(s, canvas, "TabBar", {0.5f, 0}, {0, 40}, {1500, 200}, Color::Rgb(0x0a1224, 0.9f));
-    (void)back;
+    Panel(s, canvas, "TabBar", {0.5f, 0}, {0, 40}, {1500, 200}, Color::Rgb(0x0a1224, 0.9f));
     mc->btnsHolder = El(s, canvas, "Tabs", {0.5f, 0}, {0, 78}, {0, 0});
     const char* const names[4] = {"MAP", "TANKS", "MISSIONS", "SHOP"};
     const char* const icons[4] = {"icon_tab_map", "icon_tab_tanks", "icon_tab_missions", "icon_tab_shop"};
@@ -553,7 +581,7 @@ void BuildMapPanel(eng::Scene& s, GameObject* panel, MenuController* mc, MapScro
     mc->playLevelTxt = Label(s, play, "Level", {0.5f, 0.5f}, {40, -36}, {330, 40}, "LEVEL 1", 28, Color::Rgb(0xeaffe0));
     Pulse(play, 1.6f, 1.04f);
     scroller->exclude.push_back(play);
-    mc->tutorialHand = El(s, c, "TutorialHand", {1, 0}, {-120, 24}, {150, 150});
+    mc->tutorialHand = El(s, c, "TutorialHand", {1, 0}, {-58, 4}, {150, 150});
     Img(mc->tutorialHand, "hand");
     auto* bob = mc->tutorialHand->AddComponent<Bob>();
     bob->amplitude = {-22, 22};

@@ -96,23 +96,23 @@ void BuildUpgrade(eng::Scene& s) {
     GameObject* box = El(s, content, "Box", {0.5f, 0.5f}, {0, 0}, {1600, 660});
 
     // The showcase.
-    const Vec2 show{-390, 40};
+    const Vec2 show{-370, 40};
     Img(El(s, box, "Rays", {0.5f, 0.5f}, show, {760, 760}), "ui_rays", Color::Rgb(0xffd870, 0.45f));
     Img(El(s, box, "Shadow", {0.5f, 0.5f}, show + Vec2{0, -110}, {600, 86}), "ui_circle", Color::Black(0.35f));
     GameObject* holder = El(s, box, "TankHolder", {0.5f, 0.5f}, show, {0, 0});
     uc->tankHolder = Punch(holder, 1.08f);
     for (int t = 0; t < kWorkshopTanks; ++t) {
         GameObject* view = Fill(s, holder, "Tank" + std::to_string(t));
-        TankPicture(s, view, "Picture", {0.5f, 0.5f}, {0, -30}, 560, t);
+        TankPicture(s, view, "Picture", {0.5f, 0.5f}, {0, -30}, 520, t);
         Punch(view, 1.06f);
         Label(s, view, "Name", {0.5f, 0.5f}, {0, 230}, {700, 70}, kNames[t], 60, kGoldText);
         uc->tanks.push_back(view);
         eng::Text* role = Label(s, box, "Role" + std::to_string(t), {0.5f, 0.5f}, {show.x, -180}, {760, 44}, kRoles[t], 30, kMuted);
         uc->tanksStats.push_back(&role->gameObject());
     }
-    GameObject* prev = RoundButton(s, box, "Prev", {0.5f, 0.5f}, {show.x - 400, show.y}, 128, kCardLight, "icon_back");
+    GameObject* prev = RoundButton(s, box, "Prev", {0.5f, 0.5f}, {show.x - 360, show.y}, 128, kCardLight, "icon_back");
     Bind(prev, uc, "ChangeChoosenTank", -1);
-    GameObject* next = RoundButton(s, box, "Next", {0.5f, 0.5f}, {show.x + 400, show.y}, 128, kCardLight, "icon_next");
+    GameObject* next = RoundButton(s, box, "Next", {0.5f, 0.5f}, {show.x + 360, show.y}, 128, kCardLight, "icon_next");
     Bind(next, uc, "ChangeChoosenTank", 1);
     uc->dotsHolder = El(s, box, "Dots", {0.5f, 0.5f}, {show.x, -260}, {0, 0});
     for (int t = 0; t < kWorkshopTanks; ++t) {

@@ -108,7 +108,8 @@ TEST_F(Damage, MinesHurtBurnAndOnSnowFreeze) {
         int biom;
         bool mineShield, hurts, freezes;
     };
-    const Case cases[] = {{0, false, true, false}, {4, false, true, true}, {4, true, false, true}, {0, true, false, false}};
+    const Case cases[] = {
+        {0, false, true, false}, {4, false, true, true}, {4, true, false, true}, {0, true, false, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.biom) + (c.mineShield ? " shield" : ""));
         Boot();

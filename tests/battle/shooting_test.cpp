@@ -41,7 +41,7 @@ TEST_F(Shooting, TargetsTheNearestInViewAndDropsWhatIsGoneOrDead) {
     eng::GameObject* farthest = Dummy({me.x - 12, me.y, 0}, "Farthest");
     for (auto* e : {far, nearer, tie, farthest, nearer}) b.AddEnemyToAttackList(e);
     ASSERT_EQ(b.enemyAttackList.size(), 4u);  // no duplicates
-    Step(33);                                  // the first pass comes half a second after the start
+    Step(33);                                 // the first pass comes half a second after the start
     EXPECT_EQ(b.targetEnemy.get(), nearer);
     // The spawn point is aimed at it, in the world, whichever way the tank faces.
     eng::Vec3 s = Spawn(), t = nearer->position();
@@ -70,7 +70,7 @@ TEST_F(Shooting, TargetsTheNearestInViewAndDropsWhatIsGoneOrDead) {
 TEST_F(Shooting, NoTargetFiresRightAndTheButtonReloads) {
     struct Case {
         float fireRate;
-        int fills;  // steps of the reload bar
+        int fills;  // waits of a tenth of a second, each a step of the reload bar
     };
     const Case cases[] = {{1.4f, 14}, {0.8f, 8}, {0, 0}};
     for (const Case& c : cases) {
@@ -88,7 +88,8 @@ TEST_F(Shooting, NoTargetFiresRightAndTheButtonReloads) {
         for (int f = 1; !b.shootBtn->interactable || f <= 22; ++f) {
             ASSERT_LT(f, 200);
             Step(1);
-            if (b.shootBtnFill->fillAmount != last && b.shootBtnFill->fillAmount > 0) ++fills, last = b.shootBtnFill->fillAmount;
+            if (b.shootBtnFill->fillAmount != last && b.shootBtnFill->fillAmount > 0)
+                ++fills, last = b.shootBtnFill->fillAmount;
             if (f == 19) {
                 EXPECT_TRUE(Shells().empty()) << "the shot leaves after 0.35 s";
             }
@@ -105,7 +106,11 @@ TEST_F(Shooting, NoTargetFiresRightAndTheButtonReloads) {
         }
         EXPECT_TRUE(b.shootBtn->interactable);
         EXPECT_EQ(b.shootBtnFill->fillAmount, 0);
-        EXPECT_EQ(fills, c.fills);
+        // Each wait but the last shows its step; the last one's full bar gives way to the reset at once.
+        EXPECT_EQ(fills, c.fills > 0 ? c.fills - 1 : 0);
+        if (c.fills > 1) {
+            EXPECT_NEAR(last, (c.fills - 1) * 0.1f / c.fireRate, 1e-4);
+        }
         if (c.fireRate > 0) {
             EXPECT_GE(engine->time - tapped, c.fireRate - 0.02);
             EXPECT_LE(engine->time - tapped, c.fireRate + 0.25);

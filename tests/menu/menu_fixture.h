@@ -64,14 +64,20 @@ protected:
         eng::GameObject* nodes = menu().map->FindChild("Nodes");
         return *nodes->GetChild(level)->GetComponent<LevelController>();
     }
-    static bool Shown(const eng::GameObject* o) { return o && o->activeInHierarchy(); }
+    // Switched on itself (its panel may be hidden).
+    static bool On(const eng::GameObject* o) { return o && o->activeSelf(); }
     static int Plays(const eng::AudioSource* a) { return a ? a->playCount() : -1; }
 
+    // The middle of `o` on the screen as it is now (a panel just switched on has not been laid out yet).
+    eng::Vec2 Center(eng::GameObject* o) {
+        eng::LayoutUI(*engine->scene(), *engine);
+        auto* rt = o->GetComponent<eng::RectTransform>();
+        EXPECT_NE(rt, nullptr) << o->name;
+        return rt ? rt->screen.Center() : eng::Vec2{};
+    }
     // A finger down and up at the middle of `o`'s rectangle, a frame each, as a player taps.
     void Tap(eng::GameObject* o) {
-        auto* rt = o->GetComponent<eng::RectTransform>();
-        ASSERT_NE(rt, nullptr) << o->name;
-        eng::Vec2 p = rt->screen.Center();
+        eng::Vec2 p = Center(o);
         engine->input.PointerDown(1, p);
         Step(1);
         engine->input.PointerUp(1, p);

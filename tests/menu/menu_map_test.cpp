@@ -73,24 +73,22 @@ TEST_F(MenuMap, NodesShowTheirStateAndTheFrontierIsChosen) {
         Boot();
         for (int i = 0; i < kMapLevels; ++i) {
             eng::GameObject& n = node(i).gameObject();
-            int state = Shown(n.GetChild(0)) ? 0 : Shown(n.GetChild(1)) ? 1 : 2;
+            int state = On(n.GetChild(0)) ? 0 : On(n.GetChild(1)) ? 1 : 2;
             int want = i < c.progress ? 0 : i == c.progress ? 1 : 2;
             ASSERT_EQ(state, want) << "node " << i;
-            ASSERT_EQ(int(Shown(n.GetChild(0))) + Shown(n.GetChild(1)) + Shown(n.GetChild(2)), 1) << "node " << i;
+            ASSERT_EQ(int(On(n.GetChild(0))) + On(n.GetChild(1)) + On(n.GetChild(2)), 1) << "node " << i;
         }
         EXPECT_EQ(store.GetInt(keys::choosenLevel), c.choosenAfter);
         EXPECT_EQ(store.GetInt(keys::biom), c.biomAfter);
         EXPECT_EQ(menu().levelTxt->text, std::to_string(c.progress));
-        EXPECT_EQ(Shown(menu().tutorialHand), c.progress == 0);
-        if (c.progress < kMapLevels) {
-            auto* marker = menu().choosenLevelImage->GetComponent<eng::RectTransform>();
-            auto* frontier = node(c.progress).gameObject().GetComponent<eng::RectTransform>();
-            EXPECT_EQ(marker->anchoredPosition, frontier->anchoredPosition);
-            // The map is centred on it at once.
-            EXPECT_FLOAT_EQ(menu().map->GetComponent<eng::RectTransform>()->anchoredPosition.x,
-                            -frontier->anchoredPosition.x);
-            EXPECT_EQ(menu().playLevelTxt->text.rfind("LEVEL " + std::to_string(c.progress + 1), 0), 0u);
-        }
+        EXPECT_EQ(On(menu().tutorialHand), c.progress == 0);
+        // The marker shows the level that play starts (with every level passed, the one chosen last),
+        // and the map is centred on it at once.
+        auto* marker = menu().choosenLevelImage->GetComponent<eng::RectTransform>();
+        auto* chosen = node(c.choosenAfter).gameObject().GetComponent<eng::RectTransform>();
+        EXPECT_EQ(marker->anchoredPosition, chosen->anchoredPosition);
+        EXPECT_FLOAT_EQ(menu().map->GetComponent<eng::RectTransform>()->anchoredPosition.x, -chosen->anchoredPosition.x);
+        EXPECT_EQ(menu().playLevelTxt->text.rfind("LEVEL " + std::to_string(c.choosenAfter + 1), 0), 0u);
     }
 }
 
@@ -122,7 +120,7 @@ TEST_F(MenuMap, ADragScrollsTheMapWithoutChoosingTheNodeUnderTheFinger) {
     Boot();
     auto* mapRt = menu().map->GetComponent<eng::RectTransform>();
     const float before = mapRt->anchoredPosition.x;
-    eng::Vec2 p = node(11).gameObject().GetComponent<eng::RectTransform>()->screen.Center();
+    eng::Vec2 p = Center(&node(11).gameObject());
     engine->input.PointerDown(1, p);
     Step(1);
     for (int i = 1; i <= 10; ++i) {
@@ -153,10 +151,7 @@ TEST_F(MenuMap, PlayFadesToBattleWithTheMusicFadingOut) {
     EXPECT_NEAR(loud, 0.21f, 0.001f);
     eng::GameObject* play = engine->scene()->Find("PlayBtn");
     ASSERT_NE(play, nullptr);
-    engine->input.PointerDown(1, play->GetComponent<eng::RectTransform>()->screen.Center());
-    Step(1);
-    engine->input.PointerUp(1, play->GetComponent<eng::RectTransform>()->screen.Center());
-    Step(1);
+    Tap(play);
     EXPECT_TRUE(mc.transitionImage->raycastTarget);
     EXPECT_FALSE(mc.MapInputOpen());
     Step(10);
@@ -173,7 +168,7 @@ TEST_F(MenuMap, TabsSoundAndRating) {
     MenuController& mc = menu();
     mc.PressMenuBtn(2);
     for (int i = 0; i < 4; ++i) {
-        EXPECT_EQ(Shown(mc.panelsHolder->GetChild(i)), i == 2) << i;
+        EXPECT_EQ(On(mc.panelsHolder->GetChild(i)), i == 2) << i;
         EXPECT_FLOAT_EQ(mc.btnsHolder->GetChild(i)->transform.localScale.x, i == 2 ? 1.2f : 1.0f) << i;
     }
     EXPECT_FALSE(mc.MapInputOpen());
@@ -184,21 +179,21 @@ TEST_F(MenuMap, TabsSoundAndRating) {
     Tap(sound);
     EXPECT_EQ(store.GetString(keys::sound), "off");
     EXPECT_EQ(eng::AudioListener::volume, 0);
-    EXPECT_FALSE(Shown(sound->FindChild("On")));
-    EXPECT_TRUE(Shown(sound->FindChild("Off")));
+    EXPECT_FALSE(On(sound->FindChild("On")));
+    EXPECT_TRUE(On(sound->FindChild("Off")));
     Tap(sound);
     EXPECT_EQ(store.GetString(keys::sound), "on");
     EXPECT_EQ(eng::AudioListener::volume, 1);
 
     Tap(engine->scene()->Find("RateBtn"));
-    ASSERT_TRUE(Shown(mc.RatePopUp));
+    ASSERT_TRUE(On(mc.RatePopUp));
     EXPECT_FALSE(mc.MapInputOpen());
     EXPECT_FALSE(store.HasKey(keys::rated));
     Tap(mc.RatePopUp->FindChild("Panel")->FindChild("LaterBtn"));
-    EXPECT_FALSE(Shown(mc.RatePopUp));
+    EXPECT_FALSE(On(mc.RatePopUp));
     EXPECT_EQ(store.GetInt(keys::rated), 1);
     mc.OpenRatePopUp(true);  // it opens again whenever asked
-    EXPECT_TRUE(Shown(mc.RatePopUp));
+    EXPECT_TRUE(On(mc.RatePopUp));
 }
 
 TEST_F(MenuMap, TheWorkshopAndBack) {

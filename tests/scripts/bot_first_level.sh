@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The bot wins the first campaign level headless with tank 0: on a new profile the first battle (map level 0,
-# which starts at stage 11) ends "won" within the time bound, for a few seeds, and the win opens level 1.
+# The bot wins the first campaign level headless with tank 0: on a new profile (no gems, so no continue) the
+# first battle (map level 0, which starts at stage 11) ends "won" within the time bound, for a few seeds, and
+# the win opens level 1.
 # Usage: bot_first_level.sh TANKS_EXECUTABLE
 set -uo pipefail
 
@@ -21,7 +22,7 @@ mkdir -p "$HOME"
 for s in "${seeds[@]}"; do
     (
         rc=0
-        timeout 280 "$exe" --headless --bot --seconds "$bound" --seed "$s" --profile "$tmp/$s.db" \
+        timeout 280 "$exe" --headless --bot --scene Battle --seconds "$bound" --seed "$s" --profile "$tmp/$s.db" \
             --report "$tmp/$s.json" >"$tmp/$s.out" 2>"$tmp/$s.err" </dev/null || rc=$?
         echo "$rc" >"$tmp/$s.rc"
         "$exe" profile get progressLevel --profile "$tmp/$s.db" >"$tmp/$s.progress" 2>&1

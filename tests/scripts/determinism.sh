@@ -29,7 +29,7 @@ cases=(
 )
 
 run() {  # run EXE PROFILE SEED SECONDS OUT SCREEN
-    timeout 280 "$1" --headless --bot --seconds "$4" --seed "$3" --screen "$6" --profile "$2" --report "$5.json" \
+    timeout 280 "$1" --headless --bot --scene Battle --seconds "$4" --seed "$3" --screen "$6" --profile "$2" --report "$5.json" \
         >"$5.out" 2>"$5.err" </dev/null
     echo $? >"$5.rc"
     "$1" profile list --profile "$2" >"$5.profile" 2>&1

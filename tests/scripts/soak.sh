@@ -18,9 +18,9 @@ if [ ! -x "$exe" ]; then
 fi
 command -v python3 >/dev/null || { echo "soak: FAIL, python3 is missing (scripts/setup installs it)"; exit 1; }
 
-# One run: soak.sh EXE --one "ID TANK UPGRADE BIOME LEVEL PROGRESS SEED GEMS" DIR
+# One run: soak.sh EXE --one "ID TANK UPGRADE BIOME LEVEL PROGRESS SEED GEMS SCREEN" DIR
 if [ "${2:-}" = --one ]; then
-    read -r id tank upgrade biome level progress seed gems <<<"$3"
+    read -r id tank upgrade biome level progress seed gems screen <<<"$3"
     dir=$4
     p=$dir/$id.db
     run_dir=$dir/$id
@@ -38,11 +38,12 @@ if [ "${2:-}" = --one ]; then
     } >"$run_dir/setup.txt" 2>&1 || { echo "$id setup failed: $(tr '\n' ' ' <"$run_dir/setup.txt")" >"$dir/$id.result"; exit 0; }
     start=$(date +%s.%N)
     rc=0
-    timeout 900 "$exe" --headless --bot --seconds "$seconds" --seed "$seed" --profile "$p" \
+    # Straight into the battle the profile names; from its end on, the menu picks the levels.
+    timeout 900 "$exe" --headless --bot --scene Battle --seconds "$seconds" --seed "$seed" --screen "$screen" --profile "$p" \
         --report "$run_dir/report.json" >"$run_dir/out.txt" 2>"$run_dir/err.txt" </dev/null || rc=$?
     end=$(date +%s.%N)
     for k in coins gems parts; do "$exe" profile get "$k" --profile "$p" >"$run_dir/$k" 2>&1 || true; done
-    python3 - "$id" "$rc" "$run_dir" "$seconds" "$stall_bound" "$start" "$end" "$tank $biome $level $seed" >"$dir/$id.result" <<'EOF'
+    python3 - "$id" "$rc" "$run_dir" "$seconds" "$stall_bound" "$start" "$end" "$tank $biome $level $seed $screen" >"$dir/$id.result" <<'EOF'
 import json, os, sys
 rid, rc, d, seconds, bound, t0, t1, what = sys.argv[1:9]
 seconds, bound = float(seconds), float(bound)
@@ -101,7 +102,7 @@ if rep is not None:
     summary = (f"battles {len(game)} [{results}] continues {sum(b['gemContinues'] for b in bot)} "
                f"stall {max((b['longestStall'] for b in bot), default=0):.0f}s")
 wall = float(t1) - float(t0)
-print(f"{rid} {'ok' if not why else 'FAIL'} {wall:.1f} tank/biome/level/seed {what}: {summary}"
+print(f"{rid} {'ok' if not why else 'FAIL'} {wall:.1f}s tank/biome/level/seed/screen {what}: {summary}"
       + ("" if not why else "\n      " + "\n      ".join(why)))
 EOF
     exit 0
@@ -112,21 +113,24 @@ trap 'rm -rf "$tmp"' EXIT
 export XDG_DATA_HOME=$tmp/data HOME=$tmp/home  # never the player's own profile
 mkdir -p "$HOME"
 
-# Every tank twice, every biome four times, every level four or five times; the second pass replays levels
-# already won (progress past the chosen level) and starts half the runs with gems enough to continue.
+# Three passes over the twelve tanks, each pass with its own upgrade, biome and level for a tank (every biome
+# six times, every level seven or eight times) and its own screen (16:9, a tall phone's 19.5:9, a tablet's
+# 4:3). The second pass replays levels already won (progress past the chosen level); two runs in three start
+# with gems enough to continue.
 levels=(0 1 2 10 30)
+screens=(1920x1080 2340x1080 1600x1200)
 matrix=()
-for k in 0 1; do
+for k in 0 1 2; do
     for t in $(seq 0 11); do
         i=$((k * 12 + t))
-        biome=$(((t + 3 * k) % 6))
+        biome=$(((t + 2 * k) % 6))
         level=${levels[$(((t + 2 * k) % 5))]}
         progress=$level
         [ "$k" = 1 ] && [ "$level" -gt 0 ] && progress=$((level + 1))
         gems=$(((i % 3 == 0) ? 0 : 12))
         id=$(printf 'run%02d' "$i")
         echo "$gems" >"$tmp/$id.gems"
-        matrix+=("$id $t $(((t + k) % 3)) $biome $level $progress $((1000 + 37 * i)) $gems")
+        matrix+=("$id $t $(((t + k) % 3)) $biome $level $progress $((1000 + 37 * i)) $gems ${screens[$k]}")
     done
 done
 

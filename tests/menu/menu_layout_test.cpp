@@ -1,0 +1,113 @@
+// The menu and the upgrade screen laid out on phone-shaped screens: every button a player can reach is on
+// the screen, big enough for a thumb, and clear of every other.
+#include <string>
+#include <vector>
+
+#include "menu_fixture.h"
+#include "shell/profile_keys.h"
+
+namespace game::testing {
+namespace {
+
+class Layout : public MenuFixture {
+protected:
+    struct Target {
+        std::string name;
+        eng::Rect r;
+        float scale;
+    };
+    // The buttons on the topmost canvas that catches input, and on every canvas under it up to the map.
+    std::vector<Target> Reachable() {
+        eng::LayoutUI(*engine->scene(), *engine);
+        std::vector<Target> out;
+        for (auto& o : engine->scene()->objects()) {
+            auto* b = o->GetComponent<eng::Button>();
+            if (!b || !o->activeInHierarchy()) continue;
+            const eng::GameObject* root = o.get();
+            while (root->parent()) root = root->parent();
+            if (root->name == "MapCanvas") continue;  // the map runs under the bars by design
+            if (Covered(root)) continue;
+            auto* c = root->GetComponent<eng::Canvas>();
+            out.push_back({root->name + "/" + o->name, o->GetComponent<eng::RectTransform>()->screen, c ? c->scale : 1});
+        }
+        return out;
+    }
+    // A canvas under a shown full-screen one (an overlay or a pop-up's backdrop).
+    bool Covered(const eng::GameObject* root) {
+        int order = root->GetComponent<eng::Canvas>()->sortOrder;
+        for (auto& o : engine->scene()->objects()) {
+            if (o->parent() || !o->activeInHierarchy() || o.get() == root) continue;
+            auto* c = o->GetComponent<eng::Canvas>();
+            if (!c || c->sortOrder <= order) continue;
+            for (auto* ch : o->children()) {
+                auto* im = ch->GetComponent<eng::Image>();
+                auto* rt = ch->GetComponent<eng::RectTransform>();
+                if (ch->activeSelf() && im && im->raycastTarget && rt && rt->anchorMin == eng::Vec2{0, 0} &&
+                    rt->anchorMax == eng::Vec2{1, 1})
+                    return true;
+            }
+        }
+        return false;
+    }
+    void Check(const std::string& state) {
+        SCOPED_TRACE(state);
+        std::vector<Target> ts = Reachable();
+        ASSERT_FALSE(ts.empty());
+        const float W = static_cast<float>(engine->screenW), H = static_cast<float>(engine->screenH);
+        for (size_t i = 0; i < ts.size(); ++i) {
+            const Target& a = ts[i];
+            EXPECT_TRUE(a.r.x0 >= 0 && a.r.y0 >= 0 && a.r.x1 <= W && a.r.y1 <= H) << a.name << " leaves the screen";
+            EXPECT_GE(a.r.w() / a.scale, 60) << a.name << " is too narrow for a thumb";
+            EXPECT_GE(a.r.h() / a.scale, 60) << a.name << " is too low for a thumb";
+            for (size_t j = i + 1; j < ts.size(); ++j) {
+                const Target& b = ts[j];
+                bool overlap = a.r.x0 < b.r.x1 && b.r.x0 < a.r.x1 && a.r.y0 < b.r.y1 && b.r.y0 < a.r.y1;
+                EXPECT_FALSE(overlap) << a.name << " overlaps " << b.name;
+            }
+        }
+    }
+};
+
+TEST_F(Layout, EveryScreenStateOnPhoneShapes) {
+    struct Screen {
+        int w, h;
+    };
+    const Screen screens[] = {{1920, 1080}, {2400, 1080}, {1024, 768}};
+    for (const Screen& sc : screens) {
+        SCOPED_TRACE(std::to_string(sc.w) + "x" + std::to_string(sc.h));
+        store.DeleteAll();
+        store.SetInt(TankKey(1), 0);  // owned, not in use: upgrade and select side by side
+        Boot("Menu", sc.w, sc.h);
+        MenuController& mc = menu();
+        Check("map");
+        mc.PressMenuBtn(1);
+        Check("roster, tank in use");
+        mc.ChangeActiveTank(1);
+        Check("roster, owned tank");
+        mc.ChangeActiveTank(1);
+        Check("roster, tank for sale");
+        for (int tab : {2, 3}) {
+            mc.PressMenuBtn(tab);
+            Check("tab " + std::to_string(tab));
+        }
+        mc.ShopChangeType(1);
+        Check("shop parts");
+        mc.PressMenuBtn(0);
+        mc.OpenRatePopUp(true);
+        Check("rate pop-up");
+        mc.OpenRatePopUp(false);
+        for (int page = 0; page < 3; ++page) {
+            shop().OpenShopCanvas(page);
+            Check("overlay page " + std::to_string(page));
+        }
+        shop().CloseShopCanvas();
+        Boot("Upgrade", sc.w, sc.h);
+        Check("upgrade screen");
+        workshop().DeleteTEMPPP();
+        workshop().ChangeChoosenTank(1);
+        Check("upgrade screen, locked tank");
+    }
+}
+
+}  // namespace
+}  // namespace game::testing
