@@ -11,8 +11,8 @@
 namespace game {
 
 namespace {
-constexpr float kDragStartPx = 14;  // a finger that moves less than this is still tapping
-constexpr float kFlingTime = 0.22f; // seconds of the release speed the map keeps gliding
+constexpr float kDragStartPx = 14;   // a finger that moves less than this is still tapping
+constexpr float kFlingTime = 0.22f;  // seconds of the release speed the map keeps gliding
 
 float LocalX(const eng::GameObject& o) {
     if (auto* rt = o.GetComponent<eng::RectTransform>()) return rt->anchoredPosition.x;

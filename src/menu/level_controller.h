@@ -36,10 +36,10 @@ class MapScroller : public eng::Behaviour {
     ENG_BEHAVIOUR(MapScroller)
 public:
     MenuController* menu = nullptr;
-    eng::GameObject* zone = nullptr;            // where a drag may begin (between the bars)
-    std::vector<eng::GameObject*> exclude;      // buttons over the map that keep their presses
-    float minX = 0, maxX = 0;                   // the map's anchored x stays within these
-    float ease = 9;                             // how fast it glides to its target, per second
+    eng::GameObject* zone = nullptr;        // where a drag may begin (between the bars)
+    std::vector<eng::GameObject*> exclude;  // buttons over the map that keep their presses
+    float minX = 0, maxX = 0;               // the map's anchored x stays within these
+    float ease = 9;                         // how fast it glides to its target, per second
 
     void Update() override;
     // Glides the map's anchored x to `x` (the first call, at the scene's start, jumps).

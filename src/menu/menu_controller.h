@@ -66,13 +66,13 @@ public:
     eng::GameObject* missionReadyNotify = nullptr;
 
     // Scene extras, each optional.
-    MapScroller* mapScroller = nullptr;        // eases the map to the chosen node; drags it
-    eng::GameObject* mainCanvas = nullptr;     // hidden while a shop overlay is open
-    eng::Image* markerTankImage = nullptr;     // the selected tank, drawn on the map marker
-    std::vector<eng::SpriteId> tankIcons;      // its picture per tank
-    eng::Text* playLevelTxt = nullptr;         // the chosen level on the play button
-    eng::GameObject* upgradeInfo = nullptr;    // stars and bonuses: shown for an owned tank only
-    std::vector<std::string> biomeNames;       // by biome index, for that label
+    MapScroller* mapScroller = nullptr;      // eases the map to the chosen node; drags it
+    eng::GameObject* mainCanvas = nullptr;   // hidden while a shop overlay is open
+    eng::Image* markerTankImage = nullptr;   // the selected tank, drawn on the map marker
+    std::vector<eng::SpriteId> tankIcons;    // its picture per tank
+    eng::Text* playLevelTxt = nullptr;       // the chosen level on the play button
+    eng::GameObject* upgradeInfo = nullptr;  // stars and bonuses: shown for an owned tank only
+    std::vector<std::string> biomeNames;     // by biome index, for that label
     eng::Color tabColor{1, 1, 1, 1}, activeTabColor{1, 1, 1, 1};
 
     void Start() override;

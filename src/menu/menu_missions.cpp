@@ -1,8 +1,8 @@
 // Missions: the daily video, 100 kills (once a day while the total stays there), every ten levels.
 #include <string>
 
-#include "menu/meta_rules.h"
 #include "menu/menu_controller.h"
+#include "menu/meta_rules.h"
 #include "platform/engine.h"
 #include "platform/profile_store.h"
 #include "shell/profile_keys.h"

@@ -1,6 +1,6 @@
 // The tank roster: paging through the twelve tanks, buying with parts, upgrading with coins, selecting.
-#include "menu/meta_rules.h"
 #include "menu/menu_controller.h"
+#include "menu/meta_rules.h"
 #include "platform/engine.h"
 #include "platform/profile_store.h"
 #include "shell/profile_keys.h"
@@ -59,7 +59,8 @@ void MenuController::ChangeUpgradeStats() {
     // The map marker carries the tank that the next battle uses.
     if (markerTankImage) {
         int active = ReadIndex(store, keys::activeTank, kRosterTanks);
-        if (active < static_cast<int>(tankIcons.size())) markerTankImage->sprite = tankIcons[static_cast<size_t>(active)];
+        if (active < static_cast<int>(tankIcons.size()))
+            markerTankImage->sprite = tankIcons[static_cast<size_t>(active)];
     }
     ChangeDotsSprites();
 }

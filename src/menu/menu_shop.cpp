@@ -1,8 +1,8 @@
 // The menu's shop panel: category pages and the eight gem exchanges for coins and parts.
 #include <cstdlib>
 
-#include "menu/meta_rules.h"
 #include "menu/menu_controller.h"
+#include "menu/meta_rules.h"
 #include "platform/engine.h"
 #include "platform/profile_store.h"
 #include "shell/profile_keys.h"
@@ -15,7 +15,8 @@ void MenuController::ShopChangeType(int c) {
         eng::GameObject* btn = shopTypeBtns[i];
         bool on = btn && std::atoi(btn->name.c_str()) == c;
         if (btn)
-            if (auto* im = btn->GetComponent<eng::Image>()) im->sprite = on ? activeTypeBtnSprite : notActiveTypeBtnSprite;
+            if (auto* im = btn->GetComponent<eng::Image>())
+                im->sprite = on ? activeTypeBtnSprite : notActiveTypeBtnSprite;
         if (i < shopOblects.size() && shopOblects[i]) shopOblects[i]->SetActive(on);
     }
 }

@@ -19,32 +19,38 @@ int WorkshopPartsPrice(int t) { return t >= 0 && t < kWorkshopTanks ? kWorkshopP
 // A level the battle gives no bonus for (an edited profile) shows the plain tank.
 const char* ExtraDmgText(int upgradeLevel) {
     switch (upgradeLevel) {
-        case 1: return "+ 15";
-        case 2: return "+ 30";
-        default: return "+ 0";
+        case 1:
+            return "+ 15";
+        case 2:
+            return "+ 30";
+        default:
+            return "+ 0";
     }
 }
 
 const char* ExtraShieldText(int upgradeLevel) {
     switch (upgradeLevel) {
-        case 1: return "+ 100";
-        case 2: return "+ 200";
-        default: return "+ 0";
+        case 1:
+            return "+ 100";
+        case 2:
+            return "+ 200";
+        default:
+            return "+ 0";
     }
 }
 
 const Offer kMenuOffers[kOfferCount] = {
-    {"BuyCoins50ForGems25", 25, 50, 0, 0},    {"BuyCoins200ForGems50", 50, 200, 0, 0},
+    {"BuyCoins50ForGems25", 25, 50, 0, 0},     {"BuyCoins200ForGems50", 50, 200, 0, 0},
     {"BuyCoins500ForGems100", 100, 500, 0, 0}, {"BuyCoins1000ForGems200", 200, 1000, 0, 0},
     {"BuyParts50ForGems50", 50, 0, 50, 0},     {"BuyParts110ForGems100", 100, 0, 110, 0},
     {"BuyParts300ForGems200", 200, 0, 300, 0}, {"BuyParts800ForGems400", 400, 0, 800, 0},
 };
 
 const Offer kShopOffers[kOfferCount] = {
-    {"BuyEnergy10ForGems10", 10, 0, 0, 10},    {"BuyEnergy30ForGems20", 20, 0, 0, 30},
-    {"BuyParts25ForGems15", 15, 0, 25, 0},     {"BuyParts50ForGems25", 25, 0, 50, 0},
-    {"BuyParts100ForGems40", 40, 0, 100, 5},   {"BuyCoins25ForGems10", 10, 25, 0, 0},
-    {"BuyCoins150ForGems50", 50, 150, 0, 0},   {"BuyCoins400ForGems100", 100, 400, 40, 0},
+    {"BuyEnergy10ForGems10", 10, 0, 0, 10},  {"BuyEnergy30ForGems20", 20, 0, 0, 30},
+    {"BuyParts25ForGems15", 15, 0, 25, 0},   {"BuyParts50ForGems25", 25, 0, 50, 0},
+    {"BuyParts100ForGems40", 40, 0, 100, 5}, {"BuyCoins25ForGems10", 10, 25, 0, 0},
+    {"BuyCoins150ForGems50", 50, 150, 0, 0}, {"BuyCoins400ForGems100", 100, 400, 40, 0},
 };
 
 int32_t Grant(eng::ProfileStore& store, const std::string& key, int32_t amount) {

@@ -22,9 +22,9 @@ const char* ExtraShieldText(int upgradeLevel);
 
 // ---- Missions ----
 inline constexpr int kKillGoal = 100;
-inline constexpr int kKillReward = 100;      // coins
+inline constexpr int kKillReward = 100;  // coins
 inline constexpr int kLevelsGoal = 10;
-inline constexpr int kLevelsReward = 200;    // parts
+inline constexpr int kLevelsReward = 200;  // parts
 inline constexpr int kMenuVideoGems = 10;
 inline constexpr int kShopVideoGems = 5;
 

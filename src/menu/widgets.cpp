@@ -61,8 +61,8 @@ GameObject* Button(eng::Scene& s, GameObject* parent, const std::string& name, V
     return o;
 }
 
-GameObject* RoundButton(eng::Scene& s, GameObject* parent, const std::string& name, Vec2 anchor, Vec2 pos,
-                        float size, Color color, const std::string& icon) {
+GameObject* RoundButton(eng::Scene& s, GameObject* parent, const std::string& name, Vec2 anchor, Vec2 pos, float size,
+                        Color color, const std::string& icon) {
     GameObject* o = El(s, parent, name, anchor, pos, {size, size});
     Img(o, "menu_node", color, true);
     o->AddComponent<eng::Button>();
@@ -92,8 +92,8 @@ eng::Image* Bar(eng::Scene& s, GameObject* parent, const std::string& name, Vec2
     return im;
 }
 
-GameObject* TankPicture(eng::Scene& s, GameObject* parent, const std::string& name, Vec2 anchor, Vec2 pos,
-                        float width, int t) {
+GameObject* TankPicture(eng::Scene& s, GameObject* parent, const std::string& name, Vec2 anchor, Vec2 pos, float width,
+                        int t) {
     const std::string n = std::to_string(t);
     const auto& body = Sprites::Info(Sprites::Get("tank_body_" + n)).def;
     const auto& turret = Sprites::Info(Sprites::Get("tank_turret_" + n)).def;
@@ -109,8 +109,8 @@ GameObject* TankPicture(eng::Scene& s, GameObject* parent, const std::string& na
     GameObject* root = El(s, parent, name, anchor, pos, {(x1 - x0) * k, (y1 - y0) * k});
     GameObject* hull = El(s, root, "Body", {0.5f, 0.5f}, {-c.x * k, -c.y * k}, {bw * k, bh * k});
     Img(hull, "tank_body_" + n);
-    GameObject* top = El(s, root, "Turret", {0.5f, 0.5f}, {(m.x - c.x) * k, (m.y - c.y) * k}, {tw * k, th * k},
-                         turret.pivot);
+    GameObject* top =
+        El(s, root, "Turret", {0.5f, 0.5f}, {(m.x - c.x) * k, (m.y - c.y) * k}, {tw * k, th * k}, turret.pivot);
     Img(top, "tank_turret_" + n);
     return root;
 }

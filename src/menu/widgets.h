@@ -47,8 +47,8 @@ GameObject* Button(eng::Scene& s, GameObject* parent, const std::string& name, V
                    Color color, const std::string& caption = "", float fontSize = 44,
                    const std::string& sprite = "ui_button");
 // A round button with a pictogram.
-GameObject* RoundButton(eng::Scene& s, GameObject* parent, const std::string& name, Vec2 anchor, Vec2 pos,
-                        float size, Color color, const std::string& icon);
+GameObject* RoundButton(eng::Scene& s, GameObject* parent, const std::string& name, Vec2 anchor, Vec2 pos, float size,
+                        Color color, const std::string& icon);
 void Bind(GameObject* button, eng::Behaviour* target, const std::string& method, eng::Arg arg = {});
 // A balance: a dark pill with the currency's icon at its left end and the amount.
 eng::Text* Pill(eng::Scene& s, GameObject* parent, const std::string& name, Vec2 anchor, Vec2 pos, float width,
@@ -57,8 +57,8 @@ eng::Text* Pill(eng::Scene& s, GameObject* parent, const std::string& name, Vec2
 eng::Image* Bar(eng::Scene& s, GameObject* parent, const std::string& name, Vec2 anchor, Vec2 pos, Vec2 size,
                 Color fill);
 // Campaign tank t as hull and turret, `width` canvas units across, its centre at `pos`.
-GameObject* TankPicture(eng::Scene& s, GameObject* parent, const std::string& name, Vec2 anchor, Vec2 pos,
-                        float width, int t);
+GameObject* TankPicture(eng::Scene& s, GameObject* parent, const std::string& name, Vec2 anchor, Vec2 pos, float width,
+                        int t);
 
 // A looping swell of the scale (pulse) and a one-off punch on the trigger "go".
 void Pulse(GameObject* o, float period, float amount);

@@ -61,14 +61,14 @@ void Engine::DoLoad(const std::string& name) {
     scene_->RunDeferred();  // the scene's behaviours join before the first frame
 }
 
-static void TickEffects(Scene& s, float dt, float realDt, Random& rnd) {
-    (void)realDt;
-    for (auto& o : s.objects()) {
-        if (!o->activeInHierarchy()) continue;
-        for (auto& c : o->components()) {
-            if (auto* pe = dynamic_cast<ParticleEffect*>(c.get())) pe->Simulate(dt, rnd);
-            else if (auto* an = dynamic_cast<Animator*>(c.get()); an && an->enabled) an->Tick(dt);
-        }
+static void TickEffects(Scene& s, float dt, Random& rnd) {
+    for (size_t i = 0; i < s.particleEffects().size(); ++i) {
+        ParticleEffect* pe = s.particleEffects()[i];
+        if (pe->gameObject().activeInHierarchy()) pe->Simulate(dt, rnd);
+    }
+    for (size_t i = 0; i < s.animators().size(); ++i) {
+        Animator* an = s.animators()[i];
+        if (an->enabled && an->gameObject().activeInHierarchy()) an->Tick(dt);
     }
 }
 
@@ -101,7 +101,7 @@ void Engine::Frame(double dt) {
     }
     // 4. Updates, then effects advance.
     scene_->RunUpdates();
-    TickEffects(*scene_, deltaTime, unscaledDeltaTime, random);
+    TickEffects(*scene_, deltaTime, random);
     // 5. Routines and delayed calls.
     scene_->RunRoutinesAndCalls();
     // 6. Visibility.
@@ -117,9 +117,7 @@ void Engine::Frame(double dt) {
     }
     // 8. Sound and picture.
     audio->SetListenerGain(AudioListener::volume);
-    for (auto& o : scene_->objects())
-        for (auto& c : o->components())
-            if (auto* src = dynamic_cast<AudioSource*>(c.get())) src->Sync(*audio, realTime);
+    for (AudioSource* src : scene_->audioSources()) src->Sync(*audio, realTime);
     if (renderer) {
         scene_->BuildDrawList(drawList, screenW, screenH);
         renderer->Render(drawList);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/audio.h"
 #include "platform/effects.h"
 #include "platform/engine.h"
 #include "platform/ui.h"
@@ -104,6 +105,10 @@ void Scene::Register(Component* c) {
     physics_.Register(c);
     if (auto* b = dynamic_cast<Behaviour*>(c)) joining_.push_back(b);
     else if (auto* r = dynamic_cast<SpriteRenderer*>(c)) renderers_.push_back(r);
+    else if (auto* pe = dynamic_cast<ParticleEffect*>(c)) particles_.push_back(pe);
+    else if (auto* an = dynamic_cast<Animator*>(c)) animators_.push_back(an);
+    else if (auto* as = dynamic_cast<AudioSource*>(c)) audioSources_.push_back(as);
+    else if (auto* wt = dynamic_cast<WorldText*>(c)) worldTexts_.push_back(wt);
     else if (dynamic_cast<Canvas*>(c)) canvases.push_back(c);
 }
 
@@ -120,6 +125,14 @@ void Scene::Unregister(Component* c) {
         EraseValue(joining_, b);
     } else if (auto* r = dynamic_cast<SpriteRenderer*>(c)) {
         EraseValue(renderers_, r);
+    } else if (auto* pe = dynamic_cast<ParticleEffect*>(c)) {
+        EraseValue(particles_, pe);
+    } else if (auto* an = dynamic_cast<Animator*>(c)) {
+        EraseValue(animators_, an);
+    } else if (auto* as = dynamic_cast<AudioSource*>(c)) {
+        EraseValue(audioSources_, as);
+    } else if (auto* wt = dynamic_cast<WorldText*>(c)) {
+        EraseValue(worldTexts_, wt);
     } else if (dynamic_cast<Canvas*>(c)) {
         EraseValue(canvases, c);
     }
@@ -386,43 +399,40 @@ void Scene::BuildDrawList(DrawList& out, int screenW, int screenH) {
         }
         items.push_back({order, seq++, std::move(it)});
     }
-    for (auto& o : objects_) {
-        if (!o->activeInHierarchy()) continue;
-        for (auto& c : o->components_) {
-            if (auto* pe = dynamic_cast<ParticleEffect*>(c.get())) {
-                Vec2 origin = o->position().xy();
-                for (auto& p : pe->particles()) {
-                    float t = p.life > 0 ? p.age / p.life : 1;
-                    float s = pe->startSize + (pe->endSize - pe->startSize) * t;
-                    Vec2 pos = pe->localSpace ? origin + p.pos : p.pos;
-                    if (pos.x + s < v.x0 || pos.x - s > v.x1 || pos.y + s < v.y0 || pos.y - s > v.y1) continue;
-                    DrawItem it;
-                    it.quad.sprite = pe->sprite;
-                    Color a = pe->startColor, b = pe->endColor;
-                    it.quad.color = {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t,
-                                     a.a + (b.a - a.a) * t};
-                    float h = s * 0.5f, cs = std::cos(p.spin * t), sn = std::sin(p.spin * t);
-                    Vec2 ax{cs * h, sn * h}, ay{-sn * h, cs * h};
-                    it.quad.corner[0] = pos - ax - ay;
-                    it.quad.corner[1] = pos + ax - ay;
-                    it.quad.corner[2] = pos + ax + ay;
-                    it.quad.corner[3] = pos - ax + ay;
-                    items.push_back({pe->order, seq++, std::move(it)});
-                }
-            } else if (auto* wt = dynamic_cast<WorldText*>(c.get()); wt && wt->enabled && !wt->text.empty()) {
-                Vec2 p = o->position().xy();
-                if (p.x < v.x0 - 3 || p.x > v.x1 + 3) continue;
-                DrawItem it;
-                it.kind = DrawItem::Text;
-                it.text.text = wt->text;
-                it.text.size = wt->size;
-                it.text.color = wt->color;
-                it.text.outline = wt->outline;
-                it.text.rectMin = {p.x - 4, p.y - wt->size};
-                it.text.rectMax = {p.x + 4, p.y + wt->size};
-                items.push_back({wt->order, seq++, std::move(it)});
-            }
+    for (ParticleEffect* pe : particles_) {
+        if (pe->particles().empty() || !pe->gameObject().activeInHierarchy()) continue;
+        Vec2 origin = pe->gameObject().position().xy();
+        for (auto& p : pe->particles()) {
+            float t = p.life > 0 ? p.age / p.life : 1;
+            float s = pe->startSize + (pe->endSize - pe->startSize) * t;
+            Vec2 pos = pe->localSpace ? origin + p.pos : p.pos;
+            if (pos.x + s < v.x0 || pos.x - s > v.x1 || pos.y + s < v.y0 || pos.y - s > v.y1) continue;
+            DrawItem it;
+            it.quad.sprite = pe->sprite;
+            Color a = pe->startColor, b = pe->endColor;
+            it.quad.color = {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
+            float h = s * 0.5f, cs = std::cos(p.spin * t), sn = std::sin(p.spin * t);
+            Vec2 ax{cs * h, sn * h}, ay{-sn * h, cs * h};
+            it.quad.corner[0] = pos - ax - ay;
+            it.quad.corner[1] = pos + ax - ay;
+            it.quad.corner[2] = pos + ax + ay;
+            it.quad.corner[3] = pos - ax + ay;
+            items.push_back({pe->order, seq++, std::move(it)});
         }
+    }
+    for (WorldText* wt : worldTexts_) {
+        if (!wt->enabled || wt->text.empty() || !wt->gameObject().activeInHierarchy()) continue;
+        Vec2 p = wt->gameObject().position().xy();
+        if (p.x < v.x0 - 3 || p.x > v.x1 + 3) continue;
+        DrawItem it;
+        it.kind = DrawItem::Text;
+        it.text.text = wt->text;
+        it.text.size = wt->size;
+        it.text.color = wt->color;
+        it.text.outline = wt->outline;
+        it.text.rectMin = {p.x - 4, p.y - wt->size};
+        it.text.rectMax = {p.x + 4, p.y + wt->size};
+        items.push_back({wt->order, seq++, std::move(it)});
     }
     std::sort(items.begin(), items.end(),
               [](const Keyed& a, const Keyed& b) { return a.order != b.order ? a.order < b.order : a.seq < b.seq; });

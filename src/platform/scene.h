@@ -12,6 +12,11 @@
 
 namespace eng {
 
+class ParticleEffect;
+class Animator;
+class AudioSource;
+class WorldText;
+
 class Camera : public Component {
 public:
     float orthographicSize = 5;
@@ -75,6 +80,10 @@ public:
     void Register(Component* c);
     void Unregister(Component* c);
     const std::vector<Behaviour*>& behaviours() const { return behaviours_; }
+    // Components the engine visits every frame, kept as lists so a frame need not search every object.
+    const std::vector<ParticleEffect*>& particleEffects() const { return particles_; }
+    const std::vector<Animator*>& animators() const { return animators_; }
+    const std::vector<AudioSource*>& audioSources() const { return audioSources_; }
 
     // Every UI canvas of the scene; the UI code keeps them.
     std::vector<Component*> canvases;
@@ -103,6 +112,10 @@ private:
     std::vector<Behaviour*> behaviours_;
     std::vector<Behaviour*> joining_;
     std::vector<SpriteRenderer*> renderers_;
+    std::vector<ParticleEffect*> particles_;
+    std::vector<Animator*> animators_;
+    std::vector<AudioSource*> audioSources_;
+    std::vector<WorldText*> worldTexts_;
     std::vector<Call> calls_;
     std::vector<PendingDestroy> destroys_;
     std::vector<ContactEvent> contacts_;

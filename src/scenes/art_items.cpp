@@ -20,7 +20,7 @@ void PaintGate(Canvas& c) {
     float ph = (H - 40) / panels;
     for (int i = 0; i < panels; ++i) {
         float y0 = 20 + ph * static_cast<float>(i) + 10, y1 = y0 + ph - 20;
-        Draw(c, RRect(10, y0, 90, y1, 6), Style(Hex(0xf0c020)).Gloss(0.3f), [&](float x, float y, float in, Rgba col) {
+        Draw(c, RRect(10, y0, 90, y1, 6), Style(Hex(0xf0c020)).Gloss(0.3f), [=](float x, float y, float in, Rgba col) {
             return in > 6 && Stripe(x, y, 36) ? Hex(0x26262a) : col;
         });
         Draw(c, RRect(24, y0 + (y1 - y0) * 0.5f - 10, 76, y0 + (y1 - y0) * 0.5f + 10, 4), Style(steel).Gloss(0.3f));
@@ -47,7 +47,7 @@ void PaintBarrier(Canvas& c) {
         float y0 = 4 + bh * static_cast<float>(i), y1 = y0 + bh - 4;
         float inset = (i & 1) ? 4.0f : 0.0f;
         Draw(c, Poly({{6 + inset, y1}, {10 + inset, y0}, {W - 10 - inset, y0}, {W - 6 - inset, y1}}, 5), Style(concrete).Shade(0.2f, 0.35f),
-             [&](float x, float y, float, Rgba col) {
+             [=](float x, float y, float, Rgba col) {
                  float n = Noise(x * 0.15f, y * 0.15f);
                  col = Mul(col, 0.9f + 0.2f * n);
                  float mid = (y0 + y1) * 0.5f;

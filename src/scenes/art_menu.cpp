@@ -1,8 +1,9 @@
 // Pictures of the menu and the upgrade screen: map nodes and marker, clouds, page dots, stars, tab and
 // mission pictograms, category chips, ribbons and badges. Pictograms are white so the UI can tint them.
+#include "scenes/art_menu.h"
+
 #include <string>
 
-#include "scenes/art_menu.h"
 #include "scenes/art_raster.h"
 
 namespace game::art {
@@ -25,9 +26,7 @@ void PaintLock(Canvas& c) {
     Draw(c, Union(Circle(48, 56, 7), RRect(45, 56, 51, 72, 2)), Flat(WithA(Hex(0x141a28), 0.55f)));
 }
 
-void PaintCheck(Canvas& c) {
-    Draw(c, Union(Capsule(18, 50, 40, 72, 9), Capsule(40, 72, 80, 24, 9)), kIcon);
-}
+void PaintCheck(Canvas& c) { Draw(c, Union(Capsule(18, 50, 40, 72, 9), Capsule(40, 72, 80, 24, 9)), kIcon); }
 
 void PaintStar(Canvas& c, Rgba fill, Rgba line) {
     auto star = Poly(StarPts(48, 52, 5, 44, 20), 4);
@@ -50,16 +49,18 @@ void PaintMapIcon(Canvas& c) {
         float t = static_cast<float>(i) / 3.0f;
         Draw(c, Circle(30 + 46 * t, 90 - 30 * t + 12 * t * t, 4), Flat(WithA(Hex(0xe0402a), 0.9f)));
     }
-    Draw(c, Union(Circle(88, 48, 14), Poly({{76, 54}, {100, 54}, {88, 74}}, 2)), Style(Hex(0xe8402a)).Ln(Hex(0x401010)).W(2.5f).Gloss(0.4f));
+    Draw(c, Union(Circle(88, 48, 14), Poly({{76, 54}, {100, 54}, {88, 74}}, 2)),
+         Style(Hex(0xe8402a)).Ln(Hex(0x401010)).W(2.5f).Gloss(0.4f));
     Draw(c, Circle(88, 47, 5), Flat(kWhite));
 }
 
 void PaintTankIcon(Canvas& c) {
-    Draw(c, Capsule(62, 44, 118, 38, 6), kIcon);                    // barrel
-    Draw(c, Poly({{38, 34}, {80, 34}, {88, 58}, {30, 58}}, 6), kIcon);  // turret
+    Draw(c, Capsule(62, 44, 118, 38, 6), kIcon);                          // barrel
+    Draw(c, Poly({{38, 34}, {80, 34}, {88, 58}, {30, 58}}, 6), kIcon);    // turret
     Draw(c, Poly({{10, 60}, {118, 60}, {106, 80}, {20, 80}}, 5), kIcon);  // hull
-    Draw(c, RRect(14, 80, 112, 106, 13), kIcon);                      // tracks
-    for (int i = 0; i < 5; ++i) Draw(c, Circle(28 + 18 * static_cast<float>(i), 93, 6), Flat(WithA(Hex(0x141a28), 0.35f)));
+    Draw(c, RRect(14, 80, 112, 106, 13), kIcon);                          // tracks
+    for (int i = 0; i < 5; ++i)
+        Draw(c, Circle(28 + 18 * static_cast<float>(i), 93, 6), Flat(WithA(Hex(0x141a28), 0.35f)));
 }
 
 void PaintMissionsIcon(Canvas& c) {
@@ -86,19 +87,16 @@ void PaintVideoIcon(Canvas& c) {
 
 void PaintFlagIcon(Canvas& c) {
     Draw(c, Capsule(30, 14, 30, 116, 6), kIcon);
-    Draw(c, Poly({{34, 18}, {112, 24}, {92, 46}, {112, 70}, {34, 68}}, 4), kIcon, [](float x, float y, float, Rgba col) {
-        bool check = (static_cast<int>(Floor((x - 34) / 13)) + static_cast<int>(Floor((y - 18) / 13))) % 2 == 0;
-        return check ? col : Mul(col, 0.45f);
-    });
+    Draw(c, Poly({{34, 18}, {112, 24}, {92, 46}, {112, 70}, {34, 68}}, 4), kIcon,
+         [](float x, float y, float, Rgba col) {
+             bool check = (static_cast<int>(Floor((x - 34) / 13)) + static_cast<int>(Floor((y - 18) / 13))) % 2 == 0;
+             return check ? col : Mul(col, 0.45f);
+         });
 }
 
-void PaintPlus(Canvas& c) {
-    Draw(c, Union(Capsule(32, 14, 32, 50, 7), Capsule(14, 32, 50, 32, 7)), kIcon);
-}
+void PaintPlus(Canvas& c) { Draw(c, Union(Capsule(32, 14, 32, 50, 7), Capsule(14, 32, 50, 32, 7)), kIcon); }
 
-void PaintClose(Canvas& c) {
-    Draw(c, Union(Capsule(24, 24, 72, 72, 9), Capsule(72, 24, 24, 72, 9)), kIcon);
-}
+void PaintClose(Canvas& c) { Draw(c, Union(Capsule(24, 24, 72, 72, 9), Capsule(72, 24, 24, 72, 9)), kIcon); }
 
 void PaintBack(Canvas& c) {
     Draw(c, Union(Capsule(26, 48, 76, 48, 9), Union(Capsule(26, 48, 48, 24, 9), Capsule(26, 48, 48, 72, 9))), kIcon);
@@ -133,7 +131,8 @@ void PaintCrown(Canvas& c) {
 void PaintChipOn(Canvas& c) {
     Soft(c, RRect(6, 14, 122, 124, 36), WithA(kBlack, 0.3f), 0, 5);
     Draw(c, RRect(5, 12, 123, 121, 36), Style(Hex(0xb86a10)).W(0).Shade(0, 0).Rim(0));
-    Draw(c, RRect(5, 5, 123, 113, 36), Style(Hex(0xffb62e)).Ln(Hex(0x5a3008)).W(2.5f).Shade(0.3f, 0.2f).Rim(0.08f, 8).Gloss(0.5f));
+    Draw(c, RRect(5, 5, 123, 113, 36),
+         Style(Hex(0xffb62e)).Ln(Hex(0x5a3008)).W(2.5f).Shade(0.3f, 0.2f).Rim(0.08f, 8).Gloss(0.5f));
 }
 void PaintChipOff(Canvas& c) {
     Draw(c, RRect(5, 9, 123, 119, 36), Style(Hex(0x26344a)).Ln(Hex(0x6a84a8)).W(3).Shade(0.1f, 0.2f).Rim(0.1f, 8));
@@ -149,8 +148,9 @@ void PaintMarker(Canvas& c) {
 }
 
 void PaintCloud(Canvas& c) {
-    auto cloud = Union(Union(Union(Circle(70, 96, 46), Circle(128, 72, 60)), Union(Circle(186, 96, 46), Circle(100, 112, 34))),
-                       RRect(40, 96, 220, 142, 22));
+    auto cloud =
+        Union(Union(Union(Circle(70, 96, 46), Circle(128, 72, 60)), Union(Circle(186, 96, 46), Circle(100, 112, 34))),
+              RRect(40, 96, 220, 142, 22));
     Soft(c, cloud, WithA(kWhite, 0.5f), 0, 12);
     Draw(c, cloud, Style(kWhite).Ln(WithA(Hex(0x8aa2c0), 0.6f)).W(2.5f).Shade(0.0f, 0.3f).Rim(0.04f, 10));
 }
@@ -159,7 +159,8 @@ void PaintCloud(Canvas& c) {
 void PaintRibbon(Canvas& c) {
     Rgba back = Hex(0xb8bcc4);
     Draw(c, Poly({{4, 30}, {44, 30}, {44, 88}, {4, 88}, {20, 59}}, 2), Style(back).Ln(kInk).W(2.5f).Shade(0.1f, 0.3f));
-    Draw(c, Poly({{252, 30}, {212, 30}, {212, 88}, {252, 88}, {236, 59}}, 2), Style(back).Ln(kInk).W(2.5f).Shade(0.1f, 0.3f));
+    Draw(c, Poly({{252, 30}, {212, 30}, {212, 88}, {252, 88}, {236, 59}}, 2),
+         Style(back).Ln(kInk).W(2.5f).Shade(0.1f, 0.3f));
     Draw(c, RRect(30, 12, 226, 76, 6), Style(kWhite).Ln(kInk).W(3).Shade(0.2f, 0.3f).Gloss(0.4f));
 }
 

@@ -309,9 +309,9 @@ void Registrar::Add(const std::string& name, int w, int h, float ppu, Painter fn
     def.border = border;
     area += static_cast<long long>(w) * h;
     if (paint) {
-        def.paint = [w, h, bl = bleed, fr = front, fn = std::move(fn)](eng::Pixmap& pm) {
+        def.paint = [w, h, bl = bleed, fr = front, op = opaque, fn = std::move(fn)](eng::Pixmap& pm) {
             thread_local std::vector<float> scratch;
-            Canvas c(w, h, std::move(scratch));
+            Canvas c(w, h, std::move(scratch), !op);
             if (fr) {
                 UnderScope scope(c);
                 fn(c);

@@ -233,8 +233,11 @@ class Canvas {
 public:
     Canvas(int w_, int h_) : w(w_), h(h_), px(static_cast<size_t>(w_) * static_cast<size_t>(h_) * 4, 0.0f) {}
     // Paints into a recycled buffer: fresh pages for every sprite cost more than the painting.
-    Canvas(int w_, int h_, std::vector<float>&& buf) : w(w_), h(h_), px(std::move(buf)) {
-        px.assign(static_cast<size_t>(w_) * static_cast<size_t>(h_) * 4, 0.0f);
+    // clear = false for painters that set every pixel themselves.
+    Canvas(int w_, int h_, std::vector<float>&& buf, bool clear = true) : w(w_), h(h_), px(std::move(buf)) {
+        size_t n = static_cast<size_t>(w_) * static_cast<size_t>(h_) * 4;
+        if (clear) px.assign(n, 0.0f);
+        else px.resize(n);
     }
     int w, h;
     float s = 1, ox = 0, oy = 0;  // output pixel = design * s + (ox, oy)
@@ -525,6 +528,7 @@ struct Registrar {
     bool paint = true;
     bool bleed = true;  // see Canvas::Store; the families that are all outlined switch it off
     bool front = false;  // paint front to back (UnderScope): for painters that only Draw, Soft and Each
+    bool opaque = false;  // the painter sets every pixel, so the canvas need not be cleared first
     long long area = 0;
     void Add(const std::string& name, int w, int h, float ppu, Painter fn, eng::Vec2 pivot = {0.5f, 0.5f}, int border = 0);
 };

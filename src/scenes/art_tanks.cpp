@@ -119,8 +119,9 @@ void Rivets(Canvas& c, float xa, float xb, float y, float step, float r, Rgba co
 void Wheel(Canvas& c, float cx, float cy, float r, const TankSpec& t, bool sprocket) {
     Style rub = Style(Hex(0x2a2726)).Radial().Shade(0.2f, 0.3f);
     if (sprocket) {  // teeth as notches in the rim: cheaper than a cog outline
-        Draw(c, Circle(cx, cy, r), Style(t.wheel).Radial().Shade(0.2f, 0.35f), [&](float x, float y, float in, Rgba col) {
-            if (in > r * 0.2f * c.s) return col;
+        float rim = r * 0.2f * c.s;
+        Draw(c, Circle(cx, cy, r), Style(t.wheel).Radial().Shade(0.2f, 0.35f), [cx, cy, rim](float x, float y, float in, Rgba col) {
+            if (in > rim) return col;
             float a = std::atan2(y - cy, x - cx) * 9.0f / 6.2831853f;
             return a - Floor(a) < 0.45f ? Dim(col, 0.45f) : col;
         });
@@ -175,7 +176,7 @@ void HullDetails(Canvas& c, const TankSpec& t, const BodyGeo& g, const Shape<F>&
         float by0 = g.ht + hh * 0.42f, by1 = g.ht + hh * 0.62f;
         Rgba band = (t.deco & kHostile) ? Hex(0xb3201c) : (t.deco & kGold) ? Hex(0xe0b040) : Hex(0xf0c020);
         Draw(c, Inter(hull, RRect(g.x0 - 20, by0, g.x1 + 20, by1, 0)), Style(band).W(0).Shade(0.15f, 0.2f).Rim(0).Gloss((t.deco & kGold) ? 0.5f : 0),
-             [&](float x, float y, float in, Rgba col) {
+             [=](float x, float y, float in, Rgba col) {
                  if ((t.deco & kHazard) && Mod(x + y, 22.0f) < 11.0f) return Hex(0x202020);
                  return (t.deco & kLava) ? pw(x, y, in, col) : col;
              });
@@ -258,7 +259,7 @@ void PaintBody(Canvas& c, const TankSpec& t) {
         Rgba sc = (t.deco & kGold) ? Hex(0xd9a83a) : t.accent;
         Style ss = Style(sc).Gloss((t.deco & kGold) ? 0.6f : 0.25f).Shade(0.2f, 0.3f);
         float y0 = g.trackTop - 5, y1 = g.trackTop + t.trackH * 0.3f;
-        auto stripes = [&](float x, float y, float in, Rgba col) {
+        auto stripes = [=](float x, float y, float in, Rgba col) {
             if ((t.deco & kHazard) && Mod(x - y + 1000.0f, 24.0f) < 12.0f) col = Hex(0x1e1e1e);
             return pw(x, y, in, col);
         };
@@ -529,7 +530,7 @@ template <class Pat>
 void StoneBlocks(Canvas& c, Box b, const SetLook& s, float rowH, Pat pat) {
     auto shape = RRect(b.x0, b.y0, b.x1, b.y1, 5);
     Rgba st = s.stone, st2 = s.stone2;
-    Draw(c, shape, Style(st).Shade(0.2f, 0.3f), [&](float x, float y, float in, Rgba col) {
+    Draw(c, shape, Style(st).Shade(0.2f, 0.3f), [=](float x, float y, float in, Rgba col) {
         float row = Floor((y - b.y0) / rowH);
         float off = Mod(row, 2.0f) * rowH;
         float fx = Mod(x - b.x0 + off + 1000.0f, rowH * 2.0f), fy = Mod(y - b.y0 + 1000.0f, rowH);
@@ -546,7 +547,7 @@ void PaintTower(Canvas& c, int set, int kind) {
     Rgba metal = s.hull;
     Rgba red = Hex(0xc0241c);
     bool snow = set == 3, lava = set == 4;
-    auto lavaPat = [&](float x, float y, float in, Rgba col) {
+    auto lavaPat = [=](float x, float y, float in, Rgba col) {
         if (!lava) return col;
         float e = Cells(x / 40.0f, y / 40.0f);
         return Mix(col, Rgba{1.5f, 0.5f, 0.08f, col.a}, (1 - Smooth(0.015f, 0.05f, e)) * Smooth(2, 5, in));
@@ -559,7 +560,7 @@ void PaintTower(Canvas& c, int set, int kind) {
     if (kind == 0) {
         // Tapered stone tower, platform, gun house with a long gun.
         auto base = Poly({{26, 314}, {214, 314}, {186, 156}, {54, 156}}, 4);
-        Draw(c, base, Style(s.stone).Shade(0.15f, 0.35f), [&](float x, float y, float in, Rgba col) {
+        Draw(c, base, Style(s.stone).Shade(0.15f, 0.35f), [=](float x, float y, float in, Rgba col) {
             float row = Floor((y - 156) / 20);
             float off = Mod(row, 2.0f) * 20;
             float fx = Mod(x + off + 1000.0f, 40.0f), fy = Mod(y - 156 + 1000.0f, 20.0f);

@@ -419,13 +419,13 @@ void PaintGround(Canvas& c, int b) {
 // bottom). Both are outlined like the vehicles, since they are as close as the field.
 
 // ---------------------------------------------------------------------------------------------------------
-// Obstacles (150 x 150, 100 per unit), standing on the bottom of their picture.
+// Obstacles, designed on 150 x 150 at 100 per unit, standing on the bottom of their picture.
 
 void Canopy(Canvas& c, float cx, float cy, float r, Rgba col, int seed) {
     Rng q(static_cast<uint32_t>(seed));
     auto crown = Union(Union(Circle(cx, cy, r), Circle(cx - r * 0.65f, cy + r * 0.3f, r * 0.7f)),
                        Union(Circle(cx + r * 0.68f, cy + r * 0.25f, r * 0.72f), Circle(cx + r * 0.1f, cy - r * 0.45f, r * 0.72f)));
-    Draw(c, crown, Style(col).Radial().Shade(0.3f, 0.35f), [&](float x, float y, float, Rgba k) {
+    Draw(c, crown, Style(col).Radial().Shade(0.3f, 0.35f), [=](float x, float y, float, Rgba k) {
         float n = Noise(x * 0.09f + static_cast<float>(seed), y * 0.09f);
         return Mul(k, 0.9f + 0.22f * n);
     });
@@ -436,7 +436,7 @@ void Canopy(Canvas& c, float cx, float cy, float r, Rgba col, int seed) {
 }
 
 void Crate(Canvas& c, float x0, float y0, float x1, float y1, Rgba wood) {
-    Draw(c, RRect(x0, y0, x1, y1, 4), Style(wood).Shade(0.15f, 0.25f), [&](float, float y, float, Rgba k) {
+    Draw(c, RRect(x0, y0, x1, y1, 4), Style(wood).Shade(0.15f, 0.25f), [=](float, float y, float, Rgba k) {
         return Mod(y - y0, 16.0f) < 1.6f ? Dim(k, 0.35f) : k;  // planks
     });
     Style beam = Style(Lit(wood, 0.12f)).W(2);
@@ -450,7 +450,7 @@ void Crate(Canvas& c, float x0, float y0, float x1, float y1, Rgba wood) {
 }
 
 void Barrel(Canvas& c, float cx, float y0, float y1, float hw, Rgba col) {
-    Draw(c, RRect(cx - hw, y0, cx + hw, y1, 6), Style(col).Gloss(0.3f), [&](float x, float, float, Rgba k) {
+    Draw(c, RRect(cx - hw, y0, cx + hw, y1, 6), Style(col).Gloss(0.3f), [=](float x, float, float, Rgba k) {
         return Mul(k, 1.15f - 0.35f * Abs((x - cx) / hw));  // round body
     });
     for (float f : {0.3f, 0.7f}) {
@@ -586,7 +586,6 @@ void PaintEnvi(Canvas& c, int b, int i) {
             Draw(c, Poly({{40, G}, {30, 70}, {52, 40}, {62, G}}, 2), ob);
             Draw(c, Poly({{56, G}, {64, 30}, {78, 10}, {94, 34}, {96, G}}, 2), ob);
             Draw(c, Poly({{90, G}, {100, 72}, {122, 60}, {118, G}}, 2), ob);
-            Soft(c, Ellipse(75, G - 10, 50, 7), WithA(Hex(0xff5a10), 0.5f), 2, 10, true);
             break;
         }
         default:
@@ -920,9 +919,11 @@ void PaintDecor(Canvas& c, int b, int i) {
 void RegisterWorldArt(Registrar& r) {
     for (int b = 0; b < kBiomes; ++b) {
         std::string n = kBiomeNames[b];
-        r.Add("bg_sky_" + n, 16, 256, 5, [b](Canvas& c) { PaintSky(c, b); });
         r.Add("bg_far_" + n, kFarW, kFarH, 15, [b](Canvas& c) { PaintFar(c, b); });
+        r.opaque = true;  // both set every pixel
+        r.Add("bg_sky_" + n, 16, 256, 5, [b](Canvas& c) { PaintSky(c, b); });
         r.Add("ground_" + n, kGroundW, kGroundH, 35, [b](Canvas& c) { PaintGround(c, b); });
+        r.opaque = false;
         bool bleed = r.bleed, front = r.front;
         r.bleed = false;  // outlined all round
         r.Add("border_up_" + n, kBorderW, kBorderH, 25, [b](Canvas& c) { PaintBorder(c, b, true); });

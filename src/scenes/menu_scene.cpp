@@ -31,11 +31,11 @@ const char* const kBiomeKeys[6] = {"forest", "desert", "jungle", "deadland", "sn
 const char* const kBiomeTitles[6] = {"FOREST", "DESERT", "JUNGLE", "DEADLAND", "SNOW", "LAVA"};
 constexpr Color kBiomeColors[6] = {Color::Rgb(0x43a047), Color::Rgb(0xe09a3a), Color::Rgb(0x1e8f66),
                                    Color::Rgb(0x857a74), Color::Rgb(0x5aa4e0), Color::Rgb(0xe0522a)};
-const char* const kTankNames[kRosterTanks] = {"RECRUIT", "BULWARK", "STORMER",  "INFERNO", "HORNET", "RICOCHET",
-                                              "MARAUDER", "DRAGON", "TWINFANG", "QUAKE",   "METEOR", "TITAN"};
-const char* const kAbilityNames[kRosterTanks] = {"Rifle burst",  "Shield",      "Thunder",    "Fireball",
-                                                 "Rapid fire",   "Ricochet",    "Rifle burst", "Flamethrower",
-                                                 "Twin shells",  "Shock wave",  "Meteors",     "Twin ricochet"};
+const char* const kTankNames[kRosterTanks] = {"RECRUIT",  "BULWARK", "STORMER",  "INFERNO", "HORNET", "RICOCHET",
+                                              "MARAUDER", "DRAGON",  "TWINFANG", "QUAKE",   "METEOR", "TITAN"};
+const char* const kAbilityNames[kRosterTanks] = {"Rifle burst", "Shield",     "Thunder",     "Fireball",
+                                                 "Rapid fire",  "Ricochet",   "Rifle burst", "Flamethrower",
+                                                 "Twin shells", "Shock wave", "Meteors",     "Twin ricochet"};
 
 // ---- Map geometry (canvas units, from the map's bottom-left) --------------------------------------------
 // A start area, the six biomes, and an end area, each one tile of the battle's biome art wide.
@@ -104,8 +104,10 @@ void BuildLandscape(eng::Scene& s, GameObject* map) {
         skRt->anchorMax = {0, 1};
         Img(sk, "bg_sky_" + b);
         Img(At(s, far, "Far" + std::to_string(r), {x - 1, kFarY}, {kRegionW + 2, kFarH}, {0, 0}), "bg_far_" + b);
-        Img(At(s, ground, "Ground" + std::to_string(r), {x - 1, kGroundY}, {kRegionW + 2, kGroundH}, {0, 0}), "ground_" + b);
-        Img(At(s, trees, "Trees" + std::to_string(r), {x - 1, kTreeY}, {kRegionW + 2, kTreeH}, {0, 0}), "border_up_" + b);
+        Img(At(s, ground, "Ground" + std::to_string(r), {x - 1, kGroundY}, {kRegionW + 2, kGroundH}, {0, 0}),
+            "ground_" + b);
+        Img(At(s, trees, "Trees" + std::to_string(r), {x - 1, kTreeY}, {kRegionW + 2, kTreeH}, {0, 0}),
+            "border_up_" + b);
     }
     // Clouds drift high over the hills (seen on taller screens).
     for (int i = 0; i < 22; ++i) {
@@ -143,7 +145,7 @@ void BuildDecor(eng::Scene& s, GameObject* map) {
     GameObject* front = Fill(s, map, "DecorFront");
     struct Prop {
         float x, y, size;
-        int kind;   // 0..2 large piece, 3..5 small
+        int kind;  // 0..2 large piece, 3..5 small
         bool front;
     };
     // Node columns sit at 150, 450, 750, 1050 and 1350 of a biome; the low ones at 750.
@@ -155,15 +157,18 @@ void BuildDecor(eng::Scene& s, GameObject* map) {
         std::string b = kBiomeKeys[r - 1];
         float x0 = kRegionW * static_cast<float>(r);
         for (const Prop& p : props) {
-            std::string sprite = p.kind < 3 ? "envi_" + b + "_" + std::to_string(p.kind) : "decor_" + b + "_" + std::to_string(p.kind - 3);
+            std::string sprite = p.kind < 3 ? "envi_" + b + "_" + std::to_string(p.kind)
+                                            : "decor_" + b + "_" + std::to_string(p.kind - 3);
             float h = p.kind < 3 ? p.size : p.size * 0.67f;
-            Img(At(s, p.front ? front : back, "Prop", {x0 + p.x, p.y}, {p.size, h}, {0.5f, 0}), sprite)->preserveAspect = true;
+            Img(At(s, p.front ? front : back, "Prop", {x0 + p.x, p.y}, {p.size, h}, {0.5f, 0}), sprite)
+                ->preserveAspect = true;
         }
     }
     // The start and end areas: a few pieces of their biome.
     for (float x : {400.0f, 760.0f, 1100.0f}) {
         Img(At(s, back, "Prop", {x, 565}, {200, 200}, {0.5f, 0}), "envi_forest_0")->preserveAspect = true;
-        Img(At(s, back, "Prop", {kMapW - kRegionW + x + 200, 565}, {200, 200}, {0.5f, 0}), "envi_lava_2")->preserveAspect = true;
+        Img(At(s, back, "Prop", {kMapW - kRegionW + x + 200, 565}, {200, 200}, {0.5f, 0}), "envi_lava_2")
+            ->preserveAspect = true;
     }
 }
 
@@ -176,7 +181,8 @@ void BuildPasses(eng::Scene& s, GameObject* map) {
     const Puff puffs[] = {{-150, 660, 330}, {140, 700, 300}, {0, 780, 380}, {-60, 90, 360}, {120, 40, 340}};
     for (int r = 2; r <= 6; ++r) {
         float x = kRegionW * static_cast<float>(r);
-        for (const Puff& p : puffs) Img(At(s, clouds, "Cloud", {x + p.dx, p.y}, {p.w, p.w * 0.625f}), "map_cloud", {1, 1, 1, 0.96f});
+        for (const Puff& p : puffs)
+            Img(At(s, clouds, "Cloud", {x + p.dx, p.y}, {p.w, p.w * 0.625f}), "map_cloud", {1, 1, 1, 0.96f});
     }
     for (int b = 0; b < 6; ++b) {
         float x = kRegionW * static_cast<float>(b + 1);
@@ -237,7 +243,8 @@ MapParts BuildMap(eng::Scene& s, MenuController* mc) {
         Icon(s, passed, "Check", {1, 0}, {-14, 14}, {size * 0.36f, size * 0.36f}, "icon_check", kGoldText);
         // 1: current, glowing and swelling.
         GameObject* current = Fill(s, node, "Current");
-        Img(El(s, current, "Glow", {0.5f, 0.5f}, {0, 0}, {size * 2.0f, size * 2.0f}), "fx_dot", Color::Rgb(0xffe070, 0.8f));
+        Img(El(s, current, "Glow", {0.5f, 0.5f}, {0, 0}, {size * 2.0f, size * 2.0f}), "fx_dot",
+            Color::Rgb(0xffe070, 0.8f));
         GameObject* disc = Fill(s, current, "Disc");
         Img(disc, "menu_node", Color::Rgb(0xffa21e));
         Pulse(disc, 1.1f, 1.08f);
@@ -313,9 +320,13 @@ void StatLine(eng::Scene& s, GameObject* card, Vec2 pos, const std::string& icon
     GameObject* row = El(s, card, name, {0, 1}, pos, {320, 80}, {0, 1});
     Icon(s, row, "Icon", {0, 0.5f}, {34, 0}, {62, 62}, icon);
     Label(s, row, "Name", {0, 0.5f}, {78, 16}, {240, 34}, name, 26, kMuted, eng::TextAlign::Left)
-        ->gameObject().GetComponent<eng::RectTransform>()->pivot = {0, 0.5f};
+        ->gameObject()
+        .GetComponent<eng::RectTransform>()
+        ->pivot = {0, 0.5f};
     Label(s, row, "Value", {0, 0.5f}, {78, -16}, {240, 44}, value, 40, Color::White(), eng::TextAlign::Left)
-        ->gameObject().GetComponent<eng::RectTransform>()->pivot = {0, 0.5f};
+        ->gameObject()
+        .GetComponent<eng::RectTransform>()
+        ->pivot = {0, 0.5f};
 }
 
 std::string Decimal1(float v) {
@@ -363,15 +374,20 @@ void BuildRoster(eng::Scene& s, GameObject* box, MenuController* mc) {
         Img(abIcon, "ui_circle", kBlue);
         Icon(s, abIcon, "Pic", {0.5f, 0.5f}, {0, 0}, {46, 46}, "icon_ability_" + std::to_string(t));
         Label(s, ab, "Caption", {0, 0.5f}, {92, 0}, {200, 40}, "ABILITY", 26, kMuted, eng::TextAlign::Left)
-            ->gameObject().GetComponent<eng::RectTransform>()->pivot = {0, 0.5f};
+            ->gameObject()
+            .GetComponent<eng::RectTransform>()
+            ->pivot = {0, 0.5f};
         Label(s, ab, "Name", {0, 0.5f}, {230, 0}, {390, 50}, kAbilityNames[t], 36, kGoldText, eng::TextAlign::Left)
-            ->gameObject().GetComponent<eng::RectTransform>()->pivot = {0, 0.5f};
+            ->gameObject()
+            .GetComponent<eng::RectTransform>()
+            ->pivot = {0, 0.5f};
         card->SetActive(false);
     }
     GameObject* up = Panel(s, box, "UpgradeCard", {0.5f, 0.5f}, {440, -55}, {700, 110}, kCard);
     mc->upgradeInfo = up;
     for (int i = 0; i < 3; ++i) {
-        GameObject* star = El(s, up, "Star" + std::to_string(i), {0, 0.5f}, {66 + 82 * static_cast<float>(i), 2}, {78, 78});
+        GameObject* star =
+            El(s, up, "Star" + std::to_string(i), {0, 0.5f}, {66 + 82 * static_cast<float>(i), 2}, {78, 78});
         mc->upgradeStars.push_back(Img(star, "icon_star"));
     }
     Label(s, up, "DmgCaption", {0.5f, 0.5f}, {70, 20}, {200, 34}, "DAMAGE", 24, kMuted);
@@ -384,7 +400,8 @@ void BuildRoster(eng::Scene& s, GameObject* box, MenuController* mc) {
     Bind(mc->upgradeBtn, mc, "UpgradeTank");
     Label(s, mc->upgradeBtn, "Caption", {0.5f, 0.5f}, {0, 26}, {330, 50}, "UPGRADE", 40, Color::White());
     Icon(s, mc->upgradeBtn, "Coin", {0.5f, 0.5f}, {-46, -22}, {48, 48}, "icon_coin");
-    mc->upgradeCostTxt = Label(s, mc->upgradeBtn, "Cost", {0.5f, 0.5f}, {28, -22}, {140, 46}, "500", 38, Color::White());
+    mc->upgradeCostTxt =
+        Label(s, mc->upgradeBtn, "Cost", {0.5f, 0.5f}, {28, -22}, {140, 46}, "500", 38, Color::White());
     mc->selectBtn = Button(s, box, "SelectBtn", {0.5f, 0.5f}, {620, rowY}, {320, 124}, kGreen, "SELECT", 44);
     Bind(mc->selectBtn, mc, "ChooseTank");
     // Where the select button would be: the tank goes into the next battle.
@@ -437,8 +454,8 @@ Mission MissionCard(eng::Scene& s, GameObject* box, const std::string& name, flo
 
 void BuildMissions(eng::Scene& s, GameObject* box, MenuController* mc) {
     Heading(s, box, "MISSIONS", {0, 280});
-    Mission video = MissionCard(s, box, "Video", 135, "icon_video", kBlue, "Daily video", "Watch a short video once a day",
-                                "icon_gem", "10", "WATCH", kBlue, false);
+    Mission video = MissionCard(s, box, "Video", 135, "icon_video", kBlue, "Daily video",
+                                "Watch a short video once a day", "icon_gem", "10", "WATCH", kBlue, false);
     // The rewarded video itself arrives with the ad buttons; until then this shows the state only.
     mc->adsReadyBtn = video.ready;
     mc->adsWatchedObj = video.done;
@@ -490,7 +507,8 @@ void BuildShopPanel(eng::Scene& s, GameObject* box, MenuController* mc) {
     const char* const names[2] = {"COINS", "PARTS"};
     const char* const icons[2] = {"icon_coin", "icon_part"};
     for (int c = 0; c < 2; ++c) {
-        GameObject* chip = El(s, box, std::to_string(c), {0.5f, 0.5f}, {-150 + 300 * static_cast<float>(c), 170}, {260, 96});
+        GameObject* chip =
+            El(s, box, std::to_string(c), {0.5f, 0.5f}, {-150 + 300 * static_cast<float>(c), 170}, {260, 96});
         Img(chip, c == 0 ? "ui_chip_on" : "ui_chip_off", Color::White(), true)->sliced = true;
         chip->AddComponent<eng::Button>();
         Bind(chip, mc, "ShopChangeType", c);
@@ -499,7 +517,8 @@ void BuildShopPanel(eng::Scene& s, GameObject* box, MenuController* mc) {
         mc->shopTypeBtns.push_back(chip);
         GameObject* page = El(s, box, std::string("Page") + names[c], {0.5f, 0.5f}, {0, 0}, {0, 0});
         for (int i = 0; i < 4; ++i)
-            OfferCard(s, page, -555 + 370 * static_cast<float>(i), kMenuOffers[c * 4 + i], 1 + i + (i == 3 ? 2 : 0), mc);
+            OfferCard(s, page, -555 + 370 * static_cast<float>(i), kMenuOffers[c * 4 + i], 1 + i + (i == 3 ? 2 : 0),
+                      mc);
         page->SetActive(c == 0);
         mc->shopOblects.push_back(page);
     }
@@ -597,7 +616,8 @@ void BuildRatePopUp(eng::Scene& s, MenuController* mc) {
     Heading(s, panel, "RATE US", {0, 290});
     Label(s, panel, "Question", {0.5f, 0.5f}, {0, 120}, {820, 60}, "Enjoying the battles?", 48, Color::White());
     for (int i = 0; i < 5; ++i) {
-        GameObject* st = Icon(s, panel, "Star", {0.5f, 0.5f}, {-240 + 120 * static_cast<float>(i), 10}, {110, 110}, "icon_star");
+        GameObject* st =
+            Icon(s, panel, "Star", {0.5f, 0.5f}, {-240 + 120 * static_cast<float>(i), 10}, {110, 110}, "icon_star");
         Pulse(st, 1.2f + 0.1f * static_cast<float>(i), 1.06f);
     }
     Label(s, panel, "Ask", {0.5f, 0.5f}, {0, -84}, {820, 44}, "Five stars keep the tanks rolling!", 32, kMuted);
@@ -631,8 +651,8 @@ void BuildShopOverlay(eng::Scene& s, ShopController* shop) {
     shop->tabColor = Color::Rgb(0x2e4668);
     shop->activeTabColor = Color::Rgb(0xffb02a);
     for (int p = 0; p < 3; ++p) {
-        GameObject* tab = Button(s, box, std::string("Tab") + names[p], {0.5f, 0.5f}, {-640, 170 - 150 * static_cast<float>(p)},
-                                 {290, 118}, shop->tabColor);
+        GameObject* tab = Button(s, box, std::string("Tab") + names[p], {0.5f, 0.5f},
+                                 {-640, 170 - 150 * static_cast<float>(p)}, {290, 118}, shop->tabColor);
         Bind(tab, shop, "ChangeShopItems", p);
         Icon(s, tab, "Icon", {0, 0.5f}, {56, 4}, {68, 68}, icons[p]);
         Label(s, tab, "Text", {0.5f, 0.5f}, {32, 4}, {200, 44}, names[p], 36, Color::White());

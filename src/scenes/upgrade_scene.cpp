@@ -20,12 +20,9 @@ using namespace ui;
 namespace {
 
 const char* const kNames[kWorkshopTanks] = {"RECRUIT", "BULWARK", "STORMER", "INFERNO", "HORNET", "RICOCHET"};
-const char* const kRoles[kWorkshopTanks] = {"Your first tank, free for every commander",
-                                            "Heavy plating for the front line",
-                                            "Storm gun for crowded fields",
-                                            "Shells that set the field alight",
-                                            "Fast loader, quick on the tracks",
-                                            "Shots that glance off any wall"};
+const char* const kRoles[kWorkshopTanks] = {
+    "Your first tank, free for every commander", "Heavy plating for the front line", "Storm gun for crowded fields",
+    "Shells that set the field alight",          "Fast loader, quick on the tracks", "Shots that glance off any wall"};
 
 eng::AudioSource* Sound(GameObject* o, const char* clip, float volume = 1) {
     auto* a = o->AddComponent<eng::AudioSource>();
@@ -42,7 +39,9 @@ GameObject* StatRow(eng::Scene& s, GameObject* card, const std::string& name, fl
     Icon(s, disc, "Pic", {0.5f, 0.5f}, {0, 3}, {54, 54}, icon);
     *anim = Punch(disc, 1.25f);
     Label(s, row, "Caption", {0, 0.5f}, {120, 0}, {260, 50}, caption, 34, kMuted, eng::TextAlign::Left)
-        ->gameObject().GetComponent<eng::RectTransform>()->pivot = {0, 0.5f};
+        ->gameObject()
+        .GetComponent<eng::RectTransform>()
+        ->pivot = {0, 0.5f};
     *value = Label(s, row, "Value", {1, 0.5f}, {-20, 0}, {240, 70}, "0", 60, Color::White(), eng::TextAlign::Right);
     (*value)->gameObject().GetComponent<eng::RectTransform>()->pivot = {1, 0.5f};
     return row;
@@ -81,7 +80,9 @@ void BuildUpgrade(eng::Scene& s) {
     Bind(back, uc, "SceneTransitionPerform", std::string("Menu"));
     back->GetComponent<eng::Button>()->key = eng::Key::Escape;
     Label(s, canvas, "Title", {0, 1}, {150, -72}, {440, 70}, "WORKSHOP", 60, kGoldText, eng::TextAlign::Left)
-        ->gameObject().GetComponent<eng::RectTransform>()->pivot = {0, 0.5f};
+        ->gameObject()
+        .GetComponent<eng::RectTransform>()
+        ->pivot = {0, 0.5f};
     GameObject* coinIcon = nullptr;
     GameObject* partsIcon = nullptr;
     uc->coinsTxt = Pill(s, canvas, "Coins", {1, 1}, {-800, -72}, 250, "icon_coin", &coinIcon);
@@ -107,7 +108,8 @@ void BuildUpgrade(eng::Scene& s) {
         Punch(view, 1.06f);
         Label(s, view, "Name", {0.5f, 0.5f}, {0, 230}, {700, 70}, kNames[t], 60, kGoldText);
         uc->tanks.push_back(view);
-        eng::Text* role = Label(s, box, "Role" + std::to_string(t), {0.5f, 0.5f}, {show.x, -180}, {760, 44}, kRoles[t], 30, kMuted);
+        eng::Text* role =
+            Label(s, box, "Role" + std::to_string(t), {0.5f, 0.5f}, {show.x, -180}, {760, 44}, kRoles[t], 30, kMuted);
         uc->tanksStats.push_back(&role->gameObject());
     }
     GameObject* prev = RoundButton(s, box, "Prev", {0.5f, 0.5f}, {show.x - 360, show.y}, 128, kCardLight, "icon_back");
@@ -126,7 +128,8 @@ void BuildUpgrade(eng::Scene& s) {
     StatRow(s, card, "Health", 40, "icon_ability_1", "HEALTH", &uc->hpTxt, &uc->defenseIcon);
     StatRow(s, card, "Damage", -70, "icon_shoot", "DAMAGE", &uc->dmgTxt, &uc->dmgIcon);
     Label(s, card, "Step", {0.5f, 0}, {0, 40}, {660, 40},
-          "Each upgrade: +" + std::to_string(kWorkshopHpStep) + " health, +" + std::to_string(kWorkshopDmgStep) + " damage",
+          "Each upgrade: +" + std::to_string(kWorkshopHpStep) + " health, +" + std::to_string(kWorkshopDmgStep) +
+              " damage",
           28, kMuted);
 
     const Vec2 act{440, -185};

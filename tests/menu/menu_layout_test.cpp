@@ -28,7 +28,8 @@ protected:
             if (root->name == "MapCanvas") continue;  // the map runs under the bars by design
             if (Covered(root)) continue;
             auto* c = root->GetComponent<eng::Canvas>();
-            out.push_back({root->name + "/" + o->name, o->GetComponent<eng::RectTransform>()->screen, c ? c->scale : 1});
+            out.push_back(
+                {root->name + "/" + o->name, o->GetComponent<eng::RectTransform>()->screen, c ? c->scale : 1});
         }
         return out;
     }

@@ -27,7 +27,8 @@ TEST_F(MenuMap, FirstRunDefaultsInEachOrder) {
         {"upgrade screen, then menu", {"Upgrade", "Menu"}, 400, 10, 40, 100, 15, true},
         {"shop overlay alone, then menu", {"ShopOnly", "Menu"}, 99, 10, 40, 150, 15, false},
     };
-    eng::Engine::RegisterScene("ShopOnly", [](eng::Scene& s) { s.Create("ShopController")->AddComponent<ShopController>(); });
+    eng::Engine::RegisterScene("ShopOnly",
+                               [](eng::Scene& s) { s.Create("ShopController")->AddComponent<ShopController>(); });
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         store.DeleteAll();
@@ -61,8 +62,8 @@ TEST_F(MenuMap, NodesShowTheirStateAndTheFrontierIsChosen) {
         int choosenAfter, biomAfter;
     };
     const Case cases[] = {
-        {0, 0, 0, 0, 0}, {5, 2, 0, 5, 1}, {14, 3, 0, 14, 2}, {29, 0, 0, 29, 5},
-        {kMapLevels, 7, 3, 7, 3},  // every node passed: nothing is chosen, the keys stay
+        {0, 0, 0, 0, 0},   {5, 2, 0, 5, 1},          {14, 3, 0, 14, 2},
+        {29, 0, 0, 29, 5}, {kMapLevels, 7, 3, 7, 3},  // every node passed: nothing is chosen, the keys stay
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("progressLevel " + std::to_string(c.progress));
@@ -87,7 +88,8 @@ TEST_F(MenuMap, NodesShowTheirStateAndTheFrontierIsChosen) {
         auto* marker = menu().choosenLevelImage->GetComponent<eng::RectTransform>();
         auto* chosen = node(c.choosenAfter).gameObject().GetComponent<eng::RectTransform>();
         EXPECT_EQ(marker->anchoredPosition, chosen->anchoredPosition);
-        EXPECT_FLOAT_EQ(menu().map->GetComponent<eng::RectTransform>()->anchoredPosition.x, -chosen->anchoredPosition.x);
+        EXPECT_FLOAT_EQ(menu().map->GetComponent<eng::RectTransform>()->anchoredPosition.x,
+                        -chosen->anchoredPosition.x);
         EXPECT_EQ(menu().playLevelTxt->text.rfind("LEVEL " + std::to_string(c.choosenAfter + 1), 0), 0u);
     }
 }
@@ -102,7 +104,8 @@ TEST_F(MenuMap, TappingANodeChoosesItOnlyWhenOpen) {
     Tap(&node(6).gameObject());  // locked: nothing moves, nothing is written
     EXPECT_EQ(store.GetInt(keys::choosenLevel), 5);
     EXPECT_EQ(marker->anchoredPosition, atFrontier);
-    EXPECT_FLOAT_EQ(menu().mapScroller->target(), -node(5).gameObject().GetComponent<eng::RectTransform>()->anchoredPosition.x);
+    EXPECT_FLOAT_EQ(menu().mapScroller->target(),
+                    -node(5).gameObject().GetComponent<eng::RectTransform>()->anchoredPosition.x);
 
     Tap(&node(4).gameObject());  // passed: chosen, with its biome
     EXPECT_EQ(store.GetInt(keys::choosenLevel), 4);
@@ -111,7 +114,7 @@ TEST_F(MenuMap, TappingANodeChoosesItOnlyWhenOpen) {
     EXPECT_EQ(marker->anchoredPosition, n4->anchoredPosition);
     EXPECT_FLOAT_EQ(menu().mapScroller->target(), -n4->anchoredPosition.x);
     EXPECT_EQ(Plays(menu().clickSound), clicks);  // a node is chosen silently
-    Step(90);  // the map glides there
+    Step(90);                                     // the map glides there
     EXPECT_NEAR(menu().map->GetComponent<eng::RectTransform>()->anchoredPosition.x, -n4->anchoredPosition.x, 1);
 }
 
@@ -140,7 +143,8 @@ TEST_F(MenuMap, ADragScrollsTheMapWithoutChoosingTheNodeUnderTheFinger) {
     }
     engine->input.PointerUp(1, p);
     Step(60);
-    EXPECT_FLOAT_EQ(mapRt->anchoredPosition.x, -node(kMapLevels - 1).gameObject().GetComponent<eng::RectTransform>()->anchoredPosition.x);
+    EXPECT_FLOAT_EQ(mapRt->anchoredPosition.x,
+                    -node(kMapLevels - 1).gameObject().GetComponent<eng::RectTransform>()->anchoredPosition.x);
 }
 
 TEST_F(MenuMap, PlayFadesToBattleWithTheMusicFadingOut) {

@@ -143,6 +143,12 @@ TEST_F(Roster, SelectingAnOwnedTank) {
     EXPECT_FALSE(On(mc.selectBtn));
     EXPECT_TRUE(On(mc.isActiveObj));
     EXPECT_EQ(mc.markerTankImage->sprite, mc.tankIcons[2]);  // the map marker carries it
+    // Buying an owned tank again (a stray buy button) would cost parts and reset its upgrade level.
+    store.SetInt(keys::parts, 900);
+    mc.buyCost = 500;
+    mc.BuyTank();
+    EXPECT_EQ(store.GetInt(TankKey(2)), 1);
+    EXPECT_EQ(store.GetInt(keys::parts), 900);
     // A tank not owned is never selected, whatever calls for it.
     PageTo(7);
     mc.ChooseTank();

@@ -178,10 +178,10 @@ EOF
 run --headless --seconds 1 --seed 5 --profile "$tmp/r.db" --report -
 printf '%s\n' "$out" >"$tmp/report.json"
 scene=$(json_scene "$tmp/report.json")
-[ "$rc" -eq 0 ] && [ "$scene" = Battle ]
-verdict "--headless --seconds 1 --report - prints JSON with \"scene\": \"Battle\" (read: ${scene:0:120})"
+[ "$rc" -eq 0 ] && [ "$scene" = Menu ]
+verdict "--headless --seconds 1 --report - starts in the menu and prints JSON with \"scene\": \"Menu\" (read: ${scene:0:120})"
 
-run --headless --seconds 1 --seed 5 --profile "$tmp/r2.db" --report "$tmp/file.json"
+run --headless --scene Battle --seconds 1 --seed 5 --profile "$tmp/r2.db" --report "$tmp/file.json"
 scene=$(json_scene "$tmp/file.json")
 [ "$rc" -eq 0 ] && [ "$scene" = Battle ]
 verdict "--report PATH writes the JSON to that file (read: ${scene:0:120})"

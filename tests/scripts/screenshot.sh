@@ -24,7 +24,7 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
 
 echo "screenshot: $exe"
 rc=0
-timeout 120 xvfb-run -a -s "-screen 0 ${W}x${H}x24" "$exe" --profile "$tmp/p.db" --screen "${W}x${H}" \
+timeout 120 xvfb-run -a -s "-screen 0 ${W}x${H}x24" "$exe" --scene Battle --profile "$tmp/p.db" --screen "${W}x${H}" \
     --seed 1 --seconds 2 --screenshot "$tmp/shot.png" >"$tmp/out.txt" 2>&1 || rc=$?
 if [ "$rc" -ne 0 ]; then
     echo "screenshot: FAIL, the game exited with $rc:"
