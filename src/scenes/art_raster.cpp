@@ -216,33 +216,6 @@ float VNoise(float x, float y, int period, int seed) {
     return (a + (b - a) * tx) + ((c + (d - c) * tx) - (a + (b - a) * tx)) * ty;
 }
 
-float Fbm(float x, float y, int octaves, int period, int seed) {
-    float sum = 0, amp = 0.5f, norm = 0;
-    for (int o = 0; o < octaves; ++o) {
-        sum += amp * VNoise(x, y, period, seed + o * 101);
-        norm += amp;
-        amp *= 0.5f, x *= 2, y *= 2, period *= 2;
-    }
-    return sum / norm;
-}
-
-float CellEdge(float x, float y, int period, int seed) {
-    int ix = static_cast<int>(Floor(x)), iy = static_cast<int>(Floor(y));
-    float f1 = 9, f2 = 9;
-    for (int j = -1; j <= 1; ++j) {
-        for (int i = -1; i <= 1; ++i) {
-            int cx = ix + i, cy = iy + j;
-            int hx = Wrap(cx, period);
-            float px = static_cast<float>(cx) + 0.15f + 0.7f * Hash(hx, cy, seed);
-            float py = static_cast<float>(cy) + 0.15f + 0.7f * Hash(hx, cy, seed + 7);
-            float d = Len(x - px, y - py);
-            if (d < f1) f2 = f1, f1 = d;
-            else if (d < f2) f2 = d;
-        }
-    }
-    return f2 - f1;
-}
-
 namespace {
 Table MakeTable(float (*fn)(float, float)) {
     Table t;
@@ -307,7 +280,6 @@ void Registrar::Add(const std::string& name, int w, int h, float ppu, Painter fn
     def.pixelsPerUnit = ppu;
     def.pivot = pivot;
     def.border = border;
-    area += static_cast<long long>(w) * h;
     if (paint) {
         def.paint = [w, h, bl = bleed, fr = front, op = opaque, fn = std::move(fn)](eng::Pixmap& pm) {
             thread_local std::vector<float> scratch;

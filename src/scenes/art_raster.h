@@ -485,12 +485,9 @@ Rgba Ramp(const std::vector<std::pair<float, Rgba>>& stops, float t);
 // tile horizontally.
 float Hash(int x, int y, int seed);
 float VNoise(float x, float y, int period, int seed);
-float Fbm(float x, float y, int octaves, int period, int seed);
-// Distance to the nearest cell border of a jittered grid (cracks, cobbles); wraps in x like VNoise.
-float CellEdge(float x, float y, int period, int seed);
-// Fast tables of the two above, 0..1, repeating every 8 units in x and in y (so any texture whose width
-// spans a multiple of 8 units tiles): Noise is a 4-octave Fbm, Cells the cell-border distance. Hot loops
-// fetch the table once and call At.
+// Tables, 0..1, repeating every 8 units in x and in y (so any texture whose width spans a multiple of 8
+// units tiles): Noise is 4 octaves of value noise, Cells the distance to the nearest border of a jittered
+// cell grid (cracks). Hot loops fetch the table once and call At.
 struct Table {
     static constexpr int kN = 128, kPer = 8;  // texels, lattice cells per repeat
     std::vector<float> v;
@@ -529,7 +526,6 @@ struct Registrar {
     bool bleed = true;  // see Canvas::Store; the families that are all outlined switch it off
     bool front = false;  // paint front to back (UnderScope): for painters that only Draw, Soft and Each
     bool opaque = false;  // the painter sets every pixel, so the canvas need not be cleared first
-    long long area = 0;
     void Add(const std::string& name, int w, int h, float ppu, Painter fn, eng::Vec2 pivot = {0.5f, 0.5f}, int border = 0);
 };
 

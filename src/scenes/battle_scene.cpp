@@ -620,10 +620,12 @@ GameObject* BuildTankBody(eng::Scene& s, GameObject* holder, int i) {
     drive.loop = true;
     drive.keys = {{0, {0, 0, 0}, 0, {1, 1}}, {0.08f, {0, 0.04f, 0}, 0.4f, {1, 1}}, {0.16f, {0, 0, 0}, 0, {1, 1}}};
     anim->clips["animation=1"] = drive;
-    // 0 bullet spawn, 1 muzzle flash, 2 ability spawn, 3 turret.
+    // 0 bullet spawn, 1 muzzle flash, 2 ability spawn, 3 turret; placed where the art puts ring and barrel.
+    const TankArtLayout lay = GetTankArtLayout(i);
+    const Vec3 muzzle{lay.turretMount.x + lay.muzzle.x, lay.turretMount.y + lay.muzzle.y, 0};
     GameObject* born = s.Create("BulletBornPos", body);
-    born->SetLocalPosition({size.x * 0.62f, size.y * 0.42f, 0});
-    auto* flash = AddEffect(s, body, "MuzzleFlash", {size.x * 0.62f, size.y * 0.42f, 0});
+    born->SetLocalPosition(muzzle);
+    auto* flash = AddEffect(s, body, "MuzzleFlash", muzzle);
     // The flash: a bright tongue of fire along the shot, sparks, and a puff of smoke after it.
     flash->sprite = Sprites::Get("fx_muzzle");
     flash->burst = 3;
@@ -652,9 +654,9 @@ GameObject* BuildTankBody(eng::Scene& s, GameObject* holder, int i) {
     puff->spread = 60;
     puff->order = 290;
     GameObject* ability = s.Create("AbilityShootPos", body);
-    ability->SetLocalPosition({size.x * 0.3f, size.y * 0.9f, 0});
+    ability->SetLocalPosition({lay.turretMount.x, lay.turretMount.y + size.y * 0.5f, 0});
     GameObject* turret = s.Create("Turret", body);
-    turret->SetLocalPosition({-size.x * 0.05f, size.y * 0.38f, 0});
+    turret->SetLocalPosition({lay.turretMount.x, lay.turretMount.y, 0});
     AddSprite(turret, "tank_turret_" + n, 11, true);
     auto* recoil = turret->AddComponent<eng::Animator>();
     eng::AnimClip kick;
