@@ -7,6 +7,7 @@
 #include "battle/battle_controller.h"
 #include "battle/enemy_tank.h"
 #include "battle/pickup.h"
+#include "battle/skills.h"
 #include "platform/engine.h"
 #include "platform/profile_store.h"
 #include "platform/scene.h"
@@ -271,13 +272,15 @@ void Bot::PlayBattle(eng::Engine& e, BattleController& bc) {
             return;
         }
         if (popup == bc.skillCanvas) {
+            // One of the skill cards on offer, by the bot's own draw.
+            auto isCard = [](eng::Button* b) { return b->gameObject().GetComponent<SkillButton>() != nullptr; };
             int n = 0;
-            EachButton(popup, [&](eng::Button*) { ++n; });
+            EachButton(popup, [&](eng::Button* b) { n += isCard(b); });
             if (n == 0 || tapDown_ || tapCooldown_ > 0) return;
             int pick = rng_.R(0, n), i = 0;
             eng::Button* chosen = nullptr;
             EachButton(popup, [&](eng::Button* b) {
-                if (i++ == pick) chosen = b;
+                if (isCard(b) && i++ == pick) chosen = b;
             });
             if (Tap(e, chosen)) ++rec.skills;
             return;

@@ -3,11 +3,14 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "shell/ad_settings.h"
+
 namespace game {
 
 const char* UsageText() {
     return "usage: tanks [--scene NAME] [--profile PATH] [--seed N] [--screen WxH]\n"
            "             [--headless] [--bot] [--seconds S] [--report PATH|-] [--screenshot PATH]\n"
+           "             [--ad-transition-id ID] [--ad-rewarded-id ID]\n"
            "       tanks profile list | get KEY | set KEY INT | set-string KEY TEXT | delete-all   [--profile PATH]\n"
            "       tanks --help | --version\n"
            "\n"
@@ -19,7 +22,11 @@ const char* UsageText() {
            "  --bot              a bot plays: battle after battle, until --seconds run out\n"
            "  --seconds S        run S seconds of game time, then exit\n"
            "  --report PATH|-    at exit, write the scene's state as JSON (\"-\": standard output)\n"
-           "  --screenshot PATH  after --seconds, save the frame as a PNG and exit\n";
+           "  --screenshot PATH  after --seconds, save the frame as a PNG and exit\n"
+           "  --ad-transition-id ID  advertising game identifier of the scene fades, seven digits\n"
+           "                     (default: $TANKS_AD_TRANSITION_ID, else the built-in one)\n"
+           "  --ad-rewarded-id ID    advertising game identifier of the rewarded videos, seven digits\n"
+           "                     (default: $TANKS_AD_REWARDED_ID, else the built-in one)\n";
 }
 
 static bool ParseU64(const std::string& s, uint64_t& out) {
@@ -117,6 +124,14 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             auto* v = value(a);
             if (!v) return std::nullopt;
             o.screenshotPath = *v;
+        } else if (a == "--ad-transition-id" || a == "--ad-rewarded-id") {
+            auto* v = value(a);
+            if (!v) return std::nullopt;
+            if (!IsAdGameId(*v)) {
+                error = a + " needs seven decimal digits, not \"" + *v + "\"";
+                return std::nullopt;
+            }
+            (a == "--ad-transition-id" ? o.adTransitionId : o.adRewardedId) = *v;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
         } else if (a == "--version") {

@@ -18,6 +18,7 @@ struct Options {
     std::string reportPath;     // "-" for stdout
     std::string screenshotPath;
     bool bot = false;
+    std::string adTransitionId, adRewardedId;  // empty: the environment's or the built-in one
     bool help = false, version = false;
     std::vector<std::string> profileArgs;  // after the word "profile"
     bool profileCommand = false;

@@ -69,8 +69,12 @@ std::string BattleEntry(const BattleRecord& r) {
         .Int("gems", r.gems)
         .Int("parts", r.parts)
         .Int("kills", r.kills)
+        .Int("abilityUses", r.abilityUses)
         .Real("time", r.gameTime)
         .Str("claim", r.claim);
+    std::string skills = "[";
+    for (size_t i = 0; i < r.skillsChosen.size(); ++i) skills += (i ? ", " : "") + Quote(r.skillsChosen[i]);
+    o.Add("skillsChosen", skills + "]");
     return o.str();
 }
 
@@ -91,6 +95,8 @@ std::string Battles(const eng::Engine& e, const BattleController* onScreen) {
         b.level = onScreen->level;
         b.coins = onScreen->coins, b.gems = onScreen->gems, b.parts = onScreen->parts;
         b.kills = onScreen->enemyKilledCount;
+        b.abilityUses = onScreen->abilityUses;
+        b.skillsChosen = onScreen->skillsChosen;
         b.gameTime = e.time - onScreen->scene().createdAt;
         add(BattleEntry(b));
     }

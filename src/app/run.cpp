@@ -11,6 +11,8 @@
 #include "platform/engine.h"
 #include "platform/profile_store.h"
 #include "scenes/art.h"
+#include "shell/ad_overlay.h"
+#include "shell/ad_settings.h"
 #include "shell/notice.h"
 
 #ifndef __EMSCRIPTEN__
@@ -58,6 +60,8 @@ int RunHeadless(const Options& opt, eng::ProfileStore& store, const std::string&
     // The bot's choices come from the run's seed, apart from the game's own generator.
     std::unique_ptr<Bot> bot;
     if (opt.bot) (bot = std::make_unique<Bot>(cfg.seed))->Attach(engine);
+    AdOverlayHost videos;  // the stand-in service's videos play over the scene
+    videos.Attach(engine, ads);
     engine.LoadScene(first);
     ShowPendingNotice(*engine.scene());
     double seconds = opt.seconds >= 0 ? opt.seconds : 10;
@@ -89,6 +93,8 @@ int RunWindowed(const Options& opt, eng::ProfileStore& store, const std::string&
     if (audio) engine.audio = audio.get();
     std::unique_ptr<Bot> bot;
     if (opt.bot) (bot = std::make_unique<Bot>(cfg.seed))->Attach(engine);
+    AdOverlayHost videos;  // the stand-in service's videos play over the scene
+    videos.Attach(engine, ads);
     engine.LoadScene(first);
     ShowPendingNotice(*engine.scene());
     double last = window->Now();
@@ -131,6 +137,9 @@ int RunWeb(const Options& opt, const std::string& profilePath, const std::string
 #endif
 
 int Run(const Options& opt, const std::string& profilePath, const std::string& first) {
+    // Checked by the option parser: only seven-digit identifiers get here.
+    if (!opt.adTransitionId.empty()) SetTransitionGameId(opt.adTransitionId);
+    if (!opt.adRewardedId.empty()) SetRewardedGameId(opt.adRewardedId);
 #ifdef __EMSCRIPTEN__
     return RunWeb(opt, profilePath, first);  // the page's own loop and profile folder
 #endif

@@ -15,6 +15,7 @@
 #include "platform/render_gl.h"
 #include "platform/web_input.h"
 #include "scenes/art.h"
+#include "shell/ad_overlay.h"
 #include "shell/notice.h"
 
 namespace game {
@@ -36,6 +37,7 @@ struct WebGame {
     std::unique_ptr<eng::GlRenderer> renderer;
     std::unique_ptr<eng::IAudioDevice> audio;
     eng::StandInAdService ads;
+    AdOverlayHost videos;
     std::unique_ptr<eng::Engine> engine;
     double last = 0;
     bool restartClock = true;  // the next frame takes one nominal step instead of the time since the last
@@ -156,6 +158,7 @@ int RunWeb(const Options& opt, const std::string& profilePath, const std::string
     g->engine->renderer = g->renderer.get();
     if (g->audio) g->engine->audio = g->audio.get();
     g->engine->safeArea = g->canvas->safeArea();
+    g->videos.Attach(*g->engine, g->ads);
     g->canvas->onGesture = [] { ResumeSound(); };
     g->canvas->onHidden = [](bool hidden) {
         // No animation frames come while hidden: pause here, not in the next frame.

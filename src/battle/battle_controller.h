@@ -225,6 +225,71 @@ public:
     void OpenSkillChoice();
 
     // ---- Abilities and skills (battle_abilities.cpp, battle_skills.cpp) ----
+    // -- Abilities (battle_abilities.cpp) --
+    const eng::Template* fireBallPrefab = nullptr;
+    const eng::Template* meteorPrefab = nullptr;
+    eng::ParticleEffect* thunderAbilityParticles = nullptr;
+    eng::ParticleEffect* taranAbilityParticles = nullptr;
+    eng::AudioSource* thunderSound = nullptr;
+    eng::ParticleEffect *riffleT34Particles = nullptr, *riffleM6Particles = nullptr,
+                        *rikoshetAbilityParticles = nullptr, *hitWaveParticles = nullptr;
+    eng::Animator* cameraShakeAnimator = nullptr;
+    int abilityUses = 0;  // presses that fired something, for the run's report
+
+    void UseAbility();  // the ability button
+    void AbillityT34Rifle();
+    void AbilityShield();
+    void AbiityThunder();
+    void AbiityFireBall();
+    void AbilityShootRate();
+    void AbilityRikoshet();
+    void AbillityB1Rifle();
+    void AbiityFlameThrower();
+    void AbilityExtraBullet();
+    void AbillityHitWave();
+    void AbillityMeteors();
+    eng::Routine AbilityButtonReload();
+    eng::Routine ShootRiffle(bool m6);  // which burst effect: tank 6's or tank 0's
+    eng::Routine shieldOnCorutine();
+    eng::Routine IncreaseShoot(float saved);
+    eng::Routine RikoshetCorutine(int saved);
+    eng::Routine flameOn();
+    eng::Routine ExtraBullet();
+    eng::Routine ShootMeteors();
+    // Where the aimed abilities go: the target, or 6 units ahead of the tank at height 0.
+    eng::Vec3 AbilityAimPoint() const;
+    // A projectile from `t` at the ability muzzle, turned to `deg` and flying that way at `speed`.
+    eng::GameObject* FireAbilityProjectile(const eng::Template* t, eng::Vec3 from, float deg, float speed);
+    static void AddAbilityMethods(eng::MethodTable& m);
+    // -- Skills (battle_skills.cpp) --
+    eng::ParticleEffect* runeParticles = nullptr;  // the level-up effect
+    eng::AudioSource* runeSound = nullptr;
+    std::vector<std::string> skillsChosen;  // the skills taken this battle, in order
+    void SkillUp();
+    // Applies the skill of that name; false (and nothing changed) for a name that is no skill.
+    bool ApplySkill(const std::string& _skillName);
+    void Skill_Shoot_Rate();
+    void Skill_Bullet_3();
+    void Skill_Speed();
+    void Skill_Drop();
+    void Skill_Vampire();
+    void Skill_Ability_speed();
+    void Skill_Crit();
+    void Skill_Rikoshet();
+    void Skill_MaxHp();
+    void Skill_MineShield();
+    void Skill_FlameShield();
+    void Skill_Heal_20();
+    void Skill_AddBullet();
+    void Skill_Shield();
+    void Skill_BurnBullet();
+    void Skill_Taran();
+    void Skill_Electric_Bullet();
+    void Skill_Fire_Bullet();
+    void Skill_Heal_30();
+    eng::Routine ShieldSkillCorutine();
+    void SkillShield();
+    eng::Routine shieldOnCorutineSkill();
 
     // ---- Battle end, rewards, continue, pause (battle_end.cpp) ----
     void OpenContinueCanvas();

@@ -180,6 +180,7 @@ void BattleController::OpenfinishCanvas() {
     r.level = level;
     r.coins = coins, r.gems = gems, r.parts = parts;
     r.kills = enemyKilledCount;
+    r.abilityUses = abilityUses;
     r.gameTime = e.time - scene().createdAt;
     battleLogIndex = BattleLog::Add(r);
 }

@@ -55,6 +55,7 @@ const eng::MethodTable& BattleController::MethodsOf() {
         m.Add("AddParts", &BattleController::AddParts);
         m.Add("AddEnergy", &BattleController::AddEnergy);
         AddEndMethods(m);
+        AddAbilityMethods(m);
         return m;
     }();
     return t;

@@ -12,6 +12,7 @@ void RegisterArt(bool paint) {
     art::RegisterWorldArt(r);
     art::RegisterItemArt(r);
     art::RegisterUiArt(r);
+    art::RegisterSkillArt(r);
     art::RegisterMenuArt(r);
 }
 

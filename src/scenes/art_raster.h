@@ -534,6 +534,7 @@ void RegisterTankArt(Registrar& r);
 void RegisterWorldArt(Registrar& r);
 void RegisterItemArt(Registrar& r);
 void RegisterUiArt(Registrar& r);
+void RegisterSkillArt(Registrar& r);
 // Pickup pictures, shared by the world sprites and the UI icons.
 void PaintCoinAt(Canvas& c, float cx, float cy, float r);
 void PaintGemAt(Canvas& c, float cx, float cy, float r);

@@ -7,10 +7,13 @@
 #include <string>
 
 #include "battle/battle_controller.h"
+#include "battle/battle_log.h"
 #include "battle/bullet.h"
 #include "battle/companions.h"
 #include "battle/enemy_tank.h"
 #include "battle/pickup.h"
+#include "battle/projectiles.h"
+#include "battle/skills.h"
 #include "platform/engine.h"
 #include "scenes/art.h"
 #include "scenes/parallax.h"
@@ -159,6 +162,7 @@ struct Templates {
     Template mine, coin, heal, extraHeal, barrier, hitText, healText, bullet, extraBullet, rifle;
     // Loot the enemies drop (one pickup each) and the enemies' shell.
     Template coinDrop, gems, parts, energy, enemyBullet;
+    Template fireBall, meteor;  // the ability projectiles
 };
 
 // What an enemy template starts with: its picture, where the art puts its gun, and its fighting flags.
@@ -422,6 +426,92 @@ Template MakeGaubiza() {
             }};
 }
 
+// ---- Ability looks ---------------------------------------------------------------------------------
+
+// A looping effect that trails a projectile from the moment it is created.
+eng::ParticleEffect* Trail(eng::Scene& s, GameObject* root, const char* sprite, Color from, Color to, float rate,
+                           float life, float size0, float size1) {
+    auto* p = AddEffect(s, root, "Trail", {});
+    p->sprite = Sprites::Get(sprite);
+    p->looping = true;
+    p->playOnAwake = true;
+    p->rate = rate;
+    p->speed = 0.5f;
+    p->speedJitter = 0.4f;
+    p->lifetime = life;
+    p->lifetimeJitter = life * 0.2f;
+    p->startSize = size0;
+    p->endSize = size1;
+    p->startColor = from;
+    p->endColor = to;
+    p->order = kFxOrder - 2;
+    p->maxParticles = static_cast<int>(rate * life * 1.5f) + 8;
+    return p;
+}
+
+// A sound that goes off when its object is created (a projectile's launch).
+void LaunchSound(eng::Scene& s, GameObject* root, const char* clip, float volume, float pitch) {
+    GameObject* o = s.Create("Launch", root);
+    auto* a = AddSound(o, clip, volume);
+    a->pitch = pitch;
+    a->playOnAwake = true;
+}
+
+// The fireball and the meteor: a glowing body dragging fire, which bursts on the first enemy it touches.
+Template MakeAbilityProjectile(const char* name, const char* tag, bool meteor) {
+    return {name, [tag, meteor](GameObject& root) {
+                eng::Scene& s = root.scene();
+                root.tag = tag;
+                auto* r = AddSprite(&root, meteor ? "fx_debris" : "fx_dot", kFxOrder);
+                r->size = meteor ? Vec2{1.0f, 1.0f} : Vec2{1.1f, 1.1f};
+                r->color = meteor ? Color::Rgb(0x8a5a3a) : Color::Rgb(0xffd060);
+                auto* rb = root.AddComponent<eng::RigidBody2D>();
+                rb->isKinematic = true;
+                AddBox(&root, {0.8f, 0.8f}, {}, true);
+                auto* fb = root.AddComponent<FireBall>();
+                fb->trailParticles = Trail(s, &root, "fx_flame", Color::Rgb(0xfff0a0), Color::Rgb(0xc02810, 0),
+                                           meteor ? 40.0f : 55.0f, meteor ? 0.5f : 0.35f, meteor ? 0.9f : 0.8f, 0.2f);
+                if (meteor)
+                    Trail(s, &fb->trailParticles->gameObject(), "fx_smoke", Color::Rgb(0x3a3430, 0.7f),
+                          Color::Rgb(0x6a6460, 0), 14, 0.9f, 0.5f, 1.3f);
+                auto* boom = AddEffect(s, &root, "Burst", {});
+                Explosion(boom);
+                boom->order = kFxOrder + 5;
+                if (meteor) {
+                    auto* rocks = Burst(s, &boom->gameObject(), "Rocks", "fx_debris", Color::Rgb(0x7a5a40),
+                                        Color::Rgb(0x3a2a20, 0), 12, 6, 0.8f, 0.35f, 0.2f);
+                    rocks->gravity = {0, -14};
+                    rocks->direction = 90;
+                    rocks->spread = 140;
+                } else {
+                    Burst(s, &boom->gameObject(), "Shock", "fx_ring", Color::Rgb(0xffe0a0, 0.9f),
+                          Color::Rgb(0xff6020, 0), 1, 0, 0.35f, 0.6f, 3.2f);
+                }
+                fb->hitParticles = boom;
+                fb->hitSound = AddSound(&root, meteor ? "smallExplosion" : "explosion", meteor ? 0.7f : 0.8f);
+                if (meteor) LaunchSound(s, &root, "shotEnemy", 0.3f, 0.5f);
+                else LaunchSound(s, &root, "shot", 0.6f, 0.6f);
+            }};
+}
+
+// Adds to a shell template: a tracer for the rifle, a burning shell for the fire-shell abilities.
+Template Dress(Template base, bool fire) {
+    return {base.name, [build = base.build, fire](GameObject& root) {
+                build(root);
+                eng::Scene& s = root.scene();
+                auto* r = root.GetComponent<eng::SpriteRenderer>();
+                if (fire) {
+                    r->size = {0.62f, 0.3f};
+                    r->color = Color::Rgb(0xff9a40);
+                    Trail(s, &root, "fx_flame", Color::Rgb(0xffe080), Color::Rgb(0xd03010, 0), 40, 0.3f, 0.45f, 0.1f);
+                } else {
+                    r->size = {0.42f, 0.13f};
+                    r->color = Color::Rgb(0xfff27a);
+                    LaunchSound(s, &root, "shot", 0.22f, 1.8f);
+                }
+            }};
+}
+
 Templates& GetTemplates() {
     static std::unique_ptr<Templates> t;
     if (t) return *t;
@@ -563,8 +653,10 @@ Templates& GetTemplates() {
                         }};
     };
     t->bullet = shell("Bullet", "bullet_player", "PlayerBullet", "Enemy", false);
-    t->extraBullet = shell("ExtraBullet", "bullet_player", "PlayerBullet", "Enemy", false);
-    t->rifle = shell("RiffleBullet", "bullet_player", "Riffle", "Enemy", true);
+    t->extraBullet = Dress(shell("ExtraBullet", "bullet_player", "PlayerBullet", "Enemy", false), true);
+    t->rifle = Dress(shell("RiffleBullet", "bullet_player", "Riffle", "Enemy", true), false);
+    t->fireBall = MakeAbilityProjectile("FireBall", "FireBall", false);
+    t->meteor = MakeAbilityProjectile("Meteor", "Meteor", true);
     t->enemyBullet = shell("EnemyBullet", "bullet_enemy", "EnemyBullet", "Player", false);
     return *t;
 }
@@ -949,6 +1041,325 @@ void BuildEndPopUps(eng::Scene& s, GameObject* pops, BattleController* bc, eng::
     pauseBtn->onClick.push_back({bc, "PauseGame", {}});
 }
 
+// ---- The level-up choice: three skill cards over the battle, and the chosen skill's banner ----------
+
+struct SkillText {
+    const char* name;   // the skill, as the pool and the dispatch name it
+    const char* title;  // what the player reads
+    const char* line1;
+    const char* line2;
+    unsigned tint;      // the card's colour: attack, defence, health, utility
+};
+constexpr unsigned kAttack = 0x8a3a2a, kDefence = 0x2a4f8a, kHealth = 0x2f7a3a, kUtility = 0x6a4a8a;
+const SkillText kSkillTexts[] = {
+    {"Shoot_Rate", "Rapid Fire", "Your gun reloads", "0.4 s faster", kAttack},
+    {"Bullet_3", "Triple Shot", "Every shot fires", "two extra shells", kAttack},
+    {"Speed", "Turbo", "Your tank drives", "faster", kUtility},
+    {"Drop", "Treasure Hunter", "Enemies may drop", "an extra coin", kUtility},
+    {"Vampire", "Vampire", "Every kill restores", "some health", kHealth},
+    {"Ability_speed", "Quick Ability", "Your ability recharges", "3 s faster", kUtility},
+    {"Crit", "Heavy Shells", "Your shells deal", "10% more damage", kAttack},
+    {"Rikoshet", "Sloped Armour", "3 in 10 enemy shells", "bounce off", kDefence},
+    {"MaxHp", "Tough Hull", "20% more max health,", "and a quick repair", kHealth},
+    {"MineShield", "Mine Plating", "Mines can no longer", "hurt you", kDefence},
+    {"FlameShield", "Fireproof", "Your tank can no", "longer catch fire", kDefence},
+    {"Heal_20", "Repair Kit", "Restores a fifth", "of your health", kHealth},
+    {"AddBullet", "Double Tap", "A second shell follows", "each shot, each weaker", kAttack},
+    {"Shield", "Auto Shield", "A shield rises every", "10 to 20 s for 6 s", kDefence},
+    {"BurnBullet", "Incendiary", "Your shells set enemies", "on fire far more often", kAttack},
+    {"Taran", "Battering Ram", "Ramming costs you nothing", "and hits 20% harder", kAttack},
+    {"ElectricBullet", "Shock Shells", "Hits add a jolt", "of lightning", kAttack},
+    {"FireBullet", "Fire Shells", "Hits add a burst", "of flame", kAttack},
+    {"Heal_30", "Big Repair", "Restores a third", "of your health", kHealth},
+};
+static_assert(sizeof kSkillTexts / sizeof kSkillTexts[0] == kSkillCount, "one text per skill");
+
+// The pool is the skill controller's children, one card per skill in the pool's order; the controller sits
+// right under the pop-up, which it hides after the pick. The banner of the chosen skill plays on the HUD.
+void BuildSkillPopUp(eng::Scene& s, GameObject* popUp, GameObject* hud, BattleController* bc) {
+    using eng::UIBuild;
+    const Color white = Color::White(), grey = Color::Rgb(0xd4dce8), gold = Color::Rgb(0xffd75a);
+    BattleLog::SetPendingSkills({});  // a new battle: no skills taken yet
+    GameObject* panel = popUp->FindChild("Panel");
+    panel->GetComponent<eng::RectTransform>()->sizeDelta = {1560, 820};
+    GameObject* band = panel->FindChild("Header");
+    band->GetComponent<eng::RectTransform>()->sizeDelta = {1532, 110};
+    band->FindChild("Title")->GetComponent<eng::Text>()->text = "Level up!";
+    Label(s, panel, "Hint", {0, 258}, {1400, 56}, "Choose a skill for the rest of this battle", 40, grey);
+
+    GameObject* sc = UIBuild::Element(s, popUp, "SkillController", {0.5f, 0.5f}, {0, -75}, {1560, 560});
+    auto* ctrl = sc->AddComponent<SkillController>();
+    ctrl->battleController = bc;
+    bc->skillController = ctrl;
+    for (const SkillText& t : kSkillTexts) {
+        GameObject* card = UIBuild::Element(s, sc, t.name, {0.5f, 0.5f}, {0, 0}, {470, 560});
+        auto* im = UIBuild::AddImage(card, Sprites::Get("ui_button"), Color::Rgb(t.tint), true);
+        im->sliced = true;
+        auto* sb = card->AddComponent<SkillButton>();
+        sb->skillController = ctrl;
+        card->AddComponent<eng::Button>()->onClick.push_back({sb, "Pick", {}});
+        GameObject* disc = UIBuild::Element(s, card, "Disc", {0.5f, 0.5f}, {0, 110}, {250, 250});
+        UIBuild::AddImage(disc, Sprites::Get("ui_circle"), Color::Rgb(0x0e141c, 0.55f));
+        GameObject* ring = UIBuild::Stretch(s, disc, "Ring");
+        UIBuild::AddImage(ring, Sprites::Get("ui_ring"), Color::Rgb(0xffe9a0, 0.8f));
+        Icon(s, disc, "Icon", {0, 0}, 200, (std::string("skill_") + t.name).c_str());
+        Label(s, card, "Name", {0, -58}, {440, 70}, t.title, 52, gold);
+        Label(s, card, "Line1", {0, -138}, {440, 50}, t.line1, 34, white);
+        Label(s, card, "Line2", {0, -184}, {440, 50}, t.line2, 34, white);
+        card->SetActive(false);
+    }
+
+    // The banner: the chosen skill's icon and name, popping in under the stage bar.
+    GameObject* holder = UIBuild::Element(s, hud, "SkillDescriptionHolder", {0.5f, 1}, {0, -170}, {760, 150});
+    auto* pop = holder->AddComponent<eng::Animator>();
+    eng::AnimClip go;
+    go.keys = {{0, {}, 0, {0.3f, 0.3f}}, {0.18f, {}, 0, {1.12f, 1.12f}}, {0.3f, {}, 0, {1, 1}}};
+    pop->clips["trigger:go"] = go;
+    for (const SkillText& t : kSkillTexts) {
+        GameObject* d = Panel(s, holder, t.name, {0.5f, 0.5f}, {0, 0}, {760, 150}, Color::Rgb(t.tint, 0.92f));
+        GameObject* ic = UIBuild::Element(s, d, "Icon", {0, 0.5f}, {90, 0}, {120, 120});
+        UIBuild::AddImage(ic, Sprites::Get(std::string("skill_") + t.name))->preserveAspect = true;
+        Label(s, d, "Name", {60, 26}, {560, 60}, t.title, 50, gold);
+        Label(s, d, "Line", {60, -32}, {600, 46}, std::string(t.line1) + " " + t.line2, 30, white);
+        d->SetActive(false);
+    }
+    ctrl->SkillDescriptionHolder = holder;
+    ctrl->SkillDescriptionHolderAnimator = pop;
+
+    // The level-up burst on the tank: runes swirling up and a ring of light, with a rising chime.
+    GameObject* tank = &bc->gameObject();
+    bc->runeParticles = AddEffect(s, tank, "RuneParticles", {0, 0.2f, 0});
+    eng::ParticleEffect* r = bc->runeParticles;
+    r->sprite = Sprites::Get("fx_rune");
+    r->burst = 22;
+    r->speed = 2.6f;
+    r->speedJitter = 1.2f;
+    r->direction = 90;
+    r->spread = 120;
+    r->gravity = {0, 1.5f};
+    r->lifetime = 1.1f;
+    r->lifetimeJitter = 0.3f;
+    r->emitRadius = 1.2f;
+    r->startSize = 0.55f;
+    r->endSize = 0.2f;
+    r->startColor = Color::Rgb(0x9fe8ff);
+    r->endColor = Color::Rgb(0xffe27a, 0);
+    r->order = 330;
+    r->maxParticles = 48;
+    auto* ringFx = AddEffect(s, &r->gameObject(), "Ring", {});
+    ringFx->sprite = Sprites::Get("fx_ring");
+    ringFx->burst = 1;
+    ringFx->speed = 0;
+    ringFx->speedJitter = 0;
+    ringFx->lifetime = 0.6f;
+    ringFx->lifetimeJitter = 0;
+    ringFx->startSize = 1.0f;
+    ringFx->endSize = 5.0f;
+    ringFx->startColor = Color::Rgb(0xbff0ff, 0.9f);
+    ringFx->endColor = Color::Rgb(0x7fd0ff, 0);
+    ringFx->order = 329;
+    bc->runeSound = AddSound(&r->gameObject(), "levelUp", 0.9f);
+}
+
+// The effects, objects and sounds of the twelve abilities, on the tank, the camera and the field.
+void BuildAbilityLooks(eng::Scene& s, BattleController* bc, GameObject* tank, GameObject* holder, GameObject* camObj,
+                       GameObject* audio) {
+    Templates& t = GetTemplates();
+    bc->fireBallPrefab = &t.fireBall;
+    bc->meteorPrefab = &t.meteor;
+    bc->thunderSound = AddSound(audio, "thunder");
+
+    // Rifle bursts: a rattle of sparks and smoke at the ability muzzle of tanks 0 and 6.
+    auto rifleFx = [&s](GameObject* muzzle, Color c) {
+        auto* p = AddEffect(s, muzzle, "RiffleParticles", {});
+        p->sprite = Sprites::Get("fx_spark");
+        p->rate = 30;
+        p->duration = 4;
+        p->speed = 2.5f;
+        p->lifetime = 0.25f;
+        p->startSize = 0.35f;
+        p->endSize = 0.05f;
+        p->startColor = c;
+        p->endColor = {c.r, c.g, c.b, 0};
+        p->order = kFxOrder;
+        auto* smoke = AddEffect(s, &p->gameObject(), "Smoke", {});
+        smoke->sprite = Sprites::Get("fx_smoke");
+        smoke->rate = 8;
+        smoke->duration = 4;
+        smoke->speed = 0.6f;
+        smoke->direction = 90;
+        smoke->spread = 60;
+        smoke->lifetime = 0.8f;
+        smoke->startSize = 0.3f;
+        smoke->endSize = 0.9f;
+        smoke->startColor = Color::Rgb(0xd8d0c0, 0.5f);
+        smoke->endColor = Color::Rgb(0x807870, 0);
+        smoke->order = kFxOrder - 1;
+        return p;
+    };
+    bc->riffleT34Particles = rifleFx(holder->GetChild(0)->GetChild(2), Color::Rgb(0xfff27a));
+    bc->riffleM6Particles = rifleFx(holder->GetChild(6)->GetChild(2), Color::Rgb(0xffb040));
+
+    // The shield: a soft shimmer on the bubble and a chime when it rises.
+    if (GameObject* sh = bc->shield) {
+        auto* shimmer = sh->AddComponent<eng::ParticleEffect>();
+        shimmer->sprite = Sprites::Get("fx_spark");
+        shimmer->looping = true;
+        shimmer->rate = 14;
+        shimmer->speed = 0.3f;
+        shimmer->lifetime = 0.7f;
+        shimmer->emitRadius = 1.4f;
+        shimmer->startSize = 0.3f;
+        shimmer->endSize = 0.05f;
+        shimmer->startColor = Color::Rgb(0xb0f0ff, 0.9f);
+        shimmer->endColor = Color::Rgb(0x40a0ff, 0);
+        shimmer->localSpace = true;
+        shimmer->order = 330;
+        AddSound(sh, "magic", 0.7f)->pitch = 1.35f;
+        sh->AddComponent<AbilityLook>();
+    }
+
+    // Thunder: a jagged bolt from the sky onto the struck point, a flash ring and sparks.
+    auto* thunder = AddEffect(s, nullptr, "ThunderAbilityParticles", {});
+    Sparks(thunder, Color::Rgb(0xc8f0ff));
+    thunder->burst = 36;
+    thunder->speed = 7;
+    thunder->order = kFxOrder + 10;
+    Burst(s, &thunder->gameObject(), "Flash", "fx_ring", Color::Rgb(0xffffff), Color::Rgb(0x4aa8ff, 0), 1, 0, 0.4f,
+          0.6f, 4.5f);
+    Burst(s, &thunder->gameObject(), "Glow", "fx_dot", Color::Rgb(0xe8f8ff, 0.9f), Color::Rgb(0x4aa8ff, 0), 1, 0,
+          0.35f, 3.0f, 1.0f);
+    {
+        float x = 0;
+        for (int i = 0; i < 40; ++i) {
+            float y = static_cast<float>(i) * 0.23f;  // from the struck point up
+            x += (i % 7 < 3 ? 0.16f : -0.12f) * (i % 4 == 0 ? -1.0f : 1.0f);
+            auto* seg = Burst(s, &thunder->gameObject(), "Bolt", "fx_dot", Color::Rgb(0xffffff),
+                              Color::Rgb(0xb8e8ff, 0), 1, 0, 0.45f, 0.7f, 0.45f);
+            seg->gameObject().SetLocalPosition({x, y, 0});
+            seg->lifetimeJitter = 0;
+            seg->order = kFxOrder + 12;
+            if (i % 2 == 0) {
+                auto* halo = Burst(s, &seg->gameObject(), "Halo", "fx_dot", Color::Rgb(0x5ab8ff, 0.75f),
+                                   Color::Rgb(0x2a88ff, 0), 1, 0, 0.45f, 1.7f, 1.2f);
+                halo->lifetimeJitter = 0;
+                halo->order = kFxOrder + 11;
+            }
+        }
+    }
+    bc->thunderAbilityParticles = thunder;
+
+    // Shoot rate and fire shells: fire licks up round the hull while it lasts.
+    auto* aura = AddEffect(s, tank, "TaranAbilityParticles", {0, 0.2f, 0});
+    aura->sprite = Sprites::Get("fx_flame");
+    aura->rate = 30;
+    aura->duration = 8;
+    aura->direction = 90;
+    aura->spread = 30;
+    aura->speed = 1.6f;
+    aura->lifetime = 0.5f;
+    aura->emitRadius = 1.2f;
+    aura->startSize = 0.45f;
+    aura->endSize = 0.1f;
+    aura->startColor = Color::Rgb(0xffd060, 0.9f);
+    aura->endColor = Color::Rgb(0xd02010, 0);
+    aura->localSpace = true;
+    aura->order = 325;
+    bc->taranAbilityParticles = aura;
+
+    // Ricochet armour: steel-blue glints and a pulsing ring round the hull.
+    auto* armour = AddEffect(s, tank, "RikoshetAbilityParticles", {0, 0.2f, 0});
+    armour->sprite = Sprites::Get("fx_spark");
+    armour->rate = 28;
+    armour->duration = 5;
+    armour->speed = 0.4f;
+    armour->lifetime = 0.5f;
+    armour->emitRadius = 1.5f;
+    armour->startSize = 0.4f;
+    armour->endSize = 0.05f;
+    armour->startColor = Color::Rgb(0xe0f0ff);
+    armour->endColor = Color::Rgb(0x6a9ad8, 0);
+    armour->localSpace = true;
+    armour->order = 326;
+    auto* ring = AddEffect(s, &armour->gameObject(), "Ring", {});
+    ring->sprite = Sprites::Get("fx_ring");
+    ring->rate = 2.5f;
+    ring->duration = 5;
+    ring->speed = 0;
+    ring->speedJitter = 0;
+    ring->lifetime = 0.6f;
+    ring->startSize = 2.6f;
+    ring->endSize = 3.4f;
+    ring->startColor = Color::Rgb(0xa8d0ff, 0.7f);
+    ring->endColor = Color::Rgb(0x6a9ad8, 0);
+    ring->localSpace = true;
+    ring->order = 327;
+    bc->rikoshetAbilityParticles = armour;
+
+    // The flame thrower: a jet from the gun whose length sets what it touches burning.
+    GameObject* flame = s.Create("FlameThrower", tank);
+    flame->tag = "DmgZone";
+    flame->SetLocalPosition({1.5f, 0.45f, 0});
+    auto* jet = flame->AddComponent<eng::ParticleEffect>();
+    jet->sprite = Sprites::Get("fx_flame");
+    jet->looping = true;
+    jet->rate = 60;
+    jet->direction = 0;
+    jet->spread = 14;
+    jet->speed = 8;
+    jet->speedJitter = 1.5f;
+    jet->lifetime = 0.42f;
+    jet->lifetimeJitter = 0.08f;
+    jet->startSize = 0.3f;
+    jet->endSize = 1.4f;
+    jet->startColor = Color::Rgb(0xfff2a0);
+    jet->endColor = Color::Rgb(0xc02810, 0);
+    jet->order = kFxOrder;
+    jet->maxParticles = 56;
+    AddBox(flame, {3.2f, 1.1f}, {1.8f, 0}, true);
+    AddSound(flame, "flame", 0.45f, true);
+    flame->AddComponent<AbilityLook>()->aimJet = true;
+    flame->SetActive(false);
+    bc->flameThrower = flame;
+
+    // The ground wave: a ring of dust rolls out from the tank over the field, rocks jump, the camera shakes.
+    auto* wave = AddEffect(s, tank, "HitWaveParticles", {0, -0.5f, 0});
+    wave->sprite = Sprites::Get("fx_ring");
+    wave->burst = 1;
+    wave->speed = 0;
+    wave->speedJitter = 0;
+    wave->lifetime = 0.8f;
+    wave->lifetimeJitter = 0;
+    wave->startSize = 1;
+    wave->endSize = 22;
+    wave->startColor = Color::Rgb(0xffe8b0, 0.9f);
+    wave->endColor = Color::Rgb(0xa07840, 0);
+    wave->order = kFxOrder;
+    auto* dust = Burst(s, &wave->gameObject(), "Dust", "fx_smoke", Color::Rgb(0xb09070, 0.85f), Color::Rgb(0x806040, 0),
+                       40, 1.5f, 1.2f, 0.8f, 2.2f);
+    dust->gameObject().SetLocalPosition({6, 0, 0});
+    dust->emitRadius = 7;
+    dust->direction = 90;
+    dust->spread = 70;
+    auto* rocks = Burst(s, &wave->gameObject(), "Rocks", "fx_debris", Color::Rgb(0x7a6448), Color::Rgb(0x4a3a28, 0), 30,
+                        6, 0.9f, 0.35f, 0.25f);
+    rocks->gameObject().SetLocalPosition({6, 0, 0});
+    rocks->emitRadius = 7;
+    rocks->gravity = {0, -14};
+    rocks->direction = 90;
+    rocks->spread = 60;
+    bc->hitWaveParticles = wave;
+    auto* shake = camObj->AddComponent<eng::Animator>();
+    eng::AnimClip quake;
+    quake.keys = {{0, {0, 0, 0}, 0, {1, 1}},          {0.05f, {0.3f, -0.25f, 0}, 0, {1, 1}},
+                  {0.1f, {-0.35f, 0.2f, 0}, 0, {1, 1}}, {0.16f, {0.25f, 0.3f, 0}, 0, {1, 1}},
+                  {0.22f, {-0.3f, -0.2f, 0}, 0, {1, 1}}, {0.3f, {0.2f, -0.15f, 0}, 0, {1, 1}},
+                  {0.38f, {-0.15f, 0.12f, 0}, 0, {1, 1}}, {0.48f, {0.08f, -0.06f, 0}, 0, {1, 1}},
+                  {0.6f, {0, 0, 0}, 0, {1, 1}}};
+    shake->clips["trigger:go"] = quake;
+    bc->cameraShakeAnimator = shake;
+}
+
 void BuildBattle(eng::Scene& s) {
     Templates& t = GetTemplates();
     // Camera.
@@ -1114,6 +1525,7 @@ void BuildBattle(eng::Scene& s) {
     bc->enviDestroySound = AddSound(audio, "smallExplosion");
     bc->taranSound = AddSound(audio, "hit");
     bc->earthQuakeSound = AddSound(audio, "quake");
+    BuildAbilityLooks(s, bc, tank, holder, camObj, audio);
     bc->timerCountSound = AddSound(audio, "tick");
     // HUD.
     Hud h = BuildHud(s);
@@ -1128,6 +1540,8 @@ void BuildBattle(eng::Scene& s) {
     bc->shootBtnFill = h.shootFill;
     bc->abilityBtn = h.ability;
     bc->abilityBtnFill = h.abilityFill;
+    h.ability->onClick.push_back({eng::Ref<eng::Behaviour>(bc), "UseAbility", {}});
+    h.abilityFill->fillAmount = 0;  // ready: the bar fills only while reloading
     bc->btnAbilityImage = h.abilityIcon;
     bc->tankJoystick = h.stick;
     bc->demoJoustick = h.demoStick;
@@ -1135,6 +1549,7 @@ void BuildBattle(eng::Scene& s) {
     bc->tutorialAbility = h.tutorialAbility;
     bc->moveNextArrow = h.moveNextArrow;
     bc->skillCanvas = h.skillCanvas;
+    BuildSkillPopUp(s, h.skillCanvas, h.canvas, bc);
     BuildEndPopUps(s, h.pops, bc, h.pause);
     // A wall behind the start, so the field has a left end.
     GameObject* back = s.Create("BackWall");

@@ -16,6 +16,7 @@
 #include "menu/widgets.h"
 #include "platform/engine.h"
 #include "scenes/sounds.h"
+#include "shell/rewarded_ads.h"
 #include "shell/sound.h"
 
 namespace game {
@@ -456,7 +457,10 @@ void BuildMissions(eng::Scene& s, GameObject* box, MenuController* mc) {
     Heading(s, box, "MISSIONS", {0, 280});
     Mission video = MissionCard(s, box, "Video", 135, "icon_video", kBlue, "Daily video",
                                 "Watch a short video once a day", "icon_gem", "10", "WATCH", kBlue, false);
-    // The rewarded video itself arrives with the ad buttons; until then this shows the state only.
+    // The daily gems come from a rewarded video: the ad button pays through GemsAds when it ends.
+    auto* ads = video.ready->AddComponent<RewardedAdsButton>();
+    ads->myPlacementId = "Gems";
+    ads->menuController = mc;
     mc->adsReadyBtn = video.ready;
     mc->adsWatchedObj = video.done;
     mc->adsRewardFill = video.fill;

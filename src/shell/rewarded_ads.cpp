@@ -31,8 +31,10 @@ void RewardedAdsButton::Start() {
 
 void RewardedAdsButton::ShowRewardedVideo() {
     if (!ads_) ads_ = &engine().ads;
-    if (!listening_) ads_->AddListener(this);
+    // A second tap while the video is on its way would ask for a second video and could pay twice.
+    if (listening_) return;
     listening_ = true;
+    ads_->AddListener(this);
     ads_->Show(myPlacementId);
 }
 
@@ -40,7 +42,9 @@ void RewardedAdsButton::OnAdReady(const std::string& placement) {
     if (placement == myPlacementId && myButton) myButton->interactable = true;
 }
 
-void RewardedAdsButton::OnAdFinished(const std::string&, eng::AdResult result) {
+void RewardedAdsButton::OnAdFinished(const std::string& placement, eng::AdResult result) {
+    // Another button's video (or its refusal) is none of this button's business.
+    if (placement != myPlacementId) return;
     if (ads_ && listening_) ads_->RemoveListener(this);
     listening_ = false;
     if (result == eng::AdResult::Failed) {

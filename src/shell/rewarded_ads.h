@@ -26,6 +26,9 @@ public:
     void OnAdReady(const std::string& placement) override;
     void OnAdFinished(const std::string& placement, eng::AdResult result) override;
 
+    // Between a press and the finish report of this button's placement.
+    bool pending() const { return listening_; }
+
 private:
     eng::AdService* ads_ = nullptr;
     bool listening_ = false;

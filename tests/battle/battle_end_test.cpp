@@ -364,7 +364,7 @@ TEST_F(BattleEnd, ReportListsTheRunsBattles) {
     std::string r = BuildReport(*engine);
     size_t at = r.find("\"battles\": [");
     ASSERT_NE(at, std::string::npos) << r;
-    std::string battles = r.substr(at, r.find(']', at) - at);
+    std::string battles = r.substr(at, r.find("}]", at) + 1 - at);
     size_t won = battles.find("\"result\": \"won\""), lost = battles.find("\"result\": \"lost\""),
            running = battles.find("\"result\": \"running\"");
     ASSERT_NE(won, std::string::npos) << battles;

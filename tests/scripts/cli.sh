@@ -54,6 +54,7 @@ run --help
 verdict "--help exits 0 and prints the usage"
 missing=""
 for word in --scene --profile --seed --screen --headless --seconds --report --screenshot --version \
+    --ad-transition-id --ad-rewarded-id \
     "profile list" "get" "set" "set-string" "delete-all"; do
     grep -qe "$word" <<<"$out" || missing+=" '$word'"
 done
@@ -80,6 +81,10 @@ errors=(
     "-;;profile get --profile $e"
     "-;;profile set coins --profile $e"
     "-;12x;profile set coins 12x --profile $e"
+    "1;ad-transition-id|123;--ad-transition-id 123 --headless --seconds 1 --profile $e"
+    "1;ad-rewarded-id|39120460;--ad-rewarded-id 39120460 --headless --seconds 1 --profile $e"
+    "1;ad-rewarded-id|39a2046;--ad-rewarded-id 39a2046 --headless --seconds 1 --profile $e"
+    "-;;--ad-transition-id"
     "-;;profile set coins 99999999999 --profile $e"
 )
 for case in "${errors[@]}"; do
