@@ -47,26 +47,27 @@ void BattleController::AddAbilityMethods(eng::MethodTable& m) {
 void BattleController::UseAbility() {
     // A wreck or a decided battle has nothing left to fire (a desktop key still reaches the button).
     if (gameObject().tag == "Dead" || battleFinished) return;
+    // A shield press while a shield is up does nothing at all; the hint goes whatever the press did.
     bool fired = activeTank >= 0 && activeTank < kTankCount && !(activeTank == 1 && shieldOn);
-    switch (activeTank) {
-        case 0: AbillityT34Rifle(); break;
-        case 1: AbilityShield(); break;
-        case 2: AbiityThunder(); break;
-        case 3: AbiityFireBall(); break;
-        case 4: AbilityShootRate(); break;
-        case 5: AbilityRikoshet(); break;
-        case 6: AbillityB1Rifle(); break;
-        case 7: AbiityFlameThrower(); break;
-        case 8: AbilityExtraBullet(); break;
-        case 9: AbillityHitWave(); break;
-        case 10: AbillityMeteors(); break;
-        case 11:
-            AbilityExtraBullet();
-            AbilityRikoshet();
-            break;
-        default: break;
+    if (fired) {
+        // clang-format off
+        switch (activeTank) {
+            case 0: AbillityT34Rifle(); break;
+            case 1: AbilityShield(); break;
+            case 2: AbiityThunder(); break;
+            case 3: AbiityFireBall(); break;
+            case 4: AbilityShootRate(); break;
+            case 5: AbilityRikoshet(); break;
+            case 6: AbillityB1Rifle(); break;
+            case 7: AbiityFlameThrower(); break;
+            case 8: AbilityExtraBullet(); break;
+            case 9: AbillityHitWave(); break;
+            case 10: AbillityMeteors(); break;
+            default: AbilityExtraBullet(); AbilityRikoshet(); break;  // the last tank fires both
+        }
+        // clang-format on
+        ++abilityUses;
     }
-    if (fired) ++abilityUses;
     if (tutorialAbility) tutorialAbility->SetActive(false);
 }
 

@@ -191,8 +191,7 @@ TEST_F(Abilities, GroundWaveHitsEveryEnemyInViewThoughTheListShrinks) {
     BootTank(9);
     auto& b = bc();
     eng::Vec3 me = tank().position();
-    EnemyTankController* es[3] = {&Enemy({me.x + 30, 2, 0}, 1), &Enemy({me.x + 33, -2, 0}),
-                                  &Enemy({me.x + 36, 0, 0})};
+    EnemyTankController* es[3] = {&Enemy({me.x + 30, 2, 0}, 1), &Enemy({me.x + 33, -2, 0}), &Enemy({me.x + 36, 0, 0})};
     b.enemyAttackList.clear();
     for (auto* e : es) b.AddEnemyToAttackList(&e->gameObject());
     const int quakes = b.earthQuakeSound->playCount();
