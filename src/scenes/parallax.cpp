@@ -13,11 +13,12 @@ void Parallax::Update() {
     if (!cameraObj || tiles.empty()) return;
     float cx = cameraObj->position().x;
     float base = cx * (1 - factor);
-    // The tile under the camera and its neighbours.
+    // Tiles centred on the one nearest the camera, so the view never reaches past the row's ends.
     float rel = cx - base;
-    float first = std::floor(rel / tileWidth) - static_cast<float>(tiles.size() / 2);
+    float k = std::round(rel / tileWidth);
+    float half = static_cast<float>(tiles.size() - 1) * 0.5f;
     for (size_t i = 0; i < tiles.size(); ++i)
-        tiles[i]->SetPosition({base + (first + static_cast<float>(i)) * tileWidth + tileWidth * 0.5f, y, 0});
+        tiles[i]->SetPosition({base + (k + static_cast<float>(i) - half) * tileWidth, y, 0});
 }
 
 }  // namespace game
