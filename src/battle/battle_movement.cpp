@@ -17,6 +17,8 @@ void BattleController::FixedUpdate() {
 }
 
 void BattleController::Update() {
+    // A phone call or another window takes the player away: the battle waits under its pause pop-up.
+    if (engine().input.focusLost && PausePopUp && !PausePopUp->activeSelf()) PauseGame();
     float h = tankJoystick ? tankJoystick->Horizontal() : 0, v = tankJoystick ? tankJoystick->Vertical() : 0;
     if (h != 0 || v != 0) {
         if (demoJoustick) demoJoustick->SetActive(false);

@@ -110,5 +110,17 @@ TEST_F(BattleMovement, BordersBoundTheField) {
     EXPECT_GT(tank().position().x, -12.0f);
 }
 
+TEST_F(BattleMovement, LosingFocusPausesOnce) {
+    Boot();
+    engine->input.focusLost = true;
+    Step(1);
+    EXPECT_EQ(engine->timeScale, 0);
+    EXPECT_TRUE(bc().PausePopUp->activeSelf());
+    engine->input.focusLost = true;  // a second loss while paused must not resume
+    Step(1);
+    EXPECT_EQ(engine->timeScale, 0);
+    EXPECT_TRUE(bc().PausePopUp->activeSelf());
+}
+
 }  // namespace
 }  // namespace game::testing
