@@ -102,6 +102,8 @@ int RunWindowed(const Options& opt, eng::ProfileStore& store, const std::string&
     while (!window->ShouldClose()) {
         engine.input.BeginFrame();
         window->Poll(engine.input);
+        // A timed run is a scripted capture: nobody is there to come back and resume it.
+        if (opt.seconds >= 0) engine.input.focusLost = false;
         engine.screenW = window->Width();
         engine.screenH = window->Height();
         double now = window->Now();
@@ -111,7 +113,7 @@ int RunWindowed(const Options& opt, eng::ProfileStore& store, const std::string&
         if (dt <= 0) dt = 1.0 / 240;
         if (!opt.screenshotPath.empty()) dt = 1.0 / 60;  // a screenshot shows the same moment every run
         engine.Frame(dt);
-        if (opt.seconds >= 0 && engine.time + 1e-9 >= opt.seconds) {
+        if (opt.seconds >= 0 && (engine.time + 1e-9 >= opt.seconds || engine.realTime > opt.seconds * 4 + 60)) {
             if (!opt.screenshotPath.empty()) {
                 int pw = 0, ph = 0;
                 std::vector<unsigned char> rgba;

@@ -131,7 +131,12 @@ void GlfwWindow::OnKey(GLFWwindow* w, int key, int /*scancode*/, int action, int
 
 void GlfwWindow::OnFocus(GLFWwindow* w, int focused) {
     auto* self = static_cast<GlfwWindow*>(glfwGetWindowUserPointer(w));
-    if (!self || !self->in_ || focused) return;
+    if (!self || !self->in_) return;
+    if (focused) {
+        self->hadFocus_ = true;
+        return;
+    }
+    if (!self->hadFocus_) return;
     // Releases never arrive while away: drop what is held so nothing sticks.
     self->in_->focusLost = true;
     self->in_->ReleaseAll();

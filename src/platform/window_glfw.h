@@ -35,6 +35,7 @@ private:
 
     GLFWwindow* window_;
     InputState* in_ = nullptr;  // only during Poll: the callbacks write into it
+    bool hadFocus_ = false;  // a window that never had focus has none to lose
     bool mouseDown_ = false;
 };
 
