@@ -98,7 +98,6 @@ int RunWindowed(const Options& opt, eng::ProfileStore& store, const std::string&
     engine.LoadScene(first);
     ShowPendingNotice(*engine.scene());
     double last = window->Now();
-    bool shotTaken = false;
     while (!window->ShouldClose()) {
         engine.input.BeginFrame();
         window->Poll(engine.input);
@@ -121,13 +120,11 @@ int RunWindowed(const Options& opt, eng::ProfileStore& store, const std::string&
                     std::fprintf(stderr, "tanks: could not save the screenshot to %s\n", opt.screenshotPath.c_str());
                     return 1;
                 }
-                shotTaken = true;
             }
             break;
         }
         window->Present();
     }
-    (void)shotTaken;
     return WriteReport(opt, engine, bot.get()) ? 0 : 1;
 }
 #endif

@@ -135,7 +135,6 @@ public:
 
 private:
     friend class Scene;
-    friend struct RoutineAccess;
 
 public:
     struct Slot {

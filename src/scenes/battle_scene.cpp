@@ -59,13 +59,6 @@ eng::BoxCollider2D* AddBox(GameObject* o, Vec2 size, Vec2 offset = {}, bool trig
     return c;
 }
 
-eng::AudioSource* AddSound(GameObject* o, const char* clip, float volume = 1, bool loop = false) {
-    auto* a = o->AddComponent<eng::AudioSource>();
-    a->clip = FindSound(clip);
-    a->volume = volume;
-    a->loop = loop;
-    return a;
-}
 
 eng::ParticleEffect* AddEffect(eng::Scene& s, GameObject* parent, const std::string& name, Vec3 local) {
     GameObject* o = s.Create(name, parent);

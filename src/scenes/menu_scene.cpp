@@ -685,12 +685,6 @@ void BuildShopOverlay(eng::Scene& s, ShopController* shop) {
     canvas->SetActive(false);
 }
 
-eng::AudioSource* Sound(GameObject* o, const char* clip, float volume = 1) {
-    auto* a = o->AddComponent<eng::AudioSource>();
-    a->clip = FindSound(clip);
-    a->volume = volume;
-    return a;
-}
 
 void BuildMenu(eng::Scene& s) {
     GameObject* camObj = s.Create("Main Camera");
@@ -699,11 +693,11 @@ void BuildMenu(eng::Scene& s) {
     // The controller first: its first-run defaults are the ones a new player gets.
     GameObject* menuObj = s.Create("MenuController");
     auto* mc = menuObj->AddComponent<MenuController>();
-    Sound(menuObj, "click", 0.8f);  // clickSound: the source on the menu's own object
+    AddSound(menuObj, "click", 0.8f);  // clickSound: the source on the menu's own object
     GameObject* audio = s.Create("Audio");
-    mc->notEnouthSound = Sound(audio, "refuse");
-    mc->upgradeSound = Sound(audio, "levelUp", 0.8f);
-    mc->music = Sound(audio, "music_menu", 0);
+    mc->notEnouthSound = AddSound(audio, "refuse");
+    mc->upgradeSound = AddSound(audio, "levelUp", 0.8f);
+    mc->music = AddSound(audio, "music_menu", 0);
     mc->music->loop = true;
     mc->music->Play();
     for (int t = 0; t < kRosterTanks; ++t) mc->tankIcons.push_back(eng::Sprites::Get("tank_icon_" + std::to_string(t)));
@@ -713,9 +707,9 @@ void BuildMenu(eng::Scene& s) {
 
     GameObject* shopObj = s.Create("ShopController");
     auto* shop = shopObj->AddComponent<ShopController>();
-    shop->clickSound = Sound(shopObj, "click", 0.8f);
+    shop->clickSound = AddSound(shopObj, "click", 0.8f);
     shop->notEnouthSound = mc->notEnouthSound;
-    shop->buySound = Sound(shopObj, "coin");
+    shop->buySound = AddSound(shopObj, "coin");
 
     MapParts mp = BuildMap(s, mc);
     mc->map = mp.map;

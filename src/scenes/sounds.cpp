@@ -2,6 +2,8 @@
 // sequencer. Everything is deterministic (fixed seeds) and built once.
 #include "scenes/sounds.h"
 
+#include "platform/object.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -1129,6 +1131,14 @@ eng::ClipRef FindSound(const std::string& name) {
     }();
     auto it = byName.find(name);
     return it == byName.end() ? nullptr : it->second;
+}
+
+eng::AudioSource* AddSound(eng::GameObject* o, const char* clip, float volume, bool loop) {
+    auto* a = o->AddComponent<eng::AudioSource>();
+    a->clip = FindSound(clip);
+    a->volume = volume;
+    a->loop = loop;
+    return a;
 }
 
 }  // namespace game

@@ -23,5 +23,7 @@ struct Sounds {
 const Sounds& GetSounds();
 // A clip by its name ("shot", "music_menu", ...); null if there is none of that name.
 eng::ClipRef FindSound(const std::string& name);
+// Adds an audio source with the named clip to a scene object: how every scene gives its objects sound.
+eng::AudioSource* AddSound(eng::GameObject* o, const char* clip, float volume = 1, bool loop = false);
 
 }  // namespace game

@@ -24,12 +24,6 @@ const char* const kRoles[kWorkshopTanks] = {
     "Your first tank, free for every commander", "Heavy plating for the front line", "Storm gun for crowded fields",
     "Shells that set the field alight",          "Fast loader, quick on the tracks", "Shots that glance off any wall"};
 
-eng::AudioSource* Sound(GameObject* o, const char* clip, float volume = 1) {
-    auto* a = o->AddComponent<eng::AudioSource>();
-    a->clip = FindSound(clip);
-    a->volume = volume;
-    return a;
-}
 
 GameObject* StatRow(eng::Scene& s, GameObject* card, const std::string& name, float y, const std::string& icon,
                     const std::string& caption, eng::Text** value, eng::Animator** anim) {
@@ -52,13 +46,13 @@ void BuildUpgrade(eng::Scene& s) {
     camObj->AddComponent<eng::Camera>()->background = Color::Rgb(0x0e1830);
     GameObject* ctrlObj = s.Create("UpgradeController");
     auto* uc = ctrlObj->AddComponent<UpgradeController>();
-    Sound(ctrlObj, "click", 0.8f);  // clickSound: the source on the screen's own object
+    AddSound(ctrlObj, "click", 0.8f);  // clickSound: the source on the screen's own object
     GameObject* audio = s.Create("Audio");
-    uc->upgradeSound = Sound(audio, "levelUp", 0.8f);
-    uc->notEnouthSound = Sound(audio, "refuse");
-    uc->buyTankSound = Sound(audio, "part");
-    uc->activateTankSound = Sound(audio, "magic", 0.8f);
-    uc->music = Sound(audio, "music_classic", 0);
+    uc->upgradeSound = AddSound(audio, "levelUp", 0.8f);
+    uc->notEnouthSound = AddSound(audio, "refuse");
+    uc->buyTankSound = AddSound(audio, "part");
+    uc->activateTankSound = AddSound(audio, "magic", 0.8f);
+    uc->music = AddSound(audio, "music_classic", 0);
     uc->music->loop = true;
     uc->music->Play();
     uc->activeDotSprite = eng::Sprites::Get("dot_active");
