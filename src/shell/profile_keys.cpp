@@ -14,6 +14,11 @@ int ReadIndex(const eng::ProfileStore& store, const std::string& key, int count)
     return v >= 0 && v < count ? static_cast<int>(v) : 0;
 }
 
+int GarageProgress(const eng::ProfileStore& store) {
+    int32_t v = store.GetInt(keys::garageTank);
+    return v < 0 ? 0 : v > kGarageTanks ? kGarageTanks : static_cast<int>(v);
+}
+
 void WriteDefault(eng::ProfileStore& store, const std::string& key, int32_t value) {
     if (!store.HasKey(key)) store.SetInt(key, value);
 }

@@ -35,6 +35,9 @@ inline constexpr char upgradeProgressCount[] = "upgradeProgressCount";
 inline constexpr char upgradeCost[] = "upgradeCost";
 inline constexpr char record[] = "record";
 inline constexpr char envi[] = "envi";
+// The classic garage's tank being upgraded (0-6; 6: all done). A key of its own: "activeTank" is the
+// campaign's selected tank, and one meaning must never overwrite the other.
+inline constexpr char garageTank[] = "garageTank";
 // Settings and prompts.
 inline constexpr char sound[] = "sound";
 inline constexpr char rated[] = "rated";
@@ -48,6 +51,11 @@ std::string StageKey(int n);
 // A stored index into a table of `count` entries; anything outside [0, count) reads as 0, so an old or
 // edited profile can never index past a table.
 int ReadIndex(const eng::ProfileStore& store, const std::string& key, int count);
+
+// The classic garage's progress: the tank being upgraded, 0 to 6 (6 when all six are complete). Tank j of
+// the classic row is unlocked when j <= this value.
+constexpr int kGarageTanks = 6;
+int GarageProgress(const eng::ProfileStore& store);
 
 // First-run default: writes only into an absent key (a stored 0 is kept).
 void WriteDefault(eng::ProfileStore& store, const std::string& key, int32_t value);
