@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/enemy_host.h"
 #include "platform/audio.h"
 #include "platform/effects.h"
 #include "platform/object.h"
@@ -29,7 +30,7 @@ constexpr int kTankCount = 12;
 constexpr int kBiomeCount = 6;
 const TankStats& StatsOf(int tank);  // tank must be 0..11
 
-class BattleController : public eng::Behaviour {
+class BattleController : public eng::Behaviour, public EnemyHost {
     ENG_BEHAVIOUR(BattleController)
 public:
     // Shared combat settings of the running battle; they outlive the scene and are reset at each start.
@@ -219,6 +220,19 @@ public:
     void AddParts();
     void AddEnergy();
     void KillEnemy(eng::GameObject* _enemy);  // an enemy reports its own death, once
+
+    // What the enemies of the campaign ask of it.
+    eng::GameObject* HostTarget() override { return &gameObject(); }
+    bool HostTargetDown() const override { return battleFinished; }
+    int HostPlayerDmg() const override { return playerDmg; }
+    bool HostElectricBullet() const override { return electricBullet; }
+    bool HostFireBullet() const override { return fireBullet; }
+    int HostBurnChance() const override { return bulletBurbChance; }
+    bool HostDropsCoins() const override { return drop; }
+    void HostEnemyInView(eng::GameObject& enemy) override { AddEnemyToAttackList(&enemy); }
+    void HostEnemyOutOfView(eng::GameObject& enemy) override { REmoveEnemyToAttackList(&enemy); }
+    void HostEnemyKilled(eng::GameObject& enemy) override { KillEnemy(&enemy); }
+    bool HostTankHurt() const override { return hp < startHp / 2; }
     void SetDamageText(int _damage);
     void SetHealText(int _int);
     // Shows the skill choice: the pop-up and whatever under it offers "OpenSkillPopUp".

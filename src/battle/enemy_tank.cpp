@@ -3,7 +3,6 @@
 #include <cmath>
 #include <string>
 
-#include "battle/battle_controller.h"
 #include "platform/engine.h"
 #include "platform/physics.h"
 #include "platform/profile_store.h"
@@ -67,7 +66,21 @@ bool EnemyTankController::PlayerDown() const {
     eng::GameObject* p = Player();
     if (!p || p->tag == "Dead") return true;
     // Once the finish pop-up is up nothing may hurt the player any more.
-    return battleController && battleController->battleFinished;
+    EnemyHost* h = Host();
+    return !h || h->HostTargetDown();
+}
+
+int EnemyTankController::PlayerDmg() const {
+    EnemyHost* h = Host();
+    return h ? h->HostPlayerDmg() : 0;
+}
+
+EnemyHost* EnemyTankController::Host() const {
+    eng::GameObject* p = Player();
+    if (!p) return nullptr;
+    for (const auto& c : p->components())
+        if (auto* h = dynamic_cast<EnemyHost*>(c.get())) return h;
+    return nullptr;
 }
 
 // ---- Set-up --------------------------------------------------------------------------------------
@@ -82,10 +95,7 @@ void EnemyTankController::Start() {
         hp = 100 + 50 * L;
         bulletSpeed = 10;
     }
-    if (eng::GameObject* bc = scene().Find("BattleController")) {
-        player_ = bc;
-        battleController = bc->GetComponent<BattleController>();
-    }
+    if (EnemyHost* h = FindEnemyHost(scene())) player_ = h->HostTarget();
     if (auto* body = gameObject().GetChild(0)) animator = body->GetComponent<eng::Animator>();
     if (L >= 1 && boss) hp *= 3;
     startHp = hp;
@@ -181,14 +191,14 @@ void EnemyTankController::OnBecameVisible() {
 
 void EnemyTankController::OnBecameInvisible() {
     seenEarly_ = false;
-    if (battleController) battleController->REmoveEnemyToAttackList(&gameObject());
+    if (EnemyHost* h = Host()) h->HostEnemyOutOfView(gameObject());
     if (flameMaker && flameThrower)
         if (auto* a = flameThrower->GetComponent<eng::AudioSource>()) a->Stop();
 }
 
 void EnemyTankController::Engage() {
     if (dead()) return;
-    if (battleController) battleController->AddEnemyToAttackList(&gameObject());
+    if (EnemyHost* h = Host()) h->HostEnemyInView(gameObject());
     // The flame roars only while it is on screen: off screen it would drown the battle.
     if (flameMaker && flameThrower)
         if (auto* a = flameThrower->GetComponent<eng::AudioSource>(); a && !a->isPlaying()) a->Play();
@@ -288,7 +298,7 @@ void EnemyTankController::OnTriggerEnter(const eng::Contact& c) {
     eng::GameObject* other = c.other.get();
     if (!other || dead() || !animator) return;
     auto& rnd = engine().random;
-    const int pd = BattleController::playerDmg;
+    const int pd = PlayerDmg();
     // Each projectile hurts once, however long it stays in contact.
     auto once = [this, other] {
         if (lastBullet == other) return false;
@@ -301,9 +311,9 @@ void EnemyTankController::OnTriggerEnter(const eng::Contact& c) {
         bool extra = other->name == "ExtraBullet(Clone)";
         Hitted(extra ? pd + d / 2 : d);
         if (extra) StartBurn();
-        if (BattleController::electricBullet && !dead())
+        if ((Host() && Host()->HostElectricBullet()) && !dead())
             StartRoutine(DelayedHitElectricCorutine(rnd.R(d - d / 2, d + d / 2) / 2));
-        if (BattleController::fireBullet && !dead())
+        if ((Host() && Host()->HostFireBullet()) && !dead())
             StartRoutine(DelayedHitFireCorutine(rnd.R(d - d / 2, d + d / 2) / 2));
     }
     if (tag == "Envi" && !dead()) {
@@ -333,7 +343,7 @@ void EnemyTankController::Hitted(int _dmg) {
 
 void EnemyTankController::Die() {
     gameObject().tag = "Dead";
-    if (battleController) battleController->KillEnemy(&gameObject());
+    if (EnemyHost* h = Host()) h->HostEnemyKilled(gameObject());
     StopAllRoutines();
     animator->gameObject().SetActive(false);
     if (hpFill)
@@ -372,7 +382,7 @@ void EnemyTankController::SetDamageText(int _damage) {
 // ---- Burning and the delayed hits ------------------------------------------------------------------
 
 void EnemyTankController::BurnBulletChance() {
-    if (!isBurning && engine().random.R(0, 100) < BattleController::bulletBurbChance) StartBurn();
+    if (!isBurning && engine().random.R(0, 100) < (Host() ? Host()->HostBurnChance() : 5)) StartBurn();
 }
 
 void EnemyTankController::StartBurn() {
@@ -386,7 +396,7 @@ eng::Routine EnemyTankController::BurnCorutine() {
     Play(burnParicles);
     for (int tick = 0; tick < 6 && hp > 0; ++tick) {
         co_await eng::Wait(1);
-        const int pd = BattleController::playerDmg;
+        const int pd = PlayerDmg();
         Hitted(engine().random.R(pd / 6 - pd / 12, pd / 6 + pd / 12));
     }
     if (burnParicles) burnParicles->Stop();
@@ -414,13 +424,13 @@ eng::Routine EnemyTankController::DelayedHit(int _dmg) {
 }
 
 void EnemyTankController::ThunderHitted() {
-    const int pd = BattleController::playerDmg;
+    const int pd = PlayerDmg();
     Hitted(engine().random.R(pd - pd / 2, pd + pd / 2));
 }
 
 void EnemyTankController::EarthQuakeHitted() {
     if (dead() || !animator) return;
-    const int pd = BattleController::playerDmg;
+    const int pd = PlayerDmg();
     Hitted(engine().random.R(pd - pd / 2, pd + pd / 2));
     StartBurn();
     Play(hittedSound);
@@ -428,12 +438,12 @@ void EnemyTankController::EarthQuakeHitted() {
 
 void EnemyTankController::Poisoned() {
     if (dead() || !animator) return;
-    const int pd = BattleController::playerDmg;
+    const int pd = PlayerDmg();
     StartRoutine(DelayedHit(engine().random.R(pd - pd / 2, pd + pd / 2)));
 }
 
 void EnemyTankController::VirusHitted() {
-    const int pd = BattleController::playerDmg;
+    const int pd = PlayerDmg();
     Hitted(engine().random.R(pd / 2 - pd / 4, pd / 2 + pd / 4));
     StartBurn();
 }
@@ -458,9 +468,9 @@ void EnemyTankController::SetDrop() {
         Drop(partsPrefab, 2);
         return;
     }
-    if (battleController && battleController->hp < battleController->startHp / 2 && rnd.R(0, 2) == 0)
+    if (Host() && Host()->HostTankHurt() && rnd.R(0, 2) == 0)
         Drop(healDropPrefab);
-    if (BattleController::drop && rnd.R(0, 3) == 0) Drop(coinPrefab);
+    if (Host() && Host()->HostDropsCoins() && rnd.R(0, 3) == 0) Drop(coinPrefab);
     Drop(coinPrefab);
     if (rnd.R(0, 44) == 0) Drop(gemsPrefab);
     if (rnd.R(0, 5) == 0) Drop(partsPrefab);

@@ -2,6 +2,7 @@
 // Hostile units: enemy tanks, towers and bosses. Each sets up its strength from the chosen map level, draws
 // a fighting pattern, opens fire when it first comes into view, takes every kind of hit the player deals,
 // burns, dies with an explosion and drops loot.
+#include "battle/enemy_host.h"
 #include "platform/audio.h"
 #include "platform/effects.h"
 #include "platform/object.h"
@@ -10,7 +11,7 @@
 
 namespace game {
 
-class BattleController;
+class EnemyHost;
 
 class EnemyTankController : public eng::Behaviour {
     ENG_BEHAVIOUR(EnemyTankController)
@@ -31,7 +32,6 @@ public:
     bool isBurning = false;
     const eng::Template* hitTxtParticlesPrefab = nullptr;
     const eng::Template* bulletRbPrefab = nullptr;
-    BattleController* battleController = nullptr;
     eng::Ref<eng::GameObject> lastBullet;
     eng::GameObject* hitTxtPos = nullptr;
     bool isShooting = false;
@@ -75,6 +75,8 @@ public:
     void SetDrop();
 
     bool dead() const;
+    int PlayerDmg() const;    // the base damage of the player's hits, as the mode sets it
+    EnemyHost* Host() const;  // the mode this unit fights in (on the player's tank), while it is there
 
 private:
     void DrawPattern(int L);

@@ -191,7 +191,7 @@ TEST_F(BattleStart, EnemiesScaleWithTheChosenLevel) {
     for (auto& e : bc().enemysList) {
         auto* ec = e->GetComponent<EnemyTankController>();
         EXPECT_EQ(ec->hp, 600);
-        EXPECT_EQ(ec->battleController, &bc());
+        EXPECT_EQ(ec->Host(), static_cast<EnemyHost*>(&bc()));
     }
 }
 
