@@ -2,17 +2,21 @@
 
 #include <utility>
 
+#include "platform/context.h"
+
 namespace game {
 
-std::vector<BattleRecord>& BattleLog::Store() {
-    static std::vector<BattleRecord> v;
-    return v;
-}
+namespace {
+// Kept by the game context: the run's log lives as long as its engine.
+struct LogState {
+    std::vector<BattleRecord> entries;
+    std::vector<std::string> pending;
+};
+}  // namespace
 
-std::vector<std::string>& BattleLog::Pending() {
-    static std::vector<std::string> v;
-    return v;
-}
+std::vector<BattleRecord>& BattleLog::Store() { return eng::GameContext::Current().Get<LogState>().entries; }
+
+std::vector<std::string>& BattleLog::Pending() { return eng::GameContext::Current().Get<LogState>().pending; }
 
 void BattleLog::SetPendingSkills(std::vector<std::string> skills) { Pending() = std::move(skills); }
 

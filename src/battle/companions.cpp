@@ -24,13 +24,13 @@ NO_METHODS(AimController)
 void EnviChildActivator::Awake() {
     int n = gameObject().childCount();
     if (n <= 0) return;
-    if (auto* c = gameObject().GetChild(engine().random.R(0, n))) c->SetActive(true);
+    if (auto* c = gameObject().GetChild(engine().looks.R(0, n))) c->SetActive(true);  // a look only
 }
 
 void SpriteRandomizer::Awake() {
     if (sprites.empty()) return;
     if (auto* r = gameObject().GetComponent<eng::SpriteRenderer>())
-        r->sprite = sprites[static_cast<size_t>(engine().random.R(0, static_cast<int>(sprites.size())))];
+        r->sprite = sprites[static_cast<size_t>(engine().looks.R(0, static_cast<int>(sprites.size())))];
 }
 
 void MineController::Awake() {

@@ -6,7 +6,6 @@
 
 namespace eng {
 
-float AudioListener::volume = 1;
 
 namespace {
 

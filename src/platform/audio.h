@@ -69,9 +69,10 @@ private:
     std::vector<ClipRef> pendingOneShots_;
 };
 
-// The global listener volume: engine state shared by every scene.
+// The listener volume of the current game context, shared by every scene of its engine.
 struct AudioListener {
-    static float volume;
+    static float Volume();
+    static void SetVolume(float v);
 };
 
 }  // namespace eng

@@ -9,10 +9,9 @@
 namespace eng {
 
 namespace {
-std::map<std::string, Engine::SceneBuilder>& Builders() {
-    static std::map<std::string, Engine::SceneBuilder> m;
-    return m;
-}
+std::map<std::string, Engine::SceneBuilder>& Builders() { return GameContext::Current().scenes; }
+// Sets the cosmetic stream apart from the gameplay one while both follow the run's seed.
+constexpr uint64_t kLooksSalt = 0x9e3779b97f4a7c15ull;
 }  // namespace
 
 Engine::Engine(EngineConfig cfg, ProfileStore& p, AdService& a)
@@ -23,6 +22,7 @@ Engine::Engine(EngineConfig cfg, ProfileStore& p, AdService& a)
       profile(p),
       ads(a),
       random(cfg.seed),
+      looks(cfg.seed ^ kLooksSalt),
       cfg_(cfg),
       nullAudio_(MakeNullAudio()) {
     audio = nullAudio_.get();
@@ -30,7 +30,10 @@ Engine::Engine(EngineConfig cfg, ProfileStore& p, AdService& a)
     drawList.ui.reserve(256);
 }
 
-Engine::~Engine() { scene_.reset(); }
+Engine::~Engine() {
+    GameContext::Use use(context_);
+    scene_.reset();
+}
 
 void Engine::RegisterScene(const std::string& name, SceneBuilder build) { Builders()[name] = std::move(build); }
 bool Engine::HasScene(const std::string& name) { return Builders().count(name) != 0; }
@@ -46,8 +49,9 @@ void Engine::LoadScene(const std::string& name) {
 }
 
 void Engine::DoLoad(const std::string& name) {
-    auto it = Builders().find(name);
-    if (it == Builders().end()) {
+    GameContext::Use use(context_);
+    auto it = context_.scenes.find(name);
+    if (it == context_.scenes.end()) {
         log.Line("unknown scene: " + name);
         return;
     }
@@ -61,8 +65,8 @@ void Engine::DoLoad(const std::string& name) {
     scene_->RunDeferred();  // the scene's behaviours join before the first frame
 }
 
-static void TickEffects(Scene& s, float dt, Random& rnd) {
-    for (size_t i = 0; i < s.particleEffects().size(); ++i) {
+static void TickEffects(Scene& s, float dt, Random& rnd, bool particles) {
+    for (size_t i = 0; particles && i < s.particleEffects().size(); ++i) {
         ParticleEffect* pe = s.particleEffects()[i];
         if (pe->gameObject().activeInHierarchy()) pe->Simulate(dt, rnd);
     }
@@ -74,14 +78,14 @@ static void TickEffects(Scene& s, float dt, Random& rnd) {
 
 void Engine::Frame(double dt) {
     if (!scene_) return;
+    GameContext::Use use(context_);
     inFrame_ = true;
     ++frameCount;
     unscaledDeltaTime = static_cast<float>(dt);
     deltaTime = static_cast<float>(dt) * timeScale;
     realTime += dt;
     time += static_cast<double>(deltaTime);
-    RoutineClock::scaledNow = time;
-    RoutineClock::realNow = realTime;
+    RoutineClock::Set(time, realTime);
 
     // 1. Input: the bot or a test, then the UI routes pointers and keys.
     if (beforeFrame) beforeFrame(*this);
@@ -101,7 +105,7 @@ void Engine::Frame(double dt) {
     }
     // 4. Updates, then effects advance.
     scene_->RunUpdates();
-    TickEffects(*scene_, deltaTime, random);
+    TickEffects(*scene_, deltaTime, looks, playEffects);
     // 5. Routines and delayed calls.
     scene_->RunRoutinesAndCalls();
     // 6. Visibility.
@@ -116,7 +120,7 @@ void Engine::Frame(double dt) {
         DoLoad(next);
     }
     // 8. Sound and picture.
-    audio->SetListenerGain(AudioListener::volume);
+    audio->SetListenerGain(context_.listenerVolume);
     for (AudioSource* src : scene_->audioSources()) src->Sync(*audio, realTime);
     if (renderer) {
         scene_->BuildDrawList(drawList, screenW, screenH);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/audio.h"
+#include "platform/context.h"
 #include "platform/draw.h"
 #include "platform/input.h"
 #include "platform/scene.h"
@@ -38,7 +39,7 @@ public:
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
-    // Scenes known by name; the scene builders register themselves at start-up.
+    // Scenes known by name, in the current game context; the game's builders register at start-up.
     static void RegisterScene(const std::string& name, SceneBuilder build);
     static bool HasScene(const std::string& name);
     static std::vector<std::string> SceneNames();
@@ -71,7 +72,9 @@ public:
     InputState input;
     ProfileStore& profile;
     AdService& ads;
-    Random random;
+    Random random;  // the gameplay stream: only what can change a battle draws from it
+    Random looks;   // the cosmetic stream (particles, which of a prop's looks shows): seeded apart
+    bool playEffects = true;  // off: particles neither emit nor move
     Clock clock;
     Log log;
     IRenderer* renderer = nullptr;   // not owned; null headless
@@ -79,8 +82,11 @@ public:
     std::function<void(Engine&)> beforeFrame;  // the bot or a test feeds input here
     DrawList drawList;
 
+    GameContext& context() { return context_; }
+
 private:
     void DoLoad(const std::string& name);
+    GameContext context_;  // first in, last out: the scene's teardown still reads it
     EngineConfig cfg_;
     std::unique_ptr<Scene> scene_;
     std::string pendingScene_;

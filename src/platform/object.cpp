@@ -31,8 +31,8 @@ void Behaviour::StartRoutine(Routine r) {
     Slot* raw = slot.get();
     routines_.push_back(std::move(slot));
     // Its first wait reads this engine's clocks, also outside a frame (a scene builder, a fresh engine).
-    RoutineClock::scaledNow = engine().time;
-    RoutineClock::realNow = engine().realTime;
+    GameContext::Use use(engine().context());
+    RoutineClock::Set(engine().time, engine().realTime);
     // Runs up to its first wait at once.
     raw->routine.handle.resume();
 }

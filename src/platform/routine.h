@@ -52,10 +52,11 @@ struct Routine {
     Handle handle{};
 };
 
-// Clocks the awaiters read; set by the engine each frame before routines resume.
+// Clocks the awaiters read: the current game context's, set by its engine before routines resume.
 struct RoutineClock {
-    static double scaledNow;
-    static double realNow;
+    static double Scaled();
+    static double Real();
+    static void Set(double scaled, double real);
 };
 
 struct WaitAwaiter {
@@ -65,7 +66,7 @@ struct WaitAwaiter {
     void await_suspend(Routine::Handle h) const noexcept {
         auto& p = h.promise();
         p.kind = kind;
-        double now = kind == WaitKind::Realtime ? RoutineClock::realNow : RoutineClock::scaledNow;
+        double now = kind == WaitKind::Realtime ? RoutineClock::Real() : RoutineClock::Scaled();
         p.wakeAt = now + seconds;
     }
     void await_resume() const noexcept {}

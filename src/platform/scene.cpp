@@ -10,9 +10,6 @@
 
 namespace eng {
 
-double RoutineClock::scaledNow = 0;
-double RoutineClock::realNow = 0;
-
 Vec2 SpriteRenderer::WorldSizeOf() const {
     if (size.x > 0 || size.y > 0) return size;
     if (sprite == kNoSprite) return {1, 1};
@@ -233,8 +230,7 @@ void Scene::ResumeRoutinesOf(Behaviour* b, double now, double realNow, bool acti
 
 void Scene::RunRoutinesAndCalls() {
     double now = engine_->time, realNow = engine_->realTime;
-    RoutineClock::scaledNow = now;
-    RoutineClock::realNow = realNow;
+    RoutineClock::Set(now, realNow);
     for (size_t i = 0; i < behaviours_.size(); ++i)
         ResumeRoutinesOf(behaviours_[i], now, realNow, behaviours_[i]->gameObject().activeInHierarchy());
     for (size_t i = 0; i < joining_.size(); ++i)

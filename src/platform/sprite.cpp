@@ -2,19 +2,12 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <unordered_map>
+
+#include "platform/context.h"
 
 namespace eng {
 namespace {
-struct Registry {
-    std::vector<SpriteInfo> all;
-    std::unordered_map<std::string, SpriteId> byName;
-    uint32_t generation = 0;
-};
-Registry& Reg() {
-    static Registry r;
-    return r;
-}
+SpriteRegistry& Reg() { return GameContext::Current().sprites; }
 }  // namespace
 
 SpriteId Sprites::Register(SpriteDef def) {

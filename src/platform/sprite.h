@@ -1,6 +1,7 @@
 #pragma once
 // Sprites: named pictures in the one texture atlas. The art is painted by code (src/scenes/art.cpp) into
-// RGBA pixels; headless runs register the sizes and never paint.
+// RGBA pixels; headless runs register the sizes and never paint. The registry is the current game
+// context's (platform/context.h).
 #include <cstdint>
 #include <functional>
 #include <string>

@@ -37,10 +37,7 @@ struct UIState {
     std::vector<Ref<GameObject>> order;
     bool padPrev[2][3]{};
 };
-UIState& State() {
-    static UIState s;
-    return s;
-}
+UIState& State(Engine& engine) { return engine.context().Get<UIState>(); }
 
 Rect Inset(Rect r, const SafeArea& sa) { return {r.x0 + sa.left, r.y0 + sa.top, r.x1 - sa.right, r.y1 - sa.bottom}; }
 
@@ -67,7 +64,7 @@ void LayoutTree(GameObject* o, Rect parent, float scale, std::vector<Ref<GameObj
 }
 
 void Layout(Scene& scene, Engine& engine) {
-    auto& st = State();
+    auto& st = State(engine);
     if (st.scene != &scene || st.createdAt != scene.createdAt) {
         st.scene = &scene;
         st.createdAt = scene.createdAt;
@@ -170,7 +167,7 @@ void LayoutUI(Scene& scene, Engine& engine) { Layout(scene, engine); }
 
 void ProcessUI(Scene& scene, Engine& engine) {
     Layout(scene, engine);
-    auto& st = State();
+    auto& st = State(engine);
     InputState& in = engine.input;
     // New presses: the topmost input-catching element takes the pointer.
     for (auto& p : in.pointers) {
@@ -254,7 +251,7 @@ void ProcessUI(Scene& scene, Engine& engine) {
 }
 
 void DrawUI(Scene& scene, Engine& engine, DrawList& out) {
-    auto& st = State();
+    auto& st = State(engine);
     // A scene loaded at the end of this frame has not been laid out yet.
     if (st.scene != &scene || st.createdAt != scene.createdAt) Layout(scene, engine);
     for (auto& ref : st.order) {

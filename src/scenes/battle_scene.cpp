@@ -506,7 +506,7 @@ Template Dress(Template base, bool fire) {
 }
 
 Templates& GetTemplates() {
-    static std::unique_ptr<Templates> t;
+    auto& t = eng::GameContext::Current().Get<std::unique_ptr<Templates>>();
     if (t) return *t;
     t = std::make_unique<Templates>();
     for (int b = 0; b < kBiomeCount; ++b) {

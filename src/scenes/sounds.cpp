@@ -2,6 +2,7 @@
 // sequencer. Everything is deterministic (fixed seeds) and built once.
 #include "scenes/sounds.h"
 
+#include "platform/context.h"
 #include "platform/object.h"
 
 #include <algorithm>
@@ -1124,11 +1125,10 @@ const Sounds& GetSounds() {
 }
 
 eng::ClipRef FindSound(const std::string& name) {
-    static const std::unordered_map<std::string, eng::ClipRef> byName = [] {
-        std::unordered_map<std::string, eng::ClipRef> m;
-        for (const auto& c : GetSounds().all) m.emplace(c->name, c);
-        return m;
-    }();
+    // Synthesised once per process; the registry a scene reads is its game context's.
+    auto& byName = eng::GameContext::Current().clips;
+    if (byName.empty())
+        for (const auto& c : GetSounds().all) byName.emplace(c->name, c);
     auto it = byName.find(name);
     return it == byName.end() ? nullptr : it->second;
 }

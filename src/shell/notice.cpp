@@ -1,16 +1,18 @@
 #include "shell/notice.h"
 
 #include "battle/companions.h"
+#include "platform/context.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
 
 namespace game {
 
 namespace {
-std::string& Pending() {
-    static std::string s;
-    return s;
-}
+// Kept by the game context; one set before the engine starts is carried into it with the start-up content.
+struct PendingNotice {
+    std::string text;
+};
+std::string& Pending() { return eng::GameContext::Current().Get<PendingNotice>().text; }
 }  // namespace
 
 void SetNotice(const std::string& text) { Pending() = text; }

@@ -14,7 +14,7 @@ bool SoundMuted(const eng::ProfileStore& store) {
     return store.HasKey(keys::sound) && store.GetString(keys::sound) == "off";
 }
 
-void ApplySound(const eng::ProfileStore& store) { eng::AudioListener::volume = SoundMuted(store) ? 0.0f : 1.0f; }
+void ApplySound(const eng::ProfileStore& store) { eng::AudioListener::SetVolume(SoundMuted(store) ? 0.0f : 1.0f); }
 
 void ToggleSound(eng::ProfileStore& store) {
     std::string s = store.GetString(keys::sound);
@@ -46,7 +46,7 @@ void SoundBtnController::SwitchSound() {
 }
 
 void SoundBtnController::ShowIcons() {
-    bool on = eng::AudioListener::volume != 0;
+    bool on = eng::AudioListener::Volume() != 0;
     if (onImage) onImage->SetActive(on);
     if (ofImage) ofImage->SetActive(!on);
 }

@@ -182,12 +182,12 @@ TEST_F(MenuMap, TabsSoundAndRating) {
     eng::GameObject* sound = engine->scene()->Find("SoundBtn");
     Tap(sound);
     EXPECT_EQ(store.GetString(keys::sound), "off");
-    EXPECT_EQ(eng::AudioListener::volume, 0);
+    EXPECT_EQ(eng::AudioListener::Volume(), 0);
     EXPECT_FALSE(On(sound->FindChild("On")));
     EXPECT_TRUE(On(sound->FindChild("Off")));
     Tap(sound);
     EXPECT_EQ(store.GetString(keys::sound), "on");
-    EXPECT_EQ(eng::AudioListener::volume, 1);
+    EXPECT_EQ(eng::AudioListener::Volume(), 1);
 
     Tap(engine->scene()->Find("RateBtn"));
     ASSERT_TRUE(On(mc.RatePopUp));

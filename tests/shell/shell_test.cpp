@@ -30,13 +30,13 @@ class Shell : public ::testing::Test {
 protected:
     void SetUp() override {
         engine.log.echo = false;
-        eng::AudioListener::volume = 1;
+        eng::AudioListener::SetVolume(1);
         eng::Engine::RegisterScene(kScene, [this](eng::Scene& s) {
             if (build) build(s);
         });
         eng::Engine::RegisterScene(kNext, [](eng::Scene& s) { s.Create("next"); });
     }
-    void TearDown() override { eng::AudioListener::volume = 1; }
+    void TearDown() override { eng::AudioListener::SetVolume(1); }
 
     eng::Scene& Load() {
         engine.LoadScene(kScene);
@@ -113,7 +113,7 @@ SoundButton MakeSoundButton(eng::Scene& s, eng::GameObject* root) {
 }
 
 void ExpectShows(const SoundButton& b, bool soundOn, const std::string& what) {
-    EXPECT_EQ(eng::AudioListener::volume, soundOn ? 1.0f : 0.0f) << what;
+    EXPECT_EQ(eng::AudioListener::Volume(), soundOn ? 1.0f : 0.0f) << what;
     EXPECT_EQ(b.on->activeSelf(), soundOn) << what;
     EXPECT_EQ(b.off->activeSelf(), !soundOn) << what;
 }
@@ -146,7 +146,7 @@ TEST_F(Shell, SwitchSoundTogglesStoresAndApplies) {
 TEST_F(Shell, FreshProfileButtonStartsOnAndTapsAlternate) {
     SoundButton b{};
     build = [&](eng::Scene& s) { b = MakeSoundButton(s, s.Create("sound")); };
-    eng::AudioListener::volume = 0;  // left muted by an earlier scene
+    eng::AudioListener::SetVolume(0);  // left muted by an earlier scene
     Load();
     Frames(1);
     ExpectShows(b, true, "at start");
@@ -168,7 +168,7 @@ TEST_F(Shell, ButtonAppliesStoredOffWhenCreated) {
     ExpectShows(b, false, "loaded with its scene");
 
     // Made in the middle of a scene, it applies before any frame runs.
-    eng::AudioListener::volume = 1;
+    eng::AudioListener::SetVolume(1);
     SoundButton made{};
     eng::Template t{"soundBtn", [&](eng::GameObject& root) { made = MakeSoundButton(root.scene(), &root); }};
     engine.scene()->Instantiate(t, {});
