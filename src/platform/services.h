@@ -8,7 +8,8 @@
 
 namespace eng {
 
-// One seeded generator for the whole game (xoshiro128**: the same sequence on every toolchain).
+// A seeded generator (xoshiro128**: the same sequence on every toolchain). The engine keeps two: `random` for
+// gameplay and `looks` for what only shows.
 class Random {
 public:
     explicit Random(uint64_t seed = 1) { Seed(seed); }
