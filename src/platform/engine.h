@@ -86,7 +86,7 @@ public:
 
 private:
     void DoLoad(const std::string& name);
-    GameContext context_;  // first in, last out: the scene's teardown still reads it
+    GameContext context_;  // declared before the scene, so it outlives it: the teardown still reads it
     EngineConfig cfg_;
     std::unique_ptr<Scene> scene_;
     std::string pendingScene_;
