@@ -8,17 +8,18 @@
 
 #include "app/bot.h"
 #include "app/report.h"
+#include "assets/art.h"
 #include "platform/engine.h"
 #include "platform/profile_store.h"
-#include "scenes/art.h"
 #include "shell/ad_overlay.h"
 #include "shell/ad_settings.h"
 #include "shell/notice.h"
 
 #ifndef __EMSCRIPTEN__
+#include "backend/audio_openal.h"
+#include "backend/render_gl.h"
+#include "backend/window_glfw.h"
 #include "platform/png.h"
-#include "platform/render_gl.h"
-#include "platform/window_glfw.h"
 #endif
 
 namespace game {

@@ -4,10 +4,10 @@
 
 #include <memory>
 
+#include "assets/art.h"
 #include "battle/battle_controller.h"
 #include "platform/engine.h"
 #include "platform/profile_store.h"
-#include "scenes/art.h"
 #include "scenes/game_scenes.h"
 
 namespace game::testing {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "assets/art.h"
 #include "menu/level_controller.h"
 #include "menu/menu_controller.h"
 #include "menu/shop_controller.h"
@@ -12,7 +13,6 @@
 #include "platform/engine.h"
 #include "platform/profile_store.h"
 #include "platform/ui.h"
-#include "scenes/art.h"
 #include "scenes/game_scenes.h"
 
 namespace game::testing {

@@ -1,6 +1,6 @@
 // The game's sounds, made from oscillators, noise and filters, and its music, made by a small step
 // sequencer. Everything is deterministic (fixed seeds) and built once.
-#include "scenes/sounds.h"
+#include "assets/sounds.h"
 
 #include "platform/object.h"
 
