@@ -31,9 +31,7 @@ const eng::MethodTable& ShopController::MethodsOf() {
 
 void ShopController::Start() {
     auto& store = engine().profile;
-    WriteDefault(store, keys::coins, 99);
-    WriteDefault(store, keys::gems, 10);
-    WriteDefault(store, keys::parts, 40);
+    WriteFirstRunDefaults(store, {keys::coins, keys::gems, keys::parts});
     SetUIStats();
 }
 
