@@ -88,11 +88,7 @@ void ShopController::GemsAds() {
 }
 
 void ShopController::BuyOffer(int i) {
-    if (PayOffer(engine().profile, kShopOffers[i])) {
-        if (buySound) buySound->Play();
-    } else {
-        if (notEnouthSound) notEnouthSound->Play();
-    }
+    game::BuyOffer(engine().profile, kShopOffers[i], buySound, notEnouthSound);
     SetUIStats();
 }
 
