@@ -3,10 +3,10 @@
 // the stick held so the tank drives.
 #include <memory>
 
+#include "assets/art.h"
 #include "battle/battle_controller.h"
 #include "platform/engine.h"
 #include "platform/profile_store.h"
-#include "scenes/art.h"
 #include "scenes/game_scenes.h"
 
 struct BattleWorld {

@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "app/bot.h"
-#include "counting_alloc.h"
+#include "assets/art.h"
 #include "battle/battle_controller.h"
+#include "counting_alloc.h"
 #include "platform/effects.h"
 #include "platform/engine.h"
 #include "platform/profile_store.h"
-#include "scenes/art.h"
 #include "scenes/game_scenes.h"
 #include "shell/profile_keys.h"
 

@@ -28,23 +28,22 @@ add_library(web_deps INTERFACE)
 target_include_directories(web_deps SYSTEM INTERFACE "${TANKS_WEB_DEPS}/include")
 target_link_libraries(web_deps INTERFACE "${TANKS_WEB_DEPS}/libbox2d.a" "${TANKS_WEB_DEPS}/libsqlite3.a")
 
-# The engine layer without the desktop window; the web's canvas, input and main loop take its place.
-file(GLOB ENGINE_SRC CONFIGURE_DEPENDS src/platform/*.cpp)
-list(FILTER ENGINE_SRC EXCLUDE REGEX "_glfw\\.cpp$")
-add_library(engine STATIC ${ENGINE_SRC})
-target_include_directories(engine PUBLIC src)
-target_link_libraries(engine PUBLIC web_deps)
-# The font is preloaded into the page's file system at this path.
-target_compile_definitions(engine PUBLIC TANKS_VERSION="${PROJECT_VERSION}" TANKS_FONT="/data/DejaVuSans-Bold.ttf")
+include(${CMAKE_SOURCE_DIR}/cmake/parts.cmake)
 
-file(GLOB GAME_SRC CONFIGURE_DEPENDS src/shell/*.cpp src/battle/*.cpp src/menu/*.cpp src/classic/*.cpp
-  src/coop/*.cpp src/scenes/*.cpp)
-add_library(game STATIC ${GAME_SRC})
-target_link_libraries(game PUBLIC engine)
+tanks_part(platform)
+target_include_directories(platform PUBLIC src)
+target_link_libraries(platform PUBLIC web_deps)
+# The font is preloaded into the page's file system at this path.
+target_compile_definitions(platform PUBLIC TANKS_VERSION="${PROJECT_VERSION}" TANKS_FONT="/data/DejaVuSans-Bold.ttf")
+
+# The back ends without the desktop window; the web's canvas, input and main loop take its place.
+tanks_part(backend EXCLUDE "_glfw\\.cpp$" LINKS platform)
+
+tanks_game_parts()
 
 file(GLOB APP_SRC CONFIGURE_DEPENDS src/app/*.cpp)
 add_executable(tanks ${APP_SRC})
-target_link_libraries(tanks PRIVATE game)
+target_link_libraries(tanks PRIVATE scenes backend)
 set_target_properties(tanks PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY "${TANKS_WEB_OUT}")
 set(WEB_PRE_JS "${CMAKE_SOURCE_DIR}/web/pre.js")
 set_property(TARGET tanks APPEND PROPERTY LINK_DEPENDS "${WEB_PRE_JS}")

@@ -10,9 +10,9 @@
 #include "app/profile_cli.h"
 #include "app/report.h"
 #include "app/run.h"
+#include "assets/art.h"
 #include "platform/engine.h"
 #include "platform/profile_store.h"
-#include "scenes/art.h"
 #include "scenes/game_scenes.h"
 #include "shell/notice.h"
 

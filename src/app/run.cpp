@@ -8,17 +8,18 @@
 
 #include "app/bot.h"
 #include "app/report.h"
+#include "assets/art.h"
 #include "platform/engine.h"
 #include "platform/profile_store.h"
-#include "scenes/art.h"
 #include "shell/ad_overlay.h"
 #include "shell/ad_settings.h"
 #include "shell/notice.h"
 
 #ifndef __EMSCRIPTEN__
+#include "backend/audio_openal.h"
+#include "backend/render_gl.h"
+#include "backend/window_glfw.h"
 #include "platform/png.h"
-#include "platform/render_gl.h"
-#include "platform/window_glfw.h"
 #endif
 
 namespace game {
@@ -48,6 +49,22 @@ uint64_t SeedOf(const Options& opt) {
     return static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
 }
 
+// What every run sets up around its engine: the bot when asked for, the stand-in service's videos over
+// the scene, the first scene with any pending notice.
+struct Session {
+    std::unique_ptr<Bot> bot;
+    AdOverlayHost videos;
+
+    void Start(const Options& opt, eng::Engine& engine, eng::StandInAdService& ads, uint64_t seed,
+               const std::string& first) {
+        // The bot's choices come from the run's seed, apart from the game's own generator.
+        if (opt.bot) (bot = std::make_unique<Bot>(seed))->Attach(engine);
+        videos.Attach(engine, ads);
+        engine.LoadScene(first);
+        ShowPendingNotice(*engine.scene());
+    }
+};
+
 int RunHeadless(const Options& opt, eng::ProfileStore& store, const std::string& first) {
     eng::StandInAdService ads;
     eng::EngineConfig cfg;
@@ -57,18 +74,13 @@ int RunHeadless(const Options& opt, eng::ProfileStore& store, const std::string&
     cfg.seed = SeedOf(opt);
     RegisterArt(false);
     eng::Engine engine(cfg, store, ads);
-    // The bot's choices come from the run's seed, apart from the game's own generator.
-    std::unique_ptr<Bot> bot;
-    if (opt.bot) (bot = std::make_unique<Bot>(cfg.seed))->Attach(engine);
-    AdOverlayHost videos;  // the stand-in service's videos play over the scene
-    videos.Attach(engine, ads);
-    engine.LoadScene(first);
-    ShowPendingNotice(*engine.scene());
+    Session session;
+    session.Start(opt, engine, ads, cfg.seed, first);
     double seconds = opt.seconds >= 0 ? opt.seconds : 10;
     const double dt = 1.0 / 60.0;
     // Game time stands still while paused; real time bounds the run all the same.
     while (engine.time + 1e-9 < seconds && engine.realTime < seconds * 4 + 60) engine.Frame(dt);
-    return WriteReport(opt, engine, bot.get()) ? 0 : 1;
+    return WriteReport(opt, engine, session.bot.get()) ? 0 : 1;
 }
 
 #ifndef __EMSCRIPTEN__
@@ -91,12 +103,8 @@ int RunWindowed(const Options& opt, eng::ProfileStore& store, const std::string&
     eng::Engine engine(cfg, store, ads);
     engine.renderer = &renderer;
     if (audio) engine.audio = audio.get();
-    std::unique_ptr<Bot> bot;
-    if (opt.bot) (bot = std::make_unique<Bot>(cfg.seed))->Attach(engine);
-    AdOverlayHost videos;  // the stand-in service's videos play over the scene
-    videos.Attach(engine, ads);
-    engine.LoadScene(first);
-    ShowPendingNotice(*engine.scene());
+    Session session;
+    session.Start(opt, engine, ads, cfg.seed, first);
     double last = window->Now();
     while (!window->ShouldClose()) {
         engine.input.BeginFrame();
@@ -125,7 +133,7 @@ int RunWindowed(const Options& opt, eng::ProfileStore& store, const std::string&
         }
         window->Present();
     }
-    return WriteReport(opt, engine, bot.get()) ? 0 : 1;
+    return WriteReport(opt, engine, session.bot.get()) ? 0 : 1;
 }
 #endif
 

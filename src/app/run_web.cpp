@@ -10,11 +10,12 @@
 
 #include "app/options.h"
 #include "app/report.h"
+#include "assets/art.h"
+#include "backend/audio_openal.h"
+#include "backend/render_gl.h"
+#include "backend/web_input.h"
 #include "platform/engine.h"
 #include "platform/profile_store.h"
-#include "platform/render_gl.h"
-#include "platform/web_input.h"
-#include "scenes/art.h"
 #include "shell/ad_overlay.h"
 #include "shell/notice.h"
 

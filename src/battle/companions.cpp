@@ -16,7 +16,6 @@ NO_METHODS(EnviChildActivator)
 NO_METHODS(SpriteRandomizer)
 NO_METHODS(MineController)
 NO_METHODS(CoinsHolder)
-NO_METHODS(DestroySelf)
 NO_METHODS(CameraController)
 NO_METHODS(AimController)
 #undef NO_METHODS
@@ -42,8 +41,6 @@ void MineController::Awake() {
 void CoinsHolder::Awake() {
     if (auto* c = gameObject().GetChild(engine().random.R(0, 3))) c->SetActive(true);
 }
-
-void DestroySelf::Awake() { scene().Destroy(&gameObject(), destoyDelay); }
 
 void CameraController::Awake() {
     auto& e = engine();

@@ -37,14 +37,6 @@ public:
     void Awake() override;
 };
 
-// Removes its object after a delay.
-class DestroySelf : public eng::Behaviour {
-    ENG_BEHAVIOUR(DestroySelf)
-public:
-    float destoyDelay = 1;
-    void Awake() override;
-};
-
 // A camera that follows one target by itself (scenes other than the campaign battle).
 class CameraController : public eng::Behaviour {
     ENG_BEHAVIOUR(CameraController)

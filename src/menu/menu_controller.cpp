@@ -61,11 +61,7 @@ void MenuController::Start() {
     if (level == 0 && tutorialHand) tutorialHand->SetActive(true);
     // The upgrade screen stores its own, shorter range here: anything past the roster shows tank 0.
     choosenTank = ReadIndex(store, keys::activeTank, kRosterTanks);
-    WriteDefault(store, keys::hp, 150);
-    WriteDefault(store, keys::dmg, 15);
-    WriteDefault(store, keys::coins, 400);
-    WriteDefault(store, keys::parts, 40);
-    WriteDefault(store, keys::gems, 10);
+    WriteFirstRunDefaults(store, {keys::hp, keys::dmg, keys::coins, keys::parts, keys::gems});
     coins = store.GetInt(keys::coins);
     parts = store.GetInt(keys::parts);
     gems = store.GetInt(keys::gems);

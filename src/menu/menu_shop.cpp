@@ -23,11 +23,7 @@ void MenuController::ShopChangeType(int c) {
 
 void MenuController::BuyOffer(int i) {
     auto& store = engine().profile;
-    if (PayOffer(store, kMenuOffers[i])) {
-        if (upgradeSound) upgradeSound->Play();
-    } else {
-        if (notEnouthSound) notEnouthSound->Play();
-    }
+    game::BuyOffer(store, kMenuOffers[i], upgradeSound, notEnouthSound);
     // The working copies follow the store, whoever else spent meanwhile.
     coins = store.GetInt(keys::coins);
     parts = store.GetInt(keys::parts);

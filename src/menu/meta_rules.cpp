@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "platform/audio.h"
 #include "platform/profile_store.h"
 #include "shell/profile_keys.h"
 
@@ -70,6 +71,12 @@ bool PayOffer(eng::ProfileStore& store, const Offer& offer) {
     if (offer.parts) Grant(store, keys::parts, offer.parts);
     if (offer.energy) Grant(store, keys::energy, offer.energy);
     return true;
+}
+
+bool BuyOffer(eng::ProfileStore& store, const Offer& offer, eng::AudioSource* paid, eng::AudioSource* refused) {
+    bool ok = PayOffer(store, offer);
+    if (eng::AudioSource* sound = ok ? paid : refused) sound->Play();
+    return ok;
 }
 
 }  // namespace game

@@ -5,8 +5,9 @@
 #include <string>
 
 namespace eng {
+class AudioSource;
 class ProfileStore;
-}
+}  // namespace eng
 
 namespace game {
 
@@ -51,6 +52,8 @@ extern const Offer kShopOffers[kOfferCount];
 // Another screen of the same scene may have spent since this one last looked, so nothing is taken from a
 // working copy.
 bool PayOffer(eng::ProfileStore& store, const Offer& offer);
+// A shop button's purchase: PayOffer, then the sound of a sale or of a refusal (either may be unset).
+bool BuyOffer(eng::ProfileStore& store, const Offer& offer, eng::AudioSource* paid, eng::AudioSource* refused);
 // Adds to a stored counter, read afresh; returns the new value.
 int32_t Grant(eng::ProfileStore& store, const std::string& key, int32_t amount);
 

@@ -31,9 +31,7 @@ const eng::MethodTable& ShopController::MethodsOf() {
 
 void ShopController::Start() {
     auto& store = engine().profile;
-    WriteDefault(store, keys::coins, 99);
-    WriteDefault(store, keys::gems, 10);
-    WriteDefault(store, keys::parts, 40);
+    WriteFirstRunDefaults(store, {keys::coins, keys::gems, keys::parts});
     SetUIStats();
 }
 
@@ -90,11 +88,7 @@ void ShopController::GemsAds() {
 }
 
 void ShopController::BuyOffer(int i) {
-    if (PayOffer(engine().profile, kShopOffers[i])) {
-        if (buySound) buySound->Play();
-    } else {
-        if (notEnouthSound) notEnouthSound->Play();
-    }
+    game::BuyOffer(engine().profile, kShopOffers[i], buySound, notEnouthSound);
     SetUIStats();
 }
 

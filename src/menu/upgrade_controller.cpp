@@ -44,8 +44,9 @@ bool UpgradeController::Unlocked(int t) const { return t == 0 || engine().profil
 void UpgradeController::Start() {
     auto& store = engine().profile;
     StartRoutine(FadeIn(music, kUpgradeMusic, engine().log));
+    // This screen fills in a lower first health than the menu's 150; a new profile that meets it first keeps it.
     WriteDefault(store, keys::hp, 100);
-    WriteDefault(store, keys::dmg, 15);
+    WriteFirstRunDefaults(store, {keys::dmg});
     hp = store.GetInt(keys::hp);
     dmg = store.GetInt(keys::dmg);
     coins = store.GetInt(keys::coins);

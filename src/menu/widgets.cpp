@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "assets/art.h"
 #include "platform/engine.h"
 #include "platform/sprite.h"
-#include "scenes/art.h"
 
 namespace game::ui {
 

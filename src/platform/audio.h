@@ -35,8 +35,6 @@ public:
 
 // Null device: silent, keeps nothing; sources track their own play state.
 std::unique_ptr<IAudioDevice> MakeNullAudio();
-// OpenAL device; null when no device can be opened (then the null device is used).
-std::unique_ptr<IAudioDevice> MakeOpenALAudio();
 
 class AudioSource : public Component {
 public:

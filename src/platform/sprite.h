@@ -1,5 +1,5 @@
 #pragma once
-// Sprites: named pictures in the one texture atlas. The art is painted by code (src/scenes/art.cpp) into
+// Sprites: named pictures in the one texture atlas. The art is painted by code (src/assets/art.cpp) into
 // RGBA pixels; headless runs register the sizes and never paint. The registry is the current game
 // context's (platform/context.h).
 #include <cstdint>

@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "assets/art.h"
+#include "assets/sounds.h"
 #include "battle/battle_controller.h"
 #include "battle/battle_log.h"
 #include "battle/bullet.h"
@@ -15,9 +17,7 @@
 #include "battle/projectiles.h"
 #include "battle/skills.h"
 #include "platform/engine.h"
-#include "scenes/art.h"
 #include "scenes/parallax.h"
-#include "scenes/sounds.h"
 #include "shell/ad_settings.h"
 #include "shell/rewarded_ads.h"
 #include "shell/sound.h"

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "assets/sounds.h"
 #include "battle/battle_controller.h"
 #include "menu/level_controller.h"
 #include "menu/menu_controller.h"
@@ -15,7 +16,6 @@
 #include "menu/shop_controller.h"
 #include "menu/widgets.h"
 #include "platform/engine.h"
-#include "scenes/sounds.h"
 #include "shell/rewarded_ads.h"
 #include "shell/sound.h"
 

@@ -4,11 +4,11 @@
 
 #include <string>
 
+#include "assets/sounds.h"
 #include "menu/meta_rules.h"
 #include "menu/upgrade_controller.h"
 #include "menu/widgets.h"
 #include "platform/engine.h"
-#include "scenes/sounds.h"
 
 namespace game {
 

@@ -3,11 +3,11 @@
 #include <cmath>
 #include <cstdio>
 
+#include "assets/sounds.h"
 #include "platform/audio.h"
 #include "platform/engine.h"
 #include "platform/sprite.h"
 #include "platform/ui.h"
-#include "scenes/sounds.h"
 #include "shell/profile_keys.h"
 
 namespace game {

@@ -1,7 +1,7 @@
 #include "shell/notice.h"
 
-#include "battle/companions.h"
 #include "platform/context.h"
+#include "platform/object.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
 
@@ -13,6 +13,17 @@ struct PendingNotice {
     std::string text;
 };
 std::string& Pending() { return eng::GameContext::Current().Get<PendingNotice>().text; }
+// Takes the banner away once its time is up, counted from the frame it first runs in.
+class DestroySelf : public eng::Behaviour {
+    ENG_BEHAVIOUR(DestroySelf)
+public:
+    float delay = 1;
+    void Awake() override { scene().Destroy(&gameObject(), delay); }
+};
+const eng::MethodTable& DestroySelf::MethodsOf() {
+    static const eng::MethodTable t;
+    return t;
+}
 }  // namespace
 
 void SetNotice(const std::string& text) { Pending() = text; }
@@ -26,7 +37,7 @@ void ShowPendingNotice(eng::Scene& scene) {
     im->sliced = true;
     eng::GameObject* t = UIBuild::Stretch(scene, panel, "Text");
     UIBuild::AddText(t, Pending(), 30, eng::Color::White());
-    canvas->AddComponent<DestroySelf>()->destoyDelay = 8;
+    canvas->AddComponent<DestroySelf>()->delay = 8;
     Pending().clear();
 }
 

@@ -1,5 +1,8 @@
 #include "shell/profile_keys.h"
 
+#include <cassert>
+#include <string_view>
+
 #include "platform/profile_store.h"
 #include "platform/services.h"
 
@@ -21,6 +24,16 @@ int GarageProgress(const eng::ProfileStore& store) {
 
 void WriteDefault(eng::ProfileStore& store, const std::string& key, int32_t value) {
     if (!store.HasKey(key)) store.SetInt(key, value);
+}
+
+void WriteFirstRunDefaults(eng::ProfileStore& store, std::initializer_list<const char*> which) {
+    for (const char* key : which) {
+        const FirstRunValue* found = nullptr;
+        for (const auto& v : kFirstRunValues)
+            if (std::string_view(v.key) == key) found = &v;
+        assert(found && "a first-run key missing from kFirstRunValues");
+        if (found) WriteDefault(store, key, found->value);
+    }
 }
 
 bool ClaimedToday(const eng::ProfileStore& store, const std::string& key, const eng::Clock& clock) {

@@ -1,6 +1,7 @@
 #pragma once
 // Every key of the player's profile, and the small rules all screens share when they read and write it.
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 
 namespace eng {
@@ -59,6 +60,18 @@ int GarageProgress(const eng::ProfileStore& store);
 
 // First-run default: writes only into an absent key (a stored 0 is kept).
 void WriteDefault(eng::ProfileStore& store, const std::string& key, int32_t value);
+
+// The one first-run value of each currency and classic stat. Every screen that fills these in takes them
+// from here, so the screen a new player happens to meet first cannot decide their balance.
+struct FirstRunValue {
+    const char* key;
+    int32_t value;
+};
+inline constexpr FirstRunValue kFirstRunValues[] = {
+    {keys::hp, 150}, {keys::dmg, 15}, {keys::coins, 400}, {keys::parts, 40}, {keys::gems, 10},
+};
+// WriteDefault with the table's value, for each of `which` in turn; a key the table lacks is a bug.
+void WriteFirstRunDefaults(eng::ProfileStore& store, std::initializer_list<const char*> which);
 
 // Daily rewards keep only the day of the month: a claim counts for today when the stored day equals
 // today's, whatever the month.

@@ -1,41 +1,19 @@
 #pragma once
 // A headless battle: an in-memory profile, the battle scene, fixed frames.
-#include <gtest/gtest.h>
-
-#include <memory>
-
 #include "battle/battle_controller.h"
-#include "platform/engine.h"
-#include "platform/profile_store.h"
-#include "scenes/art.h"
-#include "scenes/game_scenes.h"
+#include "game_fixture.h"
 
 namespace game::testing {
 
-class BattleFixture : public ::testing::Test {
+class BattleFixture : public GameFixture {
 protected:
-    eng::ProfileStore store{":memory:"};
-    eng::StandInAdService ads;
-    std::unique_ptr<eng::Engine> engine;
-
     void Boot(int w = 1920, int h = 1080, uint64_t seed = 1) {
-        static bool once = [] {
-            RegisterArt(false);
-            RegisterAllScenes();
-            return true;
-        }();
-        (void)once;
         eng::EngineConfig cfg;
         cfg.screenW = w;
         cfg.screenH = h;
         cfg.seed = seed;
-        engine = std::make_unique<eng::Engine>(cfg, store, ads);
-        engine->log.echo = false;
-        engine->LoadScene("Battle");
-        Step(1);
-    }
-    void Step(int frames) {
-        for (int i = 0; i < frames; ++i) engine->Frame(1.0 / 60.0);
+        NewEngine(cfg);
+        Enter("Battle");
     }
     BattleController& bc() {
         eng::GameObject* o = engine->scene()->Find("BattleController");

@@ -1,47 +1,25 @@
 #pragma once
 // A headless menu: an in-memory profile, the game's scenes, fixed frames, and a finger for taps.
-#include <gtest/gtest.h>
-
-#include <memory>
 #include <string>
 
+#include "game_fixture.h"
 #include "menu/level_controller.h"
 #include "menu/menu_controller.h"
 #include "menu/shop_controller.h"
 #include "menu/upgrade_controller.h"
-#include "platform/engine.h"
-#include "platform/profile_store.h"
 #include "platform/ui.h"
-#include "scenes/art.h"
-#include "scenes/game_scenes.h"
 
 namespace game::testing {
 
-class MenuFixture : public ::testing::Test {
+class MenuFixture : public GameFixture {
 protected:
-    eng::ProfileStore store{":memory:"};
-    eng::StandInAdService ads;
-    std::unique_ptr<eng::Engine> engine;
-
     // A fresh engine on this profile, in `scene`, after its first frame.
     void Boot(const std::string& scene = "Menu", int w = 1920, int h = 1080, int day = 12) {
-        static bool once = [] {
-            RegisterArt(false);
-            RegisterAllScenes();
-            return true;
-        }();
-        (void)once;
         eng::EngineConfig cfg;
         cfg.screenW = w;
         cfg.screenH = h;
-        engine = std::make_unique<eng::Engine>(cfg, store, ads);
-        engine->log.echo = false;
-        engine->clock.SetFixedDay(day);
-        engine->LoadScene(scene);
-        Step(1);
-    }
-    void Step(int frames = 1) {
-        for (int i = 0; i < frames; ++i) engine->Frame(1.0 / 60.0);
+        NewEngine(cfg).clock.SetFixedDay(day);
+        Enter(scene);
     }
     // Frames until the scene named `name` is up, at most `frames`.
     bool StepUntilScene(const std::string& name, int frames) {

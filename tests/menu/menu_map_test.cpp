@@ -25,7 +25,9 @@ TEST_F(MenuMap, FirstRunDefaultsInEachOrder) {
         {"menu", {"Menu"}, 400, 10, 40, 150, 15, false},
         {"menu, then upgrade screen", {"Menu", "Upgrade"}, 400, 10, 40, 150, 15, true},
         {"upgrade screen, then menu", {"Upgrade", "Menu"}, 400, 10, 40, 100, 15, true},
-        {"shop overlay alone, then menu", {"ShopOnly", "Menu"}, 99, 10, 40, 150, 15, false},
+        // The shop fills in the same coins as the menu: the order of the screens cannot change a balance.
+        {"shop overlay alone, then menu", {"ShopOnly", "Menu"}, 400, 10, 40, 150, 15, false},
+        {"shop overlay, then upgrade screen", {"ShopOnly", "Upgrade"}, 400, 10, 40, 100, 15, true},
     };
     eng::Engine::RegisterScene("ShopOnly",
                                [](eng::Scene& s) { s.Create("ShopController")->AddComponent<ShopController>(); });

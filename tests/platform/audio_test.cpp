@@ -1,5 +1,6 @@
 // AudioSource keeps its play state from real time whatever the device does; the device only hears about
 // the changes. The last test plays through the real OpenAL output into OpenAL Soft's wave writer.
+#include "backend/audio_openal.h"
 #include "platform/audio.h"
 
 #include <gtest/gtest.h>

@@ -3,11 +3,12 @@
 // the engine-layer tests share.
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "engine_rig.h"
 #include "platform/engine.h"
-#include "platform/profile_store.h"
 
 namespace enginetest {
 
@@ -105,8 +106,8 @@ inline std::vector<std::string> EventsAt(const std::vector<Event>& ev, uint64_t 
     return r;
 }
 
-struct Headless {
-    explicit Headless(eng::EngineConfig cfg = {}) : engine(cfg, store, ads) { engine.log.echo = false; }
+struct Headless : testrig::EngineRig {
+    explicit Headless(const eng::EngineConfig& cfg = {}) : owned(MakeEngine(cfg)), engine(*owned) {}
     // Registers a one-off scene and loads it (at once: no frame runs).
     void Load(const std::string& name, eng::Engine::SceneBuilder build) {
         eng::Engine::RegisterScene(name, std::move(build));
@@ -121,9 +122,8 @@ struct Headless {
     }
     eng::Scene& scene() { return *engine.scene(); }
 
-    eng::ProfileStore store{":memory:"};
-    eng::StandInAdService ads;
-    eng::Engine engine;
+    std::unique_ptr<eng::Engine> owned;
+    eng::Engine& engine;
 };
 
 }  // namespace enginetest

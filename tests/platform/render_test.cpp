@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/render_gl.h"
+#include "backend/render_gl.h"
 
 using namespace eng;
 

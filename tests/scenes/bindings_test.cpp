@@ -2,10 +2,10 @@
 // otherwise do nothing when the player taps.
 #include <gtest/gtest.h>
 
+#include "assets/art.h"
 #include "platform/engine.h"
 #include "platform/profile_store.h"
 #include "platform/ui.h"
-#include "scenes/art.h"
 #include "scenes/game_scenes.h"
 
 namespace {

@@ -6,11 +6,11 @@
 #include <utility>
 #include <vector>
 
+#include "assets/art.h"
 #include "menu/meta_rules.h"
 #include "platform/engine.h"
 #include "platform/profile_store.h"
 #include "platform/ui.h"
-#include "scenes/art.h"
 #include "scenes/game_scenes.h"
 #include "shell/ad_overlay.h"
 #include "shell/profile_keys.h"

@@ -445,36 +445,33 @@ void Soft(Canvas& c, const Shape<F>& sh, Rgba col, float inner, float outer, boo
     }
 }
 
-// Per-pixel painting over a design box: fn(x, y) in design coordinates returns the colour to blend.
-template <class Fn>
-void Each(Canvas& c, Box b, Fn fn) {
-    if (c.Queue(false, [&c, b, fn] { Each(c, b, fn); })) return;
+// Per-pixel painting over a design box: fn(x, y) in design coordinates returns the colour to put down;
+// blended over the box, or with `atop` only over what is already painted (see Canvas::Atop).
+template <bool atop, class Fn>
+void PaintEach(Canvas& c, Box b, Fn fn) {
+    if (c.Queue(atop, [&c, b, fn] { PaintEach<atop>(c, b, fn); })) return;
     int x0, y0, x1, y1;
     c.PixelSpan(b, 0, x0, y0, x1, y1);
     float inv = 1.0f / c.s;
     for (int y = y0; y < y1; ++y) {
         float dy = (static_cast<float>(y) + 0.5f - c.oy) * inv;
         for (int x = x0; x < x1; ++x) {
-            float dx = (static_cast<float>(x) + 0.5f - c.ox) * inv;
-            c.Blend(x, y, fn(dx, dy), 1);
+            if constexpr (atop) {
+                if (c.AlphaAt(x, y) <= 0) continue;
+                c.Atop(x, y, fn((static_cast<float>(x) + 0.5f - c.ox) * inv, dy), 1);
+            } else {
+                c.Blend(x, y, fn((static_cast<float>(x) + 0.5f - c.ox) * inv, dy), 1);
+            }
         }
     }
 }
-
-// Like Each, but only over what is already painted (see Canvas::Atop).
+template <class Fn>
+void Each(Canvas& c, Box b, Fn fn) {
+    PaintEach<false>(c, b, fn);
+}
 template <class Fn>
 void EachAtop(Canvas& c, Box b, Fn fn) {
-    if (c.Queue(true, [&c, b, fn] { EachAtop(c, b, fn); })) return;
-    int x0, y0, x1, y1;
-    c.PixelSpan(b, 0, x0, y0, x1, y1);
-    float inv = 1.0f / c.s;
-    for (int y = y0; y < y1; ++y) {
-        float dy = (static_cast<float>(y) + 0.5f - c.oy) * inv;
-        for (int x = x0; x < x1; ++x) {
-            if (c.AlphaAt(x, y) <= 0) continue;
-            c.Atop(x, y, fn((static_cast<float>(x) + 0.5f - c.ox) * inv, dy), 1);
-        }
-    }
+    PaintEach<true>(c, b, fn);
 }
 
 // Vertical gradient through colour stops (t from 0 at y0 to 1 at y1), written over the box.

@@ -2,7 +2,7 @@
 // Most are white so the UI code can tint them.
 #include <string>
 
-#include "scenes/art_raster.h"
+#include "assets/art_raster.h"
 
 namespace game::art {
 namespace {

@@ -1,7 +1,7 @@
 // Level pieces (gate, barrier), pickups, shells and the effect sprites.
 #include <string>
 
-#include "scenes/art_raster.h"
+#include "assets/art_raster.h"
 
 namespace game::art {
 namespace {

@@ -1,6 +1,6 @@
 // Only the web build has a page; the desktop build compiles this file to nothing.
 #ifdef __EMSCRIPTEN__
-#include "platform/web_input.h"
+#include "backend/web_input.h"
 
 #include <emscripten.h>
 #include <emscripten/html5.h>

@@ -2,7 +2,7 @@
 // level-up burst.
 #include <string>
 
-#include "scenes/art_raster.h"
+#include "assets/art_raster.h"
 
 namespace game::art {
 namespace {

@@ -1,5 +1,5 @@
 #ifndef __EMSCRIPTEN__
-#include "platform/window_glfw.h"
+#include "backend/window_glfw.h"
 
 #include <GLFW/glfw3.h>
 

@@ -1,4 +1,4 @@
-#include "scenes/art_raster.h"
+#include "assets/art_raster.h"
 
 #include <algorithm>
 #if defined(__SSE2__)

@@ -1,4 +1,4 @@
-#include "platform/render_gl.h"
+#include "backend/render_gl.h"
 
 #include <algorithm>
 #include <cmath>

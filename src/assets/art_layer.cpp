@@ -1,4 +1,4 @@
-#include "scenes/art_layer.h"
+#include "assets/art_layer.h"
 
 namespace game::art {
 

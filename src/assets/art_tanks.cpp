@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string>
 
-#include "scenes/art.h"
-#include "scenes/art_raster.h"
+#include "assets/art.h"
+#include "assets/art_raster.h"
 
 namespace game::art {
 namespace {

@@ -5,7 +5,7 @@
 // width, which is what makes the strips tile.
 #include <vector>
 
-#include "scenes/art_raster.h"
+#include "assets/art_raster.h"
 
 namespace game::art {
 

@@ -11,7 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/audio.h"
+#include "backend/audio_openal.h"
 
 namespace eng {
 

@@ -1,10 +1,10 @@
 // Pictures of the menu and the upgrade screen: map nodes and marker, clouds, page dots, stars, tab and
 // mission pictograms, category chips, ribbons and badges. Pictograms are white so the UI can tint them.
-#include "scenes/art_menu.h"
+#include "assets/art_menu.h"
 
 #include <string>
 
-#include "scenes/art_raster.h"
+#include "assets/art_raster.h"
 
 namespace game::art {
 namespace {

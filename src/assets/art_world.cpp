@@ -4,8 +4,8 @@
 #include <functional>
 #include <string>
 
-#include "scenes/art_layer.h"
-#include "scenes/art_raster.h"
+#include "assets/art_layer.h"
+#include "assets/art_raster.h"
 
 namespace game::art {
 namespace {

@@ -1,7 +1,7 @@
-#include "scenes/art.h"
+#include "assets/art.h"
 
-#include "scenes/art_menu.h"
-#include "scenes/art_raster.h"
+#include "assets/art_menu.h"
+#include "assets/art_raster.h"
 
 namespace game {
 

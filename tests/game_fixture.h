@@ -1,0 +1,37 @@
+#pragma once
+// A headless game: the engine rig with the game's art and scenes registered, one fresh engine per boot.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "assets/art.h"
+#include "engine_rig.h"
+#include "scenes/game_scenes.h"
+
+namespace game::testing {
+
+class GameFixture : public ::testing::Test, protected testrig::EngineRig {
+protected:
+    std::unique_ptr<eng::Engine> engine;
+
+    // A fresh engine on the same profile; the caller loads the first scene.
+    eng::Engine& NewEngine(const eng::EngineConfig& cfg) {
+        static bool once = [] {
+            RegisterArt(false);
+            RegisterAllScenes();
+            return true;
+        }();
+        (void)once;
+        engine = MakeEngine(cfg);
+        return *engine;
+    }
+    // Loads `scene` and runs its first frame.
+    void Enter(const std::string& scene) {
+        engine->LoadScene(scene);
+        Step(1);
+    }
+    void Step(int frames = 1) { Frames(*engine, frames); }
+};
+
+}  // namespace game::testing
