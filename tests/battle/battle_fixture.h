@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 #include "battle/battle_controller.h"
 #include "platform/engine.h"
@@ -33,6 +34,12 @@ protected:
         engine->log.echo = false;
         engine->LoadScene("Battle");
         Step(1);
+    }
+    // A call to a missing method, or with the wrong argument, fails the test that made it.
+    void TearDown() override {
+        if (!engine) return;
+        EXPECT_EQ(engine->log.errorCount(), 0);
+        for (const std::string& e : engine->log.Errors()) ADD_FAILURE() << e;
     }
     void Step(int frames) {
         for (int i = 0; i < frames; ++i) engine->Frame(1.0 / 60.0);

@@ -40,6 +40,12 @@ protected:
         engine->LoadScene(scene);
         Step(1);
     }
+    // A call to a missing method, or with the wrong argument, fails the test that made it.
+    void TearDown() override {
+        if (!engine) return;
+        EXPECT_EQ(engine->log.errorCount(), 0);
+        for (const std::string& e : engine->log.Errors()) ADD_FAILURE() << e;
+    }
     void Step(int frames = 1) {
         for (int i = 0; i < frames; ++i) engine->Frame(1.0 / 60.0);
     }
