@@ -33,11 +33,13 @@ public:
     Ref(const Ref<U>& o) : life_(o.life_), ptr_(o.ptr_) {}
 
     T* get() const { return life_.expired() ? nullptr : ptr_; }
+    // Read within a frame, a handle hands out the object as a plain pointer (null once destroyed).
+    operator T*() const { return get(); }  // NOLINT: a frame's raw pointer, as get()
     T* operator->() const { return get(); }
     T& operator*() const { return *get(); }
     explicit operator bool() const { return get() != nullptr; }
     bool operator==(const Ref& o) const { return get() == o.get(); }
-    bool operator==(const T* p) const { return get() == p; }
+    bool operator==(T* p) const { return get() == p; }
     void reset() {
         life_.reset();
         ptr_ = nullptr;

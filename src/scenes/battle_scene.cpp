@@ -812,7 +812,7 @@ eng::Button* RoundButton(eng::Scene& s, GameObject* parent, const char* name, Ve
 // A pop-up: a dimmed backdrop that catches every tap, a panel, a header band with the title. Its content
 // goes on the child "Panel".
 GameObject* PopUp(eng::Scene& s, GameObject* canvas, const char* name, const char* title, Vec2 size = {900, 620},
-                  eng::Text** titleOut = nullptr) {
+                  eng::Ref<eng::Text>* titleOut = nullptr) {
     GameObject* root = eng::UIBuild::Stretch(s, canvas, name);
     eng::UIBuild::AddImage(root, eng::kNoSprite, Color::Black(0.6f), true);
     GameObject* panel = Panel(s, root, "Panel", {0.5f, 0.5f}, {0, 0}, size, Color::Rgb(0x22303e, 0.98f));

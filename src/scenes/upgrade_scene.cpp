@@ -26,7 +26,7 @@ const char* const kRoles[kWorkshopTanks] = {
 
 
 GameObject* StatRow(eng::Scene& s, GameObject* card, const std::string& name, float y, const std::string& icon,
-                    const std::string& caption, eng::Text** value, eng::Animator** anim) {
+                    const std::string& caption, eng::Ref<eng::Text>* value, eng::Ref<eng::Animator>* anim) {
     GameObject* row = El(s, card, name, {0.5f, 0.5f}, {0, y}, {640, 100});
     GameObject* disc = El(s, row, "Icon", {0, 0.5f}, {54, 0}, {92, 92});
     Img(disc, "menu_node", kBlue);
