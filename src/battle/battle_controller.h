@@ -344,6 +344,7 @@ public:
 private:
     eng::GameObject* Spawn(const eng::Template* t, eng::Vec3 pos);
     void AddEnemy(const eng::Template* t, eng::Vec3 pos);
+    void LayEnemyPairs(bool fractionalScatter);
 };
 
 // The stage plan: which builder a cleared wave leads to.

@@ -11,6 +11,7 @@
 #include "platform/scene.h"
 #include "platform/sprite.h"
 #include "platform/ui.h"
+#include "scenes/battle_fx.h"
 
 namespace game::battle_build {
 
@@ -62,8 +63,6 @@ struct Templates {
 
 Templates& GetTemplates();
 
-// Effects sit above every body, whatever its lane.
-inline constexpr int kFxOrder = 680;
 
 // What the HUD builder hands to the wiring of the scene.
 struct Hud {
@@ -76,8 +75,10 @@ struct Hud {
     eng::Ref<GameObject> pops, skillCanvas;
 };
 
-// Effects (battle_fx.cpp).
+// Effects (battle_fx.cpp): a plain one to set up, or one made from a look.
 eng::ParticleEffect* AddEffect(eng::Scene& s, GameObject* parent, const std::string& name, Vec3 local);
+eng::ParticleEffect* AddFx(eng::Scene& s, GameObject* parent, const std::string& name, const FxLook& look,
+                           Vec3 local = {});
 void Explosion(eng::ParticleEffect* p);
 void Sparks(eng::ParticleEffect* p, Color c);
 eng::ParticleEffect* PickupSparkle(eng::Scene& s, GameObject* root, Color c);

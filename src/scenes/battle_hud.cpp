@@ -390,36 +390,9 @@ void BuildSkillPopUp(eng::Scene& s, GameObject* popUp, GameObject* hud, BattleCo
 
     // The level-up burst on the tank: runes swirling up and a ring of light, with a rising chime.
     GameObject* tank = &bc->gameObject();
-    bc->runeParticles = AddEffect(s, tank, "RuneParticles", {0, 0.2f, 0});
-    eng::ParticleEffect* r = bc->runeParticles;
-    r->sprite = Sprites::Get("fx_rune");
-    r->burst = 22;
-    r->speed = 2.6f;
-    r->speedJitter = 1.2f;
-    r->direction = 90;
-    r->spread = 120;
-    r->gravity = {0, 1.5f};
-    r->lifetime = 1.1f;
-    r->lifetimeJitter = 0.3f;
-    r->emitRadius = 1.2f;
-    r->startSize = 0.55f;
-    r->endSize = 0.2f;
-    r->startColor = Color::Rgb(0x9fe8ff);
-    r->endColor = Color::Rgb(0xffe27a, 0);
-    r->order = 330;
-    r->maxParticles = 48;
-    auto* ringFx = AddEffect(s, &r->gameObject(), "Ring", {});
-    ringFx->sprite = Sprites::Get("fx_ring");
-    ringFx->burst = 1;
-    ringFx->speed = 0;
-    ringFx->speedJitter = 0;
-    ringFx->lifetime = 0.6f;
-    ringFx->lifetimeJitter = 0;
-    ringFx->startSize = 1.0f;
-    ringFx->endSize = 5.0f;
-    ringFx->startColor = Color::Rgb(0xbff0ff, 0.9f);
-    ringFx->endColor = Color::Rgb(0x7fd0ff, 0);
-    ringFx->order = 329;
+    eng::ParticleEffect* r = AddFx(s, tank, "RuneParticles", fx::kLevelUpRunes, {0, 0.2f, 0});
+    bc->runeParticles = r;
+    AddFx(s, &r->gameObject(), "Ring", fx::kLevelUpRing);
     bc->runeSound = AddSound(&r->gameObject(), "levelUp", 0.9f);
 }
 

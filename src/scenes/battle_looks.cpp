@@ -87,34 +87,10 @@ GameObject* BuildTankBody(eng::Scene& s, GameObject* holder, int i) {
     const Vec3 muzzle{lay.turretMount.x + lay.muzzle.x, lay.turretMount.y + lay.muzzle.y, 0};
     GameObject* born = s.Create("BulletBornPos", body);
     born->SetLocalPosition(muzzle);
-    auto* flash = AddEffect(s, body, "MuzzleFlash", muzzle);
     // The flash: a bright tongue of fire along the shot, sparks, and a puff of smoke after it.
-    flash->sprite = Sprites::Get("fx_muzzle");
-    flash->burst = 3;
-    flash->speed = 1.2f;
-    flash->speedJitter = 0.5f;
-    flash->lifetime = 0.12f;
-    flash->lifetimeJitter = 0.03f;
-    flash->startSize = 0.9f;
-    flash->endSize = 0.5f;
-    flash->startColor = Color::Rgb(0xfff0b0);
-    flash->endColor = Color::Rgb(0xff8020, 0);
-    flash->direction = 0;
-    flash->spread = 10;
-    flash->order = 305;
-    Sparks(AddEffect(s, &flash->gameObject(), "Sparks", {}), Color::Rgb(0xffd070));
-    auto* puff = AddEffect(s, &flash->gameObject(), "Smoke", {0.2f, 0, 0});
-    puff->sprite = Sprites::Get("fx_smoke");
-    puff->burst = 4;
-    puff->speed = 0.9f;
-    puff->lifetime = 0.6f;
-    puff->startSize = 0.35f;
-    puff->endSize = 1.0f;
-    puff->startColor = Color::Rgb(0xd8d0c0, 0.6f);
-    puff->endColor = Color::Rgb(0x807870, 0);
-    puff->direction = 60;
-    puff->spread = 60;
-    puff->order = 290;
+    auto* flash = AddFx(s, body, "MuzzleFlash", fx::kMuzzleFlash, muzzle);
+    AddFx(s, &flash->gameObject(), "Sparks", Tinted(fx::kSparks, Color::Rgb(0xffd070)));
+    AddFx(s, &flash->gameObject(), "Smoke", fx::kMuzzleSmoke, {0.2f, 0, 0});
     GameObject* ability = s.Create("AbilityShootPos", body);
     ability->SetLocalPosition({lay.turretMount.x, lay.turretMount.y + size.y * 0.5f, 0});
     GameObject* turret = s.Create("Turret", body);
@@ -139,30 +115,8 @@ void BuildAbilityLooks(eng::Scene& s, BattleController* bc, GameObject* tank, Ga
 
     // Rifle bursts: a rattle of sparks and smoke at the ability muzzle of tanks 0 and 6.
     auto rifleFx = [&s](GameObject* muzzle, Color c) {
-        auto* p = AddEffect(s, muzzle, "RiffleParticles", {});
-        p->sprite = Sprites::Get("fx_spark");
-        p->rate = 30;
-        p->duration = 4;
-        p->speed = 2.5f;
-        p->lifetime = 0.25f;
-        p->startSize = 0.35f;
-        p->endSize = 0.05f;
-        p->startColor = c;
-        p->endColor = {c.r, c.g, c.b, 0};
-        p->order = kFxOrder;
-        auto* smoke = AddEffect(s, &p->gameObject(), "Smoke", {});
-        smoke->sprite = Sprites::Get("fx_smoke");
-        smoke->rate = 8;
-        smoke->duration = 4;
-        smoke->speed = 0.6f;
-        smoke->direction = 90;
-        smoke->spread = 60;
-        smoke->lifetime = 0.8f;
-        smoke->startSize = 0.3f;
-        smoke->endSize = 0.9f;
-        smoke->startColor = Color::Rgb(0xd8d0c0, 0.5f);
-        smoke->endColor = Color::Rgb(0x807870, 0);
-        smoke->order = kFxOrder - 1;
+        auto* p = AddFx(s, muzzle, "RiffleParticles", Tinted(fx::kRifleSparks, c));
+        AddFx(s, &p->gameObject(), "Smoke", fx::kRifleSmoke);
         return p;
     };
     bc->riffleT34Particles = rifleFx(holder->GetChild(0)->GetChild(2), Color::Rgb(0xfff27a));
@@ -170,19 +124,7 @@ void BuildAbilityLooks(eng::Scene& s, BattleController* bc, GameObject* tank, Ga
 
     // The shield: a soft shimmer on the bubble and a chime when it rises.
     if (GameObject* sh = bc->shield) {
-        auto* shimmer = sh->AddComponent<eng::ParticleEffect>();
-        shimmer->sprite = Sprites::Get("fx_spark");
-        shimmer->looping = true;
-        shimmer->rate = 14;
-        shimmer->speed = 0.3f;
-        shimmer->lifetime = 0.7f;
-        shimmer->emitRadius = 1.4f;
-        shimmer->startSize = 0.3f;
-        shimmer->endSize = 0.05f;
-        shimmer->startColor = Color::Rgb(0xb0f0ff, 0.9f);
-        shimmer->endColor = Color::Rgb(0x40a0ff, 0);
-        shimmer->localSpace = true;
-        shimmer->order = 330;
+        Apply(*sh->AddComponent<eng::ParticleEffect>(), fx::kShieldShimmer);
         AddSound(sh, "magic", 0.7f)->pitch = 1.35f;
         sh->AddComponent<AbilityLook>();
     }
@@ -218,72 +160,18 @@ void BuildAbilityLooks(eng::Scene& s, BattleController* bc, GameObject* tank, Ga
     bc->thunderAbilityParticles = thunder;
 
     // Shoot rate and fire shells: fire licks up round the hull while it lasts.
-    auto* aura = AddEffect(s, tank, "TaranAbilityParticles", {0, 0.2f, 0});
-    aura->sprite = Sprites::Get("fx_flame");
-    aura->rate = 30;
-    aura->duration = 8;
-    aura->direction = 90;
-    aura->spread = 30;
-    aura->speed = 1.6f;
-    aura->lifetime = 0.5f;
-    aura->emitRadius = 1.2f;
-    aura->startSize = 0.45f;
-    aura->endSize = 0.1f;
-    aura->startColor = Color::Rgb(0xffd060, 0.9f);
-    aura->endColor = Color::Rgb(0xd02010, 0);
-    aura->localSpace = true;
-    aura->order = 325;
-    bc->taranAbilityParticles = aura;
+    bc->taranAbilityParticles = AddFx(s, tank, "TaranAbilityParticles", fx::kFireAura, {0, 0.2f, 0});
 
     // Ricochet armour: steel-blue glints and a pulsing ring round the hull.
-    auto* armour = AddEffect(s, tank, "RikoshetAbilityParticles", {0, 0.2f, 0});
-    armour->sprite = Sprites::Get("fx_spark");
-    armour->rate = 28;
-    armour->duration = 5;
-    armour->speed = 0.4f;
-    armour->lifetime = 0.5f;
-    armour->emitRadius = 1.5f;
-    armour->startSize = 0.4f;
-    armour->endSize = 0.05f;
-    armour->startColor = Color::Rgb(0xe0f0ff);
-    armour->endColor = Color::Rgb(0x6a9ad8, 0);
-    armour->localSpace = true;
-    armour->order = 326;
-    auto* ring = AddEffect(s, &armour->gameObject(), "Ring", {});
-    ring->sprite = Sprites::Get("fx_ring");
-    ring->rate = 2.5f;
-    ring->duration = 5;
-    ring->speed = 0;
-    ring->speedJitter = 0;
-    ring->lifetime = 0.6f;
-    ring->startSize = 2.6f;
-    ring->endSize = 3.4f;
-    ring->startColor = Color::Rgb(0xa8d0ff, 0.7f);
-    ring->endColor = Color::Rgb(0x6a9ad8, 0);
-    ring->localSpace = true;
-    ring->order = 327;
+    auto* armour = AddFx(s, tank, "RikoshetAbilityParticles", fx::kRicochetGlints, {0, 0.2f, 0});
+    AddFx(s, &armour->gameObject(), "Ring", fx::kRicochetRing);
     bc->rikoshetAbilityParticles = armour;
 
     // The flame thrower: a jet from the gun whose length sets what it touches burning.
     GameObject* flame = s.Create("FlameThrower", tank);
     flame->tag = "DmgZone";
     flame->SetLocalPosition({1.5f, 0.45f, 0});
-    auto* jet = flame->AddComponent<eng::ParticleEffect>();
-    jet->sprite = Sprites::Get("fx_flame");
-    jet->looping = true;
-    jet->rate = 60;
-    jet->direction = 0;
-    jet->spread = 14;
-    jet->speed = 8;
-    jet->speedJitter = 1.5f;
-    jet->lifetime = 0.42f;
-    jet->lifetimeJitter = 0.08f;
-    jet->startSize = 0.3f;
-    jet->endSize = 1.4f;
-    jet->startColor = Color::Rgb(0xfff2a0);
-    jet->endColor = Color::Rgb(0xc02810, 0);
-    jet->order = kFxOrder;
-    jet->maxParticles = 56;
+    Apply(*flame->AddComponent<eng::ParticleEffect>(), fx::kTankFlameJet);
     AddBox(flame, {3.2f, 1.1f}, {1.8f, 0}, true);
     AddSound(flame, "flame", 0.45f, true);
     flame->AddComponent<AbilityLook>()->aimJet = true;
@@ -291,18 +179,7 @@ void BuildAbilityLooks(eng::Scene& s, BattleController* bc, GameObject* tank, Ga
     bc->flameThrower = flame;
 
     // The ground wave: a ring of dust rolls out from the tank over the field, rocks jump, the camera shakes.
-    auto* wave = AddEffect(s, tank, "HitWaveParticles", {0, -0.5f, 0});
-    wave->sprite = Sprites::Get("fx_ring");
-    wave->burst = 1;
-    wave->speed = 0;
-    wave->speedJitter = 0;
-    wave->lifetime = 0.8f;
-    wave->lifetimeJitter = 0;
-    wave->startSize = 1;
-    wave->endSize = 22;
-    wave->startColor = Color::Rgb(0xffe8b0, 0.9f);
-    wave->endColor = Color::Rgb(0xa07840, 0);
-    wave->order = kFxOrder;
+    auto* wave = AddFx(s, tank, "HitWaveParticles", fx::kGroundWave, {0, -0.5f, 0});
     auto* dust = Burst(s, &wave->gameObject(), "Dust", "fx_smoke", Color::Rgb(0xb09070, 0.85f), Color::Rgb(0x806040, 0),
                        40, 1.5f, 1.2f, 0.8f, 2.2f);
     dust->gameObject().SetLocalPosition({6, 0, 0});

@@ -77,44 +77,15 @@ void BuildBattle(eng::Scene& s) {
     auto* iceR = AddSprite(ice, "ice_block", 30, true);
     iceR->color = {1, 1, 1, 0.92f};
     // Shards burst off as the tank freezes over, and a cold mist hangs on it.
-    auto* frost = AddEffect(s, ice, "Frost", {0, 0.2f, 0});
-    frost->sprite = Sprites::Get("fx_debris");
-    frost->burst = 16;
-    frost->speed = 3.5f;
-    frost->lifetime = 0.5f;
-    frost->startSize = 0.35f;
-    frost->endSize = 0.1f;
-    frost->startColor = Color::Rgb(0xd8f4ff);
-    frost->endColor = Color::Rgb(0x9fd8ff, 0);
-    frost->gravity = {0, -6};
-    frost->order = 321;
-    auto* mist = AddEffect(s, &frost->gameObject(), "Mist", {0, 0.2f, 0});
-    mist->sprite = Sprites::Get("fx_smoke");
-    mist->looping = true;
-    mist->rate = 6;
-    mist->speed = 0.4f;
-    mist->lifetime = 1.2f;
-    mist->startSize = 0.6f;
-    mist->endSize = 1.4f;
-    mist->emitRadius = 1.1f;
-    mist->startColor = Color::Rgb(0xe8f8ff, 0.35f);
-    mist->endColor = Color::Rgb(0xc0e8ff, 0);
-    mist->order = 322;
+    auto* frost = AddFx(s, ice, "Frost", fx::kFrostShards, {0, 0.2f, 0});
+    AddFx(s, &frost->gameObject(), "Mist", fx::kFrostMist, {0, 0.2f, 0});
     ice->SetActive(false);
     GameObject* shieldObj = s.Create("Shield", tank);
     shieldObj->tag = "Shield";
     AddSprite(shieldObj, "shield_bubble", 31, true);
     AddBox(shieldObj, {3.2f, 2.4f}, {}, true);  // enemy shells stop here while it is up
     shieldObj->SetActive(false);
-    auto* burn = AddEffect(s, tank, "Burn", {0, 0.5f, 0});
-    burn->sprite = Sprites::Get("fx_flame");
-    burn->looping = true;
-    burn->rate = 24;
-    burn->direction = 90;
-    burn->spread = 40;
-    burn->startColor = Color::Rgb(0xffc040);
-    burn->endColor = Color::Rgb(0x602010, 0);
-    burn->order = 320;
+    auto* burn = AddFx(s, tank, "Burn", fx::kTankBurn, {0, 0.5f, 0});
 
     auto* bc = tank->AddComponent<BattleController>();
     bc->gameId = RewardedGameId();
@@ -139,18 +110,7 @@ void BuildBattle(eng::Scene& s) {
     bc->mineParticles = AddEffect(s, nullptr, "MineBlast", {});
     Explosion(bc->mineParticles);
     // The gun is loaded and has a target: a soft golden glow at the muzzle.
-    bc->canShootPartcls = AddEffect(s, tank, "CanShoot", {1.5f, 0.45f, 0});
-    bc->canShootPartcls->looping = true;
-    bc->canShootPartcls->rate = 16;
-    bc->canShootPartcls->speed = 0.5f;
-    bc->canShootPartcls->speedJitter = 0.3f;
-    bc->canShootPartcls->lifetime = 0.55f;
-    bc->canShootPartcls->emitRadius = 0.35f;
-    bc->canShootPartcls->startSize = 0.28f;
-    bc->canShootPartcls->endSize = 0.05f;
-    bc->canShootPartcls->startColor = Color::Rgb(0xffe27a, 0.9f);
-    bc->canShootPartcls->endColor = Color::Rgb(0xffa020, 0);
-    bc->canShootPartcls->order = 306;
+    bc->canShootPartcls = AddFx(s, tank, "CanShoot", fx::kReadyGlow, {1.5f, 0.45f, 0});
     // Templates.
     bc->coinPrefab = &t.coin;
     bc->healPrefab = &t.heal;
