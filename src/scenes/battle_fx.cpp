@@ -1,35 +1,7 @@
 // The battle's particle effects: bursts, sparks, wrecks and trails.
 #include "scenes/battle_build.h"
 
-#include <array>
-#include <memory>
-#include <string>
-
-#include "battle/battle_controller.h"
-#include "battle/battle_log.h"
-#include "battle/bullet.h"
-#include "battle/companions.h"
-#include "battle/enemy_tank.h"
-#include "battle/pickup.h"
-#include "battle/projectiles.h"
-#include "battle/skills.h"
-#include "platform/engine.h"
-#include "scenes/art.h"
-#include "scenes/parallax.h"
-#include "scenes/sounds.h"
-#include "shell/ad_settings.h"
-#include "shell/rewarded_ads.h"
-#include "shell/sound.h"
-
 namespace game::battle_build {
-
-using eng::Color;
-using eng::GameObject;
-using eng::Sprites;
-using eng::Template;
-using eng::Vec2;
-using eng::Vec3;
-
 
 eng::ParticleEffect* AddEffect(eng::Scene& s, GameObject* parent, const std::string& name, Vec3 local) {
     GameObject* o = s.Create(name, parent);
@@ -104,6 +76,5 @@ eng::ParticleEffect* Trail(eng::Scene& s, GameObject* root, const char* sprite, 
     l.maxParticles = static_cast<int>(rate * life * 1.5f) + 8;
     return AddFx(s, root, "Trail", l);
 }
-
 
 }  // namespace game::battle_build

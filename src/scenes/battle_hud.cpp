@@ -1,34 +1,12 @@
 // The battle's HUD and pop-ups: bars and buttons, the skill choice, continue, finish and pause.
 #include "scenes/battle_build.h"
 
-#include <array>
-#include <memory>
-#include <string>
-
-#include "battle/battle_controller.h"
 #include "battle/battle_log.h"
-#include "battle/bullet.h"
-#include "battle/companions.h"
-#include "battle/enemy_tank.h"
-#include "battle/pickup.h"
-#include "battle/projectiles.h"
 #include "battle/skills.h"
-#include "platform/engine.h"
-#include "scenes/art.h"
-#include "scenes/parallax.h"
 #include "scenes/sounds.h"
-#include "shell/ad_settings.h"
 #include "shell/rewarded_ads.h"
-#include "shell/sound.h"
 
 namespace game::battle_build {
-
-using eng::Color;
-using eng::GameObject;
-using eng::Sprites;
-using eng::Template;
-using eng::Vec2;
-using eng::Vec3;
 
 // ---- The HUD ---------------------------------------------------------------------------------------
 
@@ -395,6 +373,5 @@ void BuildSkillPopUp(eng::Scene& s, GameObject* popUp, GameObject* hud, BattleCo
     AddFx(s, &r->gameObject(), "Ring", fx::kLevelUpRing);
     bc->runeSound = AddSound(&r->gameObject(), "levelUp", 0.9f);
 }
-
 
 }  // namespace game::battle_build

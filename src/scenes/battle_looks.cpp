@@ -2,34 +2,12 @@
 // the abilities.
 #include "scenes/battle_build.h"
 
-#include <array>
-#include <memory>
-#include <string>
-
-#include "battle/battle_controller.h"
-#include "battle/battle_log.h"
-#include "battle/bullet.h"
-#include "battle/companions.h"
-#include "battle/enemy_tank.h"
-#include "battle/pickup.h"
 #include "battle/projectiles.h"
-#include "battle/skills.h"
-#include "platform/engine.h"
 #include "scenes/art.h"
 #include "scenes/parallax.h"
 #include "scenes/sounds.h"
-#include "shell/ad_settings.h"
-#include "shell/rewarded_ads.h"
-#include "shell/sound.h"
 
 namespace game::battle_build {
-
-using eng::Color;
-using eng::GameObject;
-using eng::Sprites;
-using eng::Template;
-using eng::Vec2;
-using eng::Vec3;
 
 // ---- The world -------------------------------------------------------------------------------------
 
@@ -103,7 +81,6 @@ GameObject* BuildTankBody(eng::Scene& s, GameObject* holder, int i) {
     recoil->clips["trigger:go"] = kick;  // the player's shot
     return body;
 }
-
 
 // The effects, objects and sounds of the twelve abilities, on the tank, the camera and the field.
 void BuildAbilityLooks(eng::Scene& s, BattleController* bc, GameObject* tank, GameObject* holder, GameObject* camObj,
@@ -204,6 +181,5 @@ void BuildAbilityLooks(eng::Scene& s, BattleController* bc, GameObject* tank, Ga
     shake->clips["trigger:go"] = quake;
     bc->cameraShakeAnimator = shake;
 }
-
 
 }  // namespace game::battle_build

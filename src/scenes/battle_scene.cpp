@@ -6,31 +6,12 @@
 #include <memory>
 #include <string>
 
-#include "battle/battle_controller.h"
-#include "battle/battle_log.h"
-#include "battle/bullet.h"
-#include "battle/companions.h"
-#include "battle/enemy_tank.h"
-#include "battle/pickup.h"
-#include "battle/projectiles.h"
-#include "battle/skills.h"
 #include "platform/engine.h"
-#include "scenes/art.h"
-#include "scenes/parallax.h"
+#include "scenes/battle_build.h"
 #include "scenes/sounds.h"
 #include "shell/ad_settings.h"
-#include "shell/rewarded_ads.h"
-#include "shell/sound.h"
-#include "scenes/battle_build.h"
 
 namespace game {
-
-using eng::Color;
-using eng::GameObject;
-using eng::Sprites;
-using eng::Template;
-using eng::Vec2;
-using eng::Vec3;
 
 namespace {
 
@@ -170,14 +151,17 @@ void BuildBattle(eng::Scene& s) {
     bc->hpTxt = h.hpTxt;
     bc->energyFill = h.energyFill;
     bc->progressFill = h.progressFill;
+    // Loaded and ready: each bar fills only while its button reloads.
+    auto wire = [bc](eng::Button* b, eng::Image* fill, const char* method) {
+        b->onClick.push_back({eng::Ref<eng::Behaviour>(bc), method, {}});
+        fill->fillAmount = 0;
+    };
+    wire(h.shoot, h.shootFill, "Shoot");
+    wire(h.ability, h.abilityFill, "UseAbility");
     bc->shootBtn = h.shoot;
-    h.shoot->onClick.push_back({eng::Ref<eng::Behaviour>(bc), "Shoot", {}});
-    h.shootFill->fillAmount = 0;  // loaded: the bar fills only while reloading
     bc->shootBtnFill = h.shootFill;
     bc->abilityBtn = h.ability;
     bc->abilityBtnFill = h.abilityFill;
-    h.ability->onClick.push_back({eng::Ref<eng::Behaviour>(bc), "UseAbility", {}});
-    h.abilityFill->fillAmount = 0;  // ready: the bar fills only while reloading
     bc->btnAbilityImage = h.abilityIcon;
     bc->tankJoystick = h.stick;
     bc->demoJoustick = h.demoStick;
@@ -192,7 +176,6 @@ void BuildBattle(eng::Scene& s) {
     back->SetPosition({-12, 0, 0});
     AddBox(back, {2, 16});
 }
-
 
 }  // namespace
 

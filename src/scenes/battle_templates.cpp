@@ -2,34 +2,15 @@
 // projectiles.
 #include "scenes/battle_build.h"
 
-#include <array>
-#include <memory>
-#include <string>
-
-#include "battle/battle_controller.h"
-#include "battle/battle_log.h"
 #include "battle/bullet.h"
 #include "battle/companions.h"
 #include "battle/enemy_tank.h"
 #include "battle/pickup.h"
 #include "battle/projectiles.h"
-#include "battle/skills.h"
-#include "platform/engine.h"
 #include "scenes/art.h"
-#include "scenes/parallax.h"
 #include "scenes/sounds.h"
-#include "shell/ad_settings.h"
-#include "shell/rewarded_ads.h"
-#include "shell/sound.h"
 
 namespace game::battle_build {
-
-using eng::Color;
-using eng::GameObject;
-using eng::Sprites;
-using eng::Template;
-using eng::Vec2;
-using eng::Vec3;
 
 // A loot pickup: its picture bobs on a child, a sparkle and a chime go off when the tank drives over it.
 // Dropped loot is a light solid body thrown out of the wreck; loot laid in the level sits still behind a
@@ -66,7 +47,6 @@ Template MakePickup(const char* name, const char* type, const char* sprite, Vec2
     return {name, [=](GameObject& root) { BuildPickup(root, type, sprite, box, sparkle, sound, dropped); }};
 }
 
-
 // What an enemy template starts with: its picture, where the art puts its gun, and its fighting flags.
 struct EnemyLook {
     std::string sprite;
@@ -74,7 +54,6 @@ struct EnemyLook {
     bool boss = false, tower = false;
     bool multiShoot = false, flameMaker = false, gaubiza = false;
 };
-
 
 Template MakeEnemy(const Templates* t, const std::string& name, EnemyLook look) {
     return {name, [t, look](GameObject& root) {
@@ -463,6 +442,5 @@ Templates& GetTemplates() {
     t->enemyBullet = shell("EnemyBullet", "bullet_enemy", "EnemyBullet", "Player", false);
     return *t;
 }
-
 
 }  // namespace game::battle_build

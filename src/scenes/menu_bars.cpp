@@ -2,29 +2,14 @@
 // pop-up.
 #include "scenes/menu_build.h"
 
-#include <cmath>
 #include <cstdio>
-#include <iterator>
 #include <string>
-#include <vector>
 
-#include "battle/battle_controller.h"
-#include "menu/level_controller.h"
 #include "menu/menu_controller.h"
-#include "menu/meta_rules.h"
 #include "menu/shop_controller.h"
-#include "menu/widgets.h"
-#include "platform/engine.h"
-#include "scenes/sounds.h"
-#include "shell/rewarded_ads.h"
 #include "shell/sound.h"
 
 namespace game::menu_build {
-
-using eng::Color;
-using eng::GameObject;
-using eng::Vec2;
-using namespace ui;
 
 // ---- The main canvas ----------------------------------------------------------------------------------
 
@@ -74,7 +59,6 @@ std::string Decimal1(float v) {
     std::snprintf(b, sizeof b, "%.1f s", static_cast<double>(v));
     return b;
 }
-
 
 void BuildHeader(eng::Scene& s, GameObject* canvas, MenuController* mc, ShopController* shop) {
     GameObject* shade = El(s, canvas, "TopShade", {0.5f, 1}, {0, 0}, {0, 190}, {0.5f, 1});
@@ -159,6 +143,5 @@ void BuildRatePopUp(eng::Scene& s, MenuController* mc) {
     root->SetActive(false);
     mc->RatePopUp = root;
 }
-
 
 }  // namespace game::menu_build

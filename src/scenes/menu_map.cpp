@@ -3,28 +3,13 @@
 #include "scenes/menu_build.h"
 
 #include <cmath>
-#include <cstdio>
-#include <iterator>
 #include <string>
 #include <vector>
 
-#include "battle/battle_controller.h"
 #include "menu/level_controller.h"
 #include "menu/menu_controller.h"
-#include "menu/meta_rules.h"
-#include "menu/shop_controller.h"
-#include "menu/widgets.h"
-#include "platform/engine.h"
-#include "scenes/sounds.h"
-#include "shell/rewarded_ads.h"
-#include "shell/sound.h"
 
 namespace game::menu_build {
-
-using eng::Color;
-using eng::GameObject;
-using eng::Vec2;
-using namespace ui;
 
 // ---- Map geometry (canvas units, from the map's bottom-left) --------------------------------------------
 // A start area, the six biomes, and an end area, each one tile of the battle's biome art wide.
@@ -49,7 +34,6 @@ GameObject* At(eng::Scene& s, GameObject* parent, const std::string& name, Vec2 
                Vec2 pivot = {0.5f, 0.5f}) {
     return El(s, parent, name, {0, 0}, pos, size, pivot);
 }
-
 
 // Lets the biome left of a seam fade out into the one right of it: copies of the left tile continued past
 // the seam, cut ever shorter by their fill, so their alphas stack to a smooth ramp. The tiles repeat
@@ -266,7 +250,6 @@ MapParts BuildMap(eng::Scene& s, MenuController* mc) {
     return mp;
 }
 
-
 void BuildMapPanel(eng::Scene& s, GameObject* panel, MenuController* mc, MapScroller* scroller) {
     GameObject* c = BetweenBars(s, panel, "Content");
     scroller->zone = c;  // a drag of the map starts between the bars
@@ -285,6 +268,5 @@ void BuildMapPanel(eng::Scene& s, GameObject* panel, MenuController* mc, MapScro
     bob->period = 0.8f;
     mc->tutorialHand->SetActive(false);
 }
-
 
 }  // namespace game::menu_build

@@ -1,29 +1,12 @@
 // The menu's missions panel: the daily video and the two reward missions.
 #include "scenes/menu_build.h"
 
-#include <cmath>
-#include <cstdio>
-#include <iterator>
 #include <string>
-#include <vector>
 
-#include "battle/battle_controller.h"
-#include "menu/level_controller.h"
 #include "menu/menu_controller.h"
-#include "menu/meta_rules.h"
-#include "menu/shop_controller.h"
-#include "menu/widgets.h"
-#include "platform/engine.h"
-#include "scenes/sounds.h"
 #include "shell/rewarded_ads.h"
-#include "shell/sound.h"
 
 namespace game::menu_build {
-
-using eng::Color;
-using eng::GameObject;
-using eng::Vec2;
-using namespace ui;
 
 struct Mission {
     GameObject *ready, *done;
@@ -86,6 +69,5 @@ void BuildMissions(eng::Scene& s, GameObject* box, MenuController* mc) {
     Bind(levels.ready, mc, "Get10LvlReward");
     Keep(levels, mc->finish10ReadyBtn, mc->finish10WatchedObj, mc->finish10RewardFill, &mc->finish10Txt);
 }
-
 
 }  // namespace game::menu_build

@@ -1,29 +1,13 @@
 // The menu's tank roster panel: the showcase, the stats and the buy, upgrade and select actions.
 #include "scenes/menu_build.h"
 
-#include <cmath>
-#include <cstdio>
-#include <iterator>
 #include <string>
-#include <vector>
 
 #include "battle/battle_controller.h"
-#include "menu/level_controller.h"
 #include "menu/menu_controller.h"
 #include "menu/meta_rules.h"
-#include "menu/shop_controller.h"
-#include "menu/widgets.h"
-#include "platform/engine.h"
-#include "scenes/sounds.h"
-#include "shell/rewarded_ads.h"
-#include "shell/sound.h"
 
 namespace game::menu_build {
-
-using eng::Color;
-using eng::GameObject;
-using eng::Vec2;
-using namespace ui;
 
 void BuildRoster(eng::Scene& s, GameObject* box, MenuController* mc) {
     // The showcase, left.
@@ -107,6 +91,5 @@ void BuildRoster(eng::Scene& s, GameObject* box, MenuController* mc) {
     Icon(s, mc->blockedBtn, "Lock", {0.5f, 0.5f}, {0, 4}, {70, 70}, "icon_lock");
     mc->blockedBtn->SetActive(false);
 }
-
 
 }  // namespace game::menu_build

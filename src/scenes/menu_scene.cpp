@@ -2,31 +2,19 @@
 // the tab bar and the four panels; a pop-up canvas; the exchange shop overlay; the fade.
 #include "scenes/menu_scene.h"
 
-#include <cmath>
-#include <cstdio>
 #include <iterator>
 #include <string>
-#include <vector>
 
-#include "battle/battle_controller.h"
-#include "menu/level_controller.h"
 #include "menu/menu_controller.h"
 #include "menu/meta_rules.h"
 #include "menu/shop_controller.h"
 #include "menu/widgets.h"
 #include "platform/engine.h"
+#include "scenes/menu_build.h"
 #include "scenes/screen_base.h"
 #include "scenes/sounds.h"
-#include "shell/rewarded_ads.h"
-#include "shell/sound.h"
-#include "scenes/menu_build.h"
 
 namespace game {
-
-using eng::Color;
-using eng::GameObject;
-using eng::Vec2;
-using namespace ui;
 
 namespace {
 
@@ -83,7 +71,6 @@ void BuildMenu(eng::Scene& s) {
     GameObject* fade = eng::UIBuild::Canvas(s, "Transition", 100);
     mc->transitionImage = Img(Fill(s, fade, "Black"), "", Color::Black(0));
 }
-
 
 }  // namespace
 

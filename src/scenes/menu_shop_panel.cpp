@@ -1,29 +1,13 @@
 // The menu's shop panel and the exchange shop overlay.
 #include "scenes/menu_build.h"
 
-#include <cmath>
-#include <cstdio>
-#include <iterator>
 #include <string>
-#include <vector>
 
-#include "battle/battle_controller.h"
-#include "menu/level_controller.h"
 #include "menu/menu_controller.h"
 #include "menu/meta_rules.h"
 #include "menu/shop_controller.h"
-#include "menu/widgets.h"
-#include "platform/engine.h"
-#include "scenes/sounds.h"
-#include "shell/rewarded_ads.h"
-#include "shell/sound.h"
 
 namespace game::menu_build {
-
-using eng::Color;
-using eng::GameObject;
-using eng::Vec2;
-using namespace ui;
 
 // A heap of currency icons for a shop card, bigger for bigger offers.
 void Heap(eng::Scene& s, GameObject* parent, const std::string& icon, int count) {
@@ -74,7 +58,6 @@ void BuildShopPanel(eng::Scene& s, GameObject* box, MenuController* mc) {
     mc->activeTypeBtnSprite = eng::Sprites::Get("ui_chip_on");
     mc->notActiveTypeBtnSprite = eng::Sprites::Get("ui_chip_off");
 }
-
 
 void BuildShopOverlay(eng::Scene& s, ShopController* shop) {
     GameObject* canvas = eng::UIBuild::Canvas(s, "ShopCanvas", 30);
@@ -127,7 +110,5 @@ void BuildShopOverlay(eng::Scene& s, ShopController* shop) {
     OfferCard(s, shop->shopItems[2], 360, kShopOffers[7], 5, shop, "COINS + 40 PARTS", 0);
     canvas->SetActive(false);
 }
-
-
 
 }  // namespace game::menu_build
