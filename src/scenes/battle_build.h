@@ -63,7 +63,6 @@ struct Templates {
 
 Templates& GetTemplates();
 
-
 // What the HUD builder hands to the wiring of the scene.
 struct Hud {
     eng::Ref<GameObject> canvas;

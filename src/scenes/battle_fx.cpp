@@ -53,8 +53,8 @@ eng::ParticleEffect* Wreck(eng::Scene& s, GameObject* parent, float scale) {
     scrap->gravity = {0, -12};
     scrap->direction = 90;
     scrap->spread = 150;
-    auto* smoke = Burst(s, &f->gameObject(), "Smoke", "fx_smoke", Color::Rgb(0x2c2a28, 0.85f),
-                        Color::Rgb(0x5a5854, 0), 12, 1.2f, 1.8f, 0.7f * scale, 2.2f * scale);
+    auto* smoke = Burst(s, &f->gameObject(), "Smoke", "fx_smoke", Color::Rgb(0x2c2a28, 0.85f), Color::Rgb(0x5a5854, 0),
+                        12, 1.2f, 1.8f, 0.7f * scale, 2.2f * scale);
     smoke->direction = 90;
     smoke->spread = 50;
     smoke->emitRadius = 0.4f * scale;

@@ -1,8 +1,7 @@
 // The battle's HUD and pop-ups: bars and buttons, the skill choice, continue, finish and pause.
-#include "scenes/battle_build.h"
-
 #include "battle/battle_log.h"
 #include "battle/skills.h"
+#include "scenes/battle_build.h"
 #include "scenes/sounds.h"
 #include "shell/rewarded_ads.h"
 
@@ -220,7 +219,8 @@ void BuildEndPopUps(eng::Scene& s, GameObject* pops, BattleController* bc, eng::
     eng::UIBuild::AddImage(ring, Sprites::Get("ui_ring"), gold);
     GameObject* num = eng::UIBuild::Stretch(s, clock, "Counter");
     bc->continueCounterTxt = eng::UIBuild::AddText(num, "9", 130, white);
-    GameObject* gemsFace = BigButton(s, cp, "GemsContinueBtn", {-225, -175}, {420, 170}, green, bc, "UseGemsToContinue");
+    GameObject* gemsFace =
+        BigButton(s, cp, "GemsContinueBtn", {-225, -175}, {420, 170}, green, bc, "UseGemsToContinue");
     Label(s, gemsFace, "Text", {0, 32}, {400, 60}, "Continue", 50, white);
     Icon(s, gemsFace, "Gem", {-36, -34}, 64, "icon_gem");
     Label(s, gemsFace, "Price", {46, -34}, {80, 60}, "5", 54, white, eng::TextAlign::Left);
@@ -288,7 +288,7 @@ struct SkillText {
     const char* title;  // what the player reads
     const char* line1;
     const char* line2;
-    unsigned tint;      // the card's colour: attack, defence, health, utility
+    unsigned tint;  // the card's colour: attack, defence, health, utility
 };
 constexpr unsigned kAttack = 0x8a3a2a, kDefence = 0x2a4f8a, kHealth = 0x2f7a3a, kUtility = 0x6a4a8a;
 const SkillText kSkillTexts[] = {

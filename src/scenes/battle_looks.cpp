@@ -1,9 +1,8 @@
 // How the battle looks around the fight: the biome backdrops, the twelve tank bodies and the effects of
 // the abilities.
-#include "scenes/battle_build.h"
-
 #include "battle/projectiles.h"
 #include "scenes/art.h"
+#include "scenes/battle_build.h"
 #include "scenes/parallax.h"
 #include "scenes/sounds.h"
 
@@ -114,8 +113,8 @@ void BuildAbilityLooks(eng::Scene& s, BattleController* bc, GameObject* tank, Ga
     thunder->order = kFxOrder + 10;
     Burst(s, &thunder->gameObject(), "Flash", "fx_ring", Color::Rgb(0xffffff), Color::Rgb(0x4aa8ff, 0), 1, 0, 0.4f,
           0.6f, 4.5f);
-    Burst(s, &thunder->gameObject(), "Glow", "fx_dot", Color::Rgb(0xe8f8ff, 0.9f), Color::Rgb(0x4aa8ff, 0), 1, 0,
-          0.35f, 3.0f, 1.0f);
+    Burst(s, &thunder->gameObject(), "Glow", "fx_dot", Color::Rgb(0xe8f8ff, 0.9f), Color::Rgb(0x4aa8ff, 0), 1, 0, 0.35f,
+          3.0f, 1.0f);
     {
         float x = 0;
         for (int i = 0; i < 40; ++i) {
@@ -173,10 +172,14 @@ void BuildAbilityLooks(eng::Scene& s, BattleController* bc, GameObject* tank, Ga
     bc->hitWaveParticles = wave;
     auto* shake = camObj->AddComponent<eng::Animator>();
     eng::AnimClip quake;
-    quake.keys = {{0, {0, 0, 0}, 0, {1, 1}},          {0.05f, {0.3f, -0.25f, 0}, 0, {1, 1}},
-                  {0.1f, {-0.35f, 0.2f, 0}, 0, {1, 1}}, {0.16f, {0.25f, 0.3f, 0}, 0, {1, 1}},
-                  {0.22f, {-0.3f, -0.2f, 0}, 0, {1, 1}}, {0.3f, {0.2f, -0.15f, 0}, 0, {1, 1}},
-                  {0.38f, {-0.15f, 0.12f, 0}, 0, {1, 1}}, {0.48f, {0.08f, -0.06f, 0}, 0, {1, 1}},
+    quake.keys = {{0, {0, 0, 0}, 0, {1, 1}},
+                  {0.05f, {0.3f, -0.25f, 0}, 0, {1, 1}},
+                  {0.1f, {-0.35f, 0.2f, 0}, 0, {1, 1}},
+                  {0.16f, {0.25f, 0.3f, 0}, 0, {1, 1}},
+                  {0.22f, {-0.3f, -0.2f, 0}, 0, {1, 1}},
+                  {0.3f, {0.2f, -0.15f, 0}, 0, {1, 1}},
+                  {0.38f, {-0.15f, 0.12f, 0}, 0, {1, 1}},
+                  {0.48f, {0.08f, -0.06f, 0}, 0, {1, 1}},
                   {0.6f, {0, 0, 0}, 0, {1, 1}}};
     shake->clips["trigger:go"] = quake;
     bc->cameraShakeAnimator = shake;

@@ -128,7 +128,8 @@ void BuildBattle(eng::Scene& s) {
     bc->bossGrayPrefabs = &t.bosses[2];
     bc->bossSnowPrefabs = &t.bosses[3];
     bc->bossLavaPrefabs = &t.bosses[4];
-    for (int i = 0; i < kTankCount; ++i) bc->abilityBtnsSprites.push_back(Sprites::Get("icon_ability_" + std::to_string(i)));
+    for (int i = 0; i < kTankCount; ++i)
+        bc->abilityBtnsSprites.push_back(Sprites::Get("icon_ability_" + std::to_string(i)));
     // Sounds.
     GameObject* audio = s.Create("Audio");
     bc->music = AddSound(audio, "music_battle_0", 0, true);

@@ -1,13 +1,12 @@
 // The templates of the battle: pickups, enemy units and towers, the howitzer strike, shells and ability
 // projectiles.
-#include "scenes/battle_build.h"
-
 #include "battle/bullet.h"
 #include "battle/companions.h"
 #include "battle/enemy_tank.h"
 #include "battle/pickup.h"
 #include "battle/projectiles.h"
 #include "scenes/art.h"
+#include "scenes/battle_build.h"
 #include "scenes/sounds.h"
 
 namespace game::battle_build {

@@ -1,12 +1,11 @@
 // The menu's frame: the sheets between the bars, the header with the balances, the tab bar, the rate
 // pop-up.
-#include "scenes/menu_build.h"
-
 #include <cstdio>
 #include <string>
 
 #include "menu/menu_controller.h"
 #include "menu/shop_controller.h"
+#include "scenes/menu_build.h"
 #include "shell/sound.h"
 
 namespace game::menu_build {

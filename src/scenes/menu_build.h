@@ -22,12 +22,12 @@ using namespace ui;
 inline const char* const kBiomeKeys[6] = {"forest", "desert", "jungle", "deadland", "snow", "lava"};
 inline const char* const kBiomeTitles[6] = {"FOREST", "DESERT", "JUNGLE", "DEADLAND", "SNOW", "LAVA"};
 inline constexpr Color kBiomeColors[6] = {Color::Rgb(0x43a047), Color::Rgb(0xe09a3a), Color::Rgb(0x1e8f66),
-                                   Color::Rgb(0x857a74), Color::Rgb(0x5aa4e0), Color::Rgb(0xe0522a)};
+                                          Color::Rgb(0x857a74), Color::Rgb(0x5aa4e0), Color::Rgb(0xe0522a)};
 inline const char* const kTankNames[kRosterTanks] = {"RECRUIT",  "BULWARK", "STORMER",  "INFERNO", "HORNET", "RICOCHET",
-                                              "MARAUDER", "DRAGON",  "TWINFANG", "QUAKE",   "METEOR", "TITAN"};
+                                                     "MARAUDER", "DRAGON",  "TWINFANG", "QUAKE",   "METEOR", "TITAN"};
 inline const char* const kAbilityNames[kRosterTanks] = {"Rifle burst", "Shield",     "Thunder",     "Fireball",
-                                                 "Rapid fire",  "Ricochet",   "Rifle burst", "Flamethrower",
-                                                 "Twin shells", "Shock wave", "Meteors",     "Twin ricochet"};
+                                                        "Rapid fire",  "Ricochet",   "Rifle burst", "Flamethrower",
+                                                        "Twin shells", "Shock wave", "Meteors",     "Twin ricochet"};
 
 // The room between the header and the tab bar; at 21:9 it is 670 units tall.
 inline constexpr float kHeaderH = 146, kTabBarH = 150, kBoxH = 660;

@@ -1,13 +1,12 @@
 // The menu's level map: the landscape across the six biomes, its decor and passes, the level nodes, and
 // the map panel over it.
-#include "scenes/menu_build.h"
-
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "menu/level_controller.h"
 #include "menu/menu_controller.h"
+#include "scenes/menu_build.h"
 
 namespace game::menu_build {
 

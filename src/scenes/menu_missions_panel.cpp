@@ -1,9 +1,8 @@
 // The menu's missions panel: the daily video and the two reward missions.
-#include "scenes/menu_build.h"
-
 #include <string>
 
 #include "menu/menu_controller.h"
+#include "scenes/menu_build.h"
 #include "shell/rewarded_ads.h"
 
 namespace game::menu_build {

@@ -1,11 +1,10 @@
 // The menu's tank roster panel: the showcase, the stats and the buy, upgrade and select actions.
-#include "scenes/menu_build.h"
-
 #include <string>
 
 #include "battle/battle_controller.h"
 #include "menu/menu_controller.h"
 #include "menu/meta_rules.h"
+#include "scenes/menu_build.h"
 
 namespace game::menu_build {
 

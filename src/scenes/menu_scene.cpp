@@ -22,11 +22,11 @@ using namespace menu_build;
 
 void BuildMenu(eng::Scene& s) {
     // The controller first: its first-run defaults are the ones a new player gets.
-    auto* mc = BuildScreenBase<MenuController>(s, "MenuController", "music_menu",
-                                               [](MenuController& c, GameObject* audio) {
-                                                   c.notEnouthSound = AddSound(audio, "refuse");
-                                                   c.upgradeSound = AddSound(audio, "levelUp", 0.8f);
-                                               });
+    auto* mc =
+        BuildScreenBase<MenuController>(s, "MenuController", "music_menu", [](MenuController& c, GameObject* audio) {
+            c.notEnouthSound = AddSound(audio, "refuse");
+            c.upgradeSound = AddSound(audio, "levelUp", 0.8f);
+        });
     for (int t = 0; t < kRosterTanks; ++t) mc->tankIcons.push_back(eng::Sprites::Get("tank_icon_" + std::to_string(t)));
     mc->biomeNames.assign(std::begin(kBiomeTitles), std::end(kBiomeTitles));
     mc->OpenDotSprite = eng::Sprites::Get("dot_owned");

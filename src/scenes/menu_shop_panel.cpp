@@ -1,11 +1,10 @@
 // The menu's shop panel and the exchange shop overlay.
-#include "scenes/menu_build.h"
-
 #include <string>
 
 #include "menu/menu_controller.h"
 #include "menu/meta_rules.h"
 #include "menu/shop_controller.h"
+#include "scenes/menu_build.h"
 
 namespace game::menu_build {
 

@@ -27,10 +27,18 @@ inline constexpr struct {
     std::string_view name;
     Tag tag;
 } kTagNames[] = {
-    {"Player", Tag::Player},   {"Enemy", Tag::Enemy},     {"Dead", Tag::Dead},
-    {"PlayerBullet", Tag::PlayerBullet}, {"EnemyBullet", Tag::EnemyBullet}, {"Shield", Tag::Shield},
-    {"Envi", Tag::Envi},       {"DmgZone", Tag::DmgZone}, {"Mine", Tag::Mine},
-    {"Coin", Tag::Coin},       {"FireBall", Tag::FireBall}, {"Meteor", Tag::Meteor},
+    {"Player", Tag::Player},
+    {"Enemy", Tag::Enemy},
+    {"Dead", Tag::Dead},
+    {"PlayerBullet", Tag::PlayerBullet},
+    {"EnemyBullet", Tag::EnemyBullet},
+    {"Shield", Tag::Shield},
+    {"Envi", Tag::Envi},
+    {"DmgZone", Tag::DmgZone},
+    {"Mine", Tag::Mine},
+    {"Coin", Tag::Coin},
+    {"FireBall", Tag::FireBall},
+    {"Meteor", Tag::Meteor},
     {"Riffle", Tag::Riffle},
 };
 
