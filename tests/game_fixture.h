@@ -32,6 +32,12 @@ protected:
         Step(1);
     }
     void Step(int frames = 1) { Frames(*engine, frames); }
+    // A call to a missing method, or with the wrong argument, fails the test that made it.
+    void TearDown() override {
+        if (!engine) return;
+        EXPECT_EQ(engine->log.errorCount(), 0);
+        for (const std::string& e : engine->log.Errors()) ADD_FAILURE() << e;
+    }
 };
 
 }  // namespace game::testing

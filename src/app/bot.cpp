@@ -150,7 +150,7 @@ void Bot::Frame(eng::Engine& e) {
         --tapCooldown_;
     }
     if (inBattle_) {
-        if (BattleController* bc = bc_.get()) PlayBattle(e, *bc);
+        if (BattleController* bc = bc_.get()) PlayBattle(e, bc->State());
     } else {
         PlayMenu(e);
     }
@@ -172,7 +172,7 @@ void Bot::LiftStick(eng::Engine& e) {
     stickDown_ = false;
 }
 
-void Bot::HoldStick(eng::Engine& e, BattleController& bc, eng::Vec2 v) {
+void Bot::HoldStick(eng::Engine& e, const BattleState& bc, eng::Vec2 v) {
     eng::VirtualJoystick* js = bc.tankJoystick;
     if (!js || !Shown(&js->gameObject())) return LiftStick(e);
     auto* rt = js->gameObject().GetComponent<eng::RectTransform>();
@@ -213,7 +213,7 @@ void Bot::Scan(eng::Scene& s) {
     }
 }
 
-void Bot::PlayBattle(eng::Engine& e, BattleController& bc) {
+void Bot::PlayBattle(eng::Engine& e, const BattleState& bc) {
     BotBattle& rec = battles_.back();
     const double now = e.time;
     if (++battleFrames_ < 3) return;  // the battle sets itself up in its first frame
@@ -241,7 +241,7 @@ void Bot::PlayBattle(eng::Engine& e, BattleController& bc) {
     }
     // A revival after the gems tap: the pop-up is gone and the tank is back.
     if (gemsTapped_ && !Shown(bc.continuePopUp)) {
-        if (bc.gameObject().tag == "Player" && !Shown(bc.finishPopUp)) ++rec.gemContinues;
+        if (bc.tag == "Player" && !Shown(bc.finishPopUp)) ++rec.gemContinues;
         gemsTapped_ = false;
     }
 
@@ -297,7 +297,7 @@ void Bot::PlayBattle(eng::Engine& e, BattleController& bc) {
         return;
     }
     popupSince_ = -1;
-    if (bc.gameObject().tag != "Player" || !Shown(bc.mainCanvas)) return LiftStick(e);
+    if (bc.tag != "Player" || !Shown(bc.mainCanvas)) return LiftStick(e);
 
     Drive(e, bc);
 
@@ -312,7 +312,7 @@ void Bot::PlayBattle(eng::Engine& e, BattleController& bc) {
 
 // Of the lane positions across the field, the one nearest `goalY` that no shell will hit on the tank's way
 // there, away from strikes marked on the ground and from mines between the tank and its goal on x.
-float Bot::SafeLane(const BattleController& bc, eng::Vec3 p, float goalX, float goalY) const {
+float Bot::SafeLane(const BattleState& bc, eng::Vec3 p, float goalX, float goalY) const {
     if (bc.tankSpeed <= 0) return goalY;  // frozen: nowhere to go
     const float dir = goalX >= p.x ? 1.0f : -1.0f;
     const float reach = std::fabs(goalX - p.x) + 1.5f;
@@ -361,11 +361,11 @@ float Bot::SafeLane(const BattleController& bc, eng::Vec3 p, float goalX, float 
     return bestY;
 }
 
-void Bot::Drive(eng::Engine& e, BattleController& bc) {
+void Bot::Drive(eng::Engine& e, const BattleState& bc) {
     const double now = e.time;
-    eng::Vec3 p = bc.gameObject().position();
+    eng::Vec3 p = bc.position;
     if (--scanIn_ <= 0) {
-        Scan(e.scene() ? *e.scene() : bc.scene());
+        Scan(*e.scene());
         scanIn_ = 3;
     }
     // The nearest enemy of this stage, or in view.

@@ -20,6 +20,7 @@ class Button;
 namespace game {
 
 class BattleController;
+struct BattleState;
 
 // What the bot saw of one battle, for the run's report.
 struct BotBattle {
@@ -50,11 +51,11 @@ public:
 
 private:
     void OnNewScene(eng::Engine& e);
-    void PlayBattle(eng::Engine& e, BattleController& bc);
+    void PlayBattle(eng::Engine& e, const BattleState& bc);
     void PlayMenu(eng::Engine& e);
-    void Drive(eng::Engine& e, BattleController& bc);
-    float SafeLane(const BattleController& bc, eng::Vec3 p, float goalX, float goalY) const;
-    void HoldStick(eng::Engine& e, BattleController& bc, eng::Vec2 v);
+    void Drive(eng::Engine& e, const BattleState& bc);
+    float SafeLane(const BattleState& bc, eng::Vec3 p, float goalX, float goalY) const;
+    void HoldStick(eng::Engine& e, const BattleState& bc, eng::Vec2 v);
     void LiftStick(eng::Engine& e);
     bool Tap(eng::Engine& e, eng::Button* b);
     void Scan(eng::Scene& s);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <optional>
 
 #include "battle/battle_controller.h"
 #include "battle/battle_log.h"
@@ -79,7 +80,7 @@ std::string BattleEntry(const BattleRecord& r) {
 }
 
 // Every battle of the run in order: those that ended, then the one on screen if it is still going.
-std::string Battles(const eng::Engine& e, const BattleController* onScreen) {
+std::string Battles(const eng::Engine& e, const BattleState* onScreen) {
     std::string r = "[";
     auto add = [&r](const std::string& entry) {
         if (r.size() > 1) r += ", ";
@@ -96,8 +97,8 @@ std::string Battles(const eng::Engine& e, const BattleController* onScreen) {
         b.coins = onScreen->coins, b.gems = onScreen->gems, b.parts = onScreen->parts;
         b.kills = onScreen->enemyKilledCount;
         b.abilityUses = onScreen->abilityUses;
-        b.skillsChosen = onScreen->skillsChosen;
-        b.gameTime = e.time - onScreen->scene().createdAt;
+        b.skillsChosen.assign(onScreen->skillsChosen.begin(), onScreen->skillsChosen.end());
+        b.gameTime = e.time - onScreen->startedAt;
         add(BattleEntry(b));
     }
     return r + "]";
@@ -122,7 +123,10 @@ std::string BuildReport(const eng::Engine& e, const std::string& bot) {
     if (!go && s)
         for (auto& o : s->objects())
             if (o->name == "BattleController") go = o.get();
-    const BattleController* bc = go ? go->GetComponent<BattleController>() : nullptr;
+    const BattleController* controller = go ? go->GetComponent<BattleController>() : nullptr;
+    std::optional<BattleState> state;
+    if (controller) state = controller->State();
+    const BattleState* bc = state ? &*state : nullptr;
     root.Add("battles", Battles(e, bc));
     if (bc) {
         Obj b;
@@ -143,9 +147,8 @@ std::string BuildReport(const eng::Engine& e, const std::string& bot) {
             .Real("fireRate", bc->fireRate)
             .Bool("bossLevel", bc->bossLevel)
             .Int("enemies", static_cast<long long>(bc->enemysList.size()))
-            .Str("tag", go->tag);
-        eng::Vec3 p = go->position();
-        b.Add("position", Pair(p.x, p.y));
+            .Str("tag", std::string(bc->tag));
+        b.Add("position", Pair(bc->position.x, bc->position.y));
         if (bc->cameraMain) {
             eng::Vec3 c = bc->cameraMain->position();
             b.Add("camera", Pair(c.x, c.y));
@@ -155,12 +158,12 @@ std::string BuildReport(const eng::Engine& e, const std::string& bot) {
         if (bc->music) b.Real("musicVolume", bc->music->volume);
         b.Bool("tutorialMove", Shown(bc->tutorialMove)).Bool("tutorialAbility", Shown(bc->tutorialAbility));
         Obj st;
-        st.Int("playerDmg", BattleController::playerDmg)
-            .Int("bulletBurbChance", BattleController::bulletBurbChance)
-            .Int("rikoshetChance", BattleController::rikoshetChance)
-            .Bool("electricBullet", BattleController::electricBullet)
-            .Bool("fireBullet", BattleController::fireBullet)
-            .Bool("drop", BattleController::drop);
+        st.Int("playerDmg", bc->run.playerDmg)
+            .Int("bulletBurbChance", bc->run.bulletBurbChance)
+            .Int("rikoshetChance", bc->run.rikoshetChance)
+            .Bool("electricBullet", bc->run.electricBullet)
+            .Bool("fireBullet", bc->run.fireBullet)
+            .Bool("drop", bc->run.drop);
         b.Add("statics", st.str());
         Obj pop;
         pop.Bool("continue", Shown(bc->continuePopUp))

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/battle_state.h"
 #include "battle/enemy_host.h"
 #include "platform/audio.h"
 #include "platform/effects.h"
@@ -54,12 +55,12 @@ public:
     int level = 0;
     int coins = 0, gems = 0, parts = 0;
     int enemyKilledCount = 0;
-    eng::RigidBody2D* rb = nullptr;
-    eng::VirtualJoystick* tankJoystick = nullptr;
-    eng::GameObject* cameraMain = nullptr;
-    eng::GameObject* bulletBornPos = nullptr;
-    eng::GameObject* abilityShootPos = nullptr;
-    eng::ParticleEffect* bulletShootPartcles = nullptr;
+    eng::Ref<eng::RigidBody2D> rb;
+    eng::Ref<eng::VirtualJoystick> tankJoystick;
+    eng::Ref<eng::GameObject> cameraMain;
+    eng::Ref<eng::GameObject> bulletBornPos;
+    eng::Ref<eng::GameObject> abilityShootPos;
+    eng::Ref<eng::ParticleEffect> bulletShootPartcles;
     float savedSpeed = 0;
     int taranDmg = 0;
     bool taranUpgraded = false;
@@ -69,77 +70,77 @@ public:
     const eng::Template* coinPrefab = nullptr;
     const eng::Template* healPrefab = nullptr;
     const eng::Template* extraHealPrefab = nullptr;
-    eng::GameObject* tankHolder = nullptr;
+    eng::Ref<eng::GameObject> tankHolder;
     const eng::Template* bulletPrefab = nullptr;
     const eng::Template* extrabulletPrefab = nullptr;
     const eng::Template* riffleRbPrefab = nullptr;
     const eng::Template* activeBulletPrefab = nullptr;
-    eng::GameObject* backGroundEnvisHolder = nullptr;
+    eng::Ref<eng::GameObject> backGroundEnvisHolder;
     eng::Ref<eng::GameObject> targetEnemy;
     bool isBurning = false;
-    eng::ParticleEffect* burnParicles = nullptr;
+    eng::Ref<eng::ParticleEffect> burnParicles;
     float enemyBornPosX = 0, envyBornPosX = 10, gatesPosX = 0;
     std::vector<eng::Ref<eng::GameObject>> enemysList;
     std::vector<eng::Ref<eng::GameObject>> enemyAttackList;
-    eng::GameObject* gates = nullptr;
-    eng::ParticleEffect* gatesOpenParticles = nullptr;
-    eng::ParticleEffect* tankDestroyParticles = nullptr;
-    eng::ParticleEffect* enviDestroyParticles = nullptr;
-    eng::ParticleEffect* taranParticles = nullptr;
-    eng::ParticleEffect* mineParticles = nullptr;
+    eng::Ref<eng::GameObject> gates;
+    eng::Ref<eng::ParticleEffect> gatesOpenParticles;
+    eng::Ref<eng::ParticleEffect> tankDestroyParticles;
+    eng::Ref<eng::ParticleEffect> enviDestroyParticles;
+    eng::Ref<eng::ParticleEffect> taranParticles;
+    eng::Ref<eng::ParticleEffect> mineParticles;
     bool shieldOn = false;
-    eng::GameObject* shield = nullptr;
-    eng::Image* abilityBtnFill = nullptr;
-    eng::Image* shootBtnFill = nullptr;
-    eng::Button* abilityBtn = nullptr;
-    eng::Button* shootBtn = nullptr;
-    eng::GameObject* flameThrower = nullptr;
-    eng::Text* finishCoinsTxt = nullptr;
-    eng::Text* finishGemsTxt = nullptr;
-    eng::Text* finishPartsTxt = nullptr;
-    eng::Text* finishCoinsX2Txt = nullptr;
-    eng::Text* finishGemsX2Txt = nullptr;
-    eng::Text* finishPartsX2Txt = nullptr;
-    eng::Text* finishLvlProgressTxt = nullptr;
-    eng::Image* finishLvlProgressfill = nullptr;
-    eng::GameObject* PausePopUp = nullptr;
-    eng::GameObject* moveNextArrow = nullptr;
-    eng::Image* hpFill = nullptr;
-    eng::Image* energyFill = nullptr;
+    eng::Ref<eng::GameObject> shield;
+    eng::Ref<eng::Image> abilityBtnFill;
+    eng::Ref<eng::Image> shootBtnFill;
+    eng::Ref<eng::Button> abilityBtn;
+    eng::Ref<eng::Button> shootBtn;
+    eng::Ref<eng::GameObject> flameThrower;
+    eng::Ref<eng::Text> finishCoinsTxt;
+    eng::Ref<eng::Text> finishGemsTxt;
+    eng::Ref<eng::Text> finishPartsTxt;
+    eng::Ref<eng::Text> finishCoinsX2Txt;
+    eng::Ref<eng::Text> finishGemsX2Txt;
+    eng::Ref<eng::Text> finishPartsX2Txt;
+    eng::Ref<eng::Text> finishLvlProgressTxt;
+    eng::Ref<eng::Image> finishLvlProgressfill;
+    eng::Ref<eng::GameObject> PausePopUp;
+    eng::Ref<eng::GameObject> moveNextArrow;
+    eng::Ref<eng::Image> hpFill;
+    eng::Ref<eng::Image> energyFill;
     float energyCount = 0.99f;
-    eng::Text* hpTxt = nullptr;
+    eng::Ref<eng::Text> hpTxt;
     int startHp = 0;
-    eng::Image* progressFill = nullptr;
-    eng::Text* continueCounterTxt = nullptr;
-    eng::AudioSource* timerCountSound = nullptr;
-    eng::GameObject* mainCanvas = nullptr;
+    eng::Ref<eng::Image> progressFill;
+    eng::Ref<eng::Text> continueCounterTxt;
+    eng::Ref<eng::AudioSource> timerCountSound;
+    eng::Ref<eng::GameObject> mainCanvas;
     eng::Ref<eng::GameObject> lastBullet;
     const eng::Template* mine = nullptr;
-    eng::AudioSource* earthQuakeSound = nullptr;
-    eng::AudioSource* engineSound = nullptr;
-    eng::AudioSource* notGemsSound = nullptr;
-    eng::AudioSource* enviDestroySound = nullptr;
-    eng::AudioSource* taranSound = nullptr;
+    eng::Ref<eng::AudioSource> earthQuakeSound;
+    eng::Ref<eng::AudioSource> engineSound;
+    eng::Ref<eng::AudioSource> notGemsSound;
+    eng::Ref<eng::AudioSource> enviDestroySound;
+    eng::Ref<eng::AudioSource> taranSound;
     float enginePitchDelta = 0;
     std::vector<eng::ClipRef> battleMusic;
-    eng::AudioSource* music = nullptr;
-    eng::AudioSource* shootSound = nullptr;
-    eng::AudioSource* clickSound = nullptr;
-    eng::AudioSource* healSound = nullptr;
-    eng::AudioSource* magicSound = nullptr;
-    eng::GameObject* skillCanvas = nullptr;
-    SkillController* skillController = nullptr;
-    eng::GameObject* enemyAim = nullptr;
+    eng::Ref<eng::AudioSource> music;
+    eng::Ref<eng::AudioSource> shootSound;
+    eng::Ref<eng::AudioSource> clickSound;
+    eng::Ref<eng::AudioSource> healSound;
+    eng::Ref<eng::AudioSource> magicSound;
+    eng::Ref<eng::GameObject> skillCanvas;
+    eng::Ref<SkillController> skillController;
+    eng::Ref<eng::GameObject> enemyAim;
     bool continueUsed = false;
-    eng::GameObject* continuePopUp = nullptr;
-    eng::GameObject* finishPopUp = nullptr;
-    eng::GameObject* demoJoustick = nullptr;
+    eng::Ref<eng::GameObject> continuePopUp;
+    eng::Ref<eng::GameObject> finishPopUp;
+    eng::Ref<eng::GameObject> demoJoustick;
     const eng::Template* hitTxtParticlesPrefab = nullptr;
     const eng::Template* healTxtParticlesPrefab = nullptr;
-    eng::GameObject* hitTxtPos = nullptr;
-    eng::GameObject* healTxtPos = nullptr;
-    eng::GameObject* tutorialMove = nullptr;
-    eng::GameObject* tutorialAbility = nullptr;
+    eng::Ref<eng::GameObject> hitTxtPos;
+    eng::Ref<eng::GameObject> healTxtPos;
+    eng::Ref<eng::GameObject> tutorialMove;
+    eng::Ref<eng::GameObject> tutorialAbility;
     const eng::Template* activeEnvi = nullptr;
     const eng::Template *forestEnvi = nullptr, *desertEnvi = nullptr, *jungleEnvi = nullptr,
                         *deadlandEnvi = nullptr, *snowEnvi = nullptr, *lavaEnvi = nullptr;
@@ -150,9 +151,9 @@ public:
                         *deadlandLimitsUp = nullptr, *deadlandLimitsDown = nullptr, *snowLimitsUp = nullptr,
                         *snowLimitsDown = nullptr, *lavaLimitsUp = nullptr, *lavaLimitsDown = nullptr;
     const eng::Template* barrierPrefab = nullptr;
-    eng::Animator* moveAnimator = nullptr;
-    eng::Animator* shootAnimator = nullptr;
-    eng::Image* btnAbilityImage = nullptr;
+    eng::Ref<eng::Animator> moveAnimator;
+    eng::Ref<eng::Animator> shootAnimator;
+    eng::Ref<eng::Image> btnAbilityImage;
     std::vector<eng::SpriteId> abilityBtnsSprites;
     std::vector<const eng::Template*> enemyForestPrefabs, enemyDesertPrefabs, enemySnowPrefabs, enemyGrayPrefabs,
         enemyLavaPrefabs;
@@ -162,8 +163,8 @@ public:
         towerLavaPrefabs;
     std::vector<const eng::Template*> activeTowerPrefabs, activeEnemyPrefabs;
     const eng::Template* activeBossPrefabs = nullptr;
-    eng::ParticleEffect* canShootPartcls = nullptr;
-    eng::GameObject* iceBlock = nullptr;
+    eng::Ref<eng::ParticleEffect> canShootPartcls;
+    eng::Ref<eng::GameObject> iceBlock;
     int biom = 0;
     bool shootParticlesBlocked = false;
 
@@ -242,12 +243,11 @@ public:
     // -- Abilities (battle_abilities.cpp) --
     const eng::Template* fireBallPrefab = nullptr;
     const eng::Template* meteorPrefab = nullptr;
-    eng::ParticleEffect* thunderAbilityParticles = nullptr;
-    eng::ParticleEffect* taranAbilityParticles = nullptr;
-    eng::AudioSource* thunderSound = nullptr;
-    eng::ParticleEffect *riffleT34Particles = nullptr, *riffleM6Particles = nullptr,
-                        *rikoshetAbilityParticles = nullptr, *hitWaveParticles = nullptr;
-    eng::Animator* cameraShakeAnimator = nullptr;
+    eng::Ref<eng::ParticleEffect> thunderAbilityParticles;
+    eng::Ref<eng::ParticleEffect> taranAbilityParticles;
+    eng::Ref<eng::AudioSource> thunderSound;
+    eng::Ref<eng::ParticleEffect> riffleT34Particles, riffleM6Particles, rikoshetAbilityParticles, hitWaveParticles;
+    eng::Ref<eng::Animator> cameraShakeAnimator;
     int abilityUses = 0;  // presses that fired something, for the run's report
 
     void UseAbility();  // the ability button
@@ -276,8 +276,8 @@ public:
     eng::GameObject* FireAbilityProjectile(const eng::Template* t, eng::Vec3 from, float deg, float speed);
     static void AddAbilityMethods(eng::MethodTable& m);
     // -- Skills (battle_skills.cpp) --
-    eng::ParticleEffect* runeParticles = nullptr;  // the level-up effect
-    eng::AudioSource* runeSound = nullptr;
+    eng::Ref<eng::ParticleEffect> runeParticles;  // the level-up effect
+    eng::Ref<eng::AudioSource> runeSound;
     std::vector<std::string> skillsChosen;  // the skills taken this battle, in order
     void SkillUp();
     // Applies the skill of that name; false (and nothing changed) for a name that is no skill.
@@ -322,8 +322,8 @@ public:
     // Adds the names above that buttons and delayed calls use to the class's table.
     static void AddEndMethods(eng::MethodTable& m);
 
-    eng::Text* finishTitleTxt = nullptr;   // "Victory!" or how far the battle went
-    eng::Text* continueGemsTxt = nullptr;  // the player's gems, under the continue-for-gems button
+    eng::Ref<eng::Text> finishTitleTxt;   // "Victory!" or how far the battle went
+    eng::Ref<eng::Text> continueGemsTxt;  // the player's gems, under the continue-for-gems button
     // The reload and glancing chance the tank has outside a timed ability, which the continue puts back.
     // Below 0: the tank's own reload and the battle's base chance of 5; skills that change the live value
     // for the rest of the battle set these too.
@@ -338,9 +338,13 @@ public:
     // Kept for the report: how the battle started.
     int choosenLevel = 0;
 
+    // What the bot and the run's report may read of this battle.
+    BattleState State() const;
+
 private:
     eng::GameObject* Spawn(const eng::Template* t, eng::Vec3 pos);
     void AddEnemy(const eng::Template* t, eng::Vec3 pos);
+    void LayEnemyPairs(bool fractionalScatter);
 };
 
 // The stage plan: which builder a cleared wave leads to.

@@ -5,6 +5,7 @@
 #include "battle/battle_controller.h"
 #include "battle/enemy_tank.h"
 #include "platform/engine.h"
+#include "shell/tags.h"
 
 namespace game {
 
@@ -68,7 +69,8 @@ void BattleController::Hitted(int _dmg) {
         tankDestroyParticles->Play();
         Play(tankDestroyParticles->gameObject().GetComponent<eng::AudioSource>());
     }
-    CallByName(continueUsed ? "OpenfinishCanvas" : "OpenContinueCanvas");
+    if (continueUsed) OpenfinishCanvas();
+    else OpenContinueCanvas();
 }
 
 void BattleController::SetDamageText(int _damage) { FloatNumber(scene(), hitTxtParticlesPrefab, hitTxtPos, _damage); }
@@ -85,12 +87,13 @@ void TouchedBy(BattleController& bc, const eng::Contact& c) {
     if (!other) return;
     auto& rnd = bc.engine().random;
     const int ed = bc.enemyDmg;
-    const std::string& tag = c.otherTag;
-    if (tag == "EnemyBullet") {
+    switch (TagOf(c.otherTag)) {
+    case Tag::EnemyBullet:
         if (bc.lastBullet == other || bc.shieldOn) return;
         bc.Hitted(rnd.R(ed - ed / 2, ed + ed / 2));
         bc.lastBullet = other;
-    } else if (tag == "Mine") {
+        break;
+    case Tag::Mine: {
         eng::Vec3 p = other->position();
         PlayAt(bc.mineParticles, {p.x, p.y + 1, 0});
         Play(bc.enviDestroySound);
@@ -100,12 +103,18 @@ void TouchedBy(BattleController& bc, const eng::Contact& c) {
             bc.StartBurn();
         }
         if (bc.biom == 4) bc.IceBloced();  // snow mines freeze, shield or not
-    } else if (tag == "Envi") {
+        break;
+    }
+    case Tag::Envi:
         PlayAt(bc.enviDestroyParticles, other->position());
         Play(bc.enviDestroySound);
         bc.scene().Destroy(other);
-    } else if (tag == "DmgZone") {
+        break;
+    case Tag::DmgZone:
         bc.StartBurn();
+        break;
+    default:
+        break;
     }
 }
 
@@ -114,7 +123,7 @@ void TouchedBy(BattleController& bc, const eng::Contact& c) {
 void BattleController::OnTriggerEnter(const eng::Contact& c) { TouchedBy(*this, c); }
 
 void BattleController::OnCollisionEnter(const eng::Contact& c) {
-    if (c.otherTag != "Enemy") {
+    if (TagOf(c.otherTag) != Tag::Enemy) {
         TouchedBy(*this, c);
         return;
     }
@@ -255,7 +264,7 @@ void BattleController::KillEnemy(eng::GameObject* _enemy) {
     if (moveNextArrow) moveNextArrow->SetActive(true);
     level += 1;
     if (progressFill) progressFill->fillAmount = static_cast<float>(level) / 15.0f;
-    if (StagePlan(level) == StageKind::Finish) CallByName("OpenfinishCanvas");
+    if (StagePlan(level) == StageKind::Finish) OpenfinishCanvas();
     else BuildStage();
 }
 

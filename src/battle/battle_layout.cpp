@@ -57,12 +57,20 @@ void BattleController::SetBGenviLimis() {
     }
 }
 
-void BattleController::SetEnviEnemysInStart() {
+// Two enemies 20 apart, each with an obstacle in the other lane. The opening wave scatters them by any
+// fraction, later waves by whole steps.
+void BattleController::LayEnemyPairs(bool fractionalScatter) {
     auto& rnd = engine().random;
-    bossLevel = false;
     for (int i = 0; i < 2; ++i) {
         enemyBornPosX += 20;
-        float dx1 = rnd.F(-2, 2), dx2 = rnd.F(-2, 2);
+        float dx1 = 0, dx2 = 0;
+        if (fractionalScatter) {
+            dx1 = rnd.F(-2, 2);
+            dx2 = rnd.F(-2, 2);
+        } else {
+            dx1 = static_cast<float>(rnd.R(-2, 2));
+            dx2 = static_cast<float>(rnd.R(-2, 2));
+        }
         float lowY = rnd.F(-1.5f, -2.1f), upY = rnd.F(1.4f, 2.4f);
         eng::Vec3 low{enemyBornPosX + dx1, lowY, 0}, up{enemyBornPosX + dx2, upY, 0};
         int side = rnd.R(0, 2);
@@ -71,6 +79,11 @@ void BattleController::SetEnviEnemysInStart() {
         AddEnemy(e, side == 0 ? low : up);
         Spawn(activeEnvi, side == 0 ? up : low);
     }
+}
+
+void BattleController::SetEnviEnemysInStart() {
+    bossLevel = false;
+    LayEnemyPairs(true);
     SetEnvi(2);
     SetGates(60);
 }
@@ -79,17 +92,7 @@ void BattleController::SetEnviEnemys() {
     auto& rnd = engine().random;
     bossLevel = false;
     Spawn(activeEnvi, {enemyBornPosX + 10, rnd.F(-2, 2), 0});
-    for (int i = 0; i < 2; ++i) {
-        enemyBornPosX += 20;
-        float dx1 = static_cast<float>(rnd.R(-2, 2)), dx2 = static_cast<float>(rnd.R(-2, 2));
-        float lowY = rnd.F(-1.5f, -2.1f), upY = rnd.F(1.4f, 2.4f);
-        eng::Vec3 low{enemyBornPosX + dx1, lowY, 0}, up{enemyBornPosX + dx2, upY, 0};
-        int side = rnd.R(0, 2);
-        int which = rnd.R(0, static_cast<int>(activeEnemyPrefabs.size()));
-        const eng::Template* e = activeEnemyPrefabs.empty() ? nullptr : activeEnemyPrefabs[static_cast<size_t>(which)];
-        AddEnemy(e, side == 0 ? low : up);
-        Spawn(activeEnvi, side == 0 ? up : low);
-    }
+    LayEnemyPairs(false);
     SetEnvi(1);
     SetGates(50);
 }

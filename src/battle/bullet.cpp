@@ -4,6 +4,7 @@
 #include "platform/engine.h"
 #include "platform/profile_store.h"
 #include "shell/profile_keys.h"
+#include "shell/tags.h"
 
 namespace game {
 
@@ -37,7 +38,9 @@ void BulletController::Awake() {
 
 void BulletController::OnTriggerEnter(const eng::Contact& c) {
     if (spent_ || !c.other) return;
-    bool stopsHere = c.otherTag == targetTag || (c.otherTag == "Shield" && gameObject().tag == "EnemyBullet");
+    const Tag other = TagOf(c.otherTag);
+    bool stopsHere = (other != Tag::Other && other == TagOf(targetTag)) ||
+                 (other == Tag::Shield && TagOf(gameObject().tag) == Tag::EnemyBullet);
     if (!stopsHere) return;
     spent_ = true;
     if (missedBullet) {

@@ -17,12 +17,12 @@ class BulletController : public eng::Behaviour {
 public:
     bool rifleBullet = false;         // keeps its template's sprite
     std::string targetTag = "Enemy";  // "Player" on the enemies' shells
-    eng::RigidBody2D* rb = nullptr;
-    eng::SpriteRenderer* spriteRenderer = nullptr;
-    eng::ParticleEffect* missedParticles = nullptr;
-    eng::AudioSource* hitSound = nullptr;
-    eng::AudioSource* rikoshetSound = nullptr;
-    eng::ParticleEffect* hitParticles = nullptr;
+    eng::Ref<eng::RigidBody2D> rb;
+    eng::Ref<eng::SpriteRenderer> spriteRenderer;
+    eng::Ref<eng::ParticleEffect> missedParticles;
+    eng::Ref<eng::AudioSource> hitSound;
+    eng::Ref<eng::AudioSource> rikoshetSound;
+    eng::Ref<eng::ParticleEffect> hitParticles;
     bool missedBullet = false;                       // glances off without harm
     std::vector<eng::SpriteId> bulletPlayerSprites;  // per tank
     std::vector<eng::SpriteId> bulletEnemySprites;   // per biome

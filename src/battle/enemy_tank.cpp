@@ -8,6 +8,7 @@
 #include "platform/profile_store.h"
 #include "platform/scene.h"
 #include "shell/profile_keys.h"
+#include "shell/tags.h"
 
 namespace game {
 
@@ -305,8 +306,9 @@ void EnemyTankController::OnTriggerEnter(const eng::Contact& c) {
         lastBullet = other;
         return true;
     };
-    const std::string& tag = c.otherTag;
-    if (tag == "PlayerBullet" && once()) {
+    switch (TagOf(c.otherTag)) {
+    case Tag::PlayerBullet: {
+        if (!once()) break;
         int d = rnd.R(pd - pd / 2, pd + pd / 2);
         bool extra = other->name == "ExtraBullet(Clone)";
         Hitted(extra ? pd + d / 2 : d);
@@ -315,8 +317,10 @@ void EnemyTankController::OnTriggerEnter(const eng::Contact& c) {
             StartRoutine(DelayedHitElectricCorutine(rnd.R(d - d / 2, d + d / 2) / 2));
         if ((Host() && Host()->HostFireBullet()) && !dead())
             StartRoutine(DelayedHitFireCorutine(rnd.R(d - d / 2, d + d / 2) / 2));
+        break;
     }
-    if (tag == "Envi" && !dead()) {
+    case Tag::Envi:
+        if (dead()) break;
         Hitted(pd / 10);
         Play(hittedParticles);
         Play(hittedSound);
@@ -325,11 +329,22 @@ void EnemyTankController::OnTriggerEnter(const eng::Contact& c) {
             smokeEnviParticles->Play();
         }
         scene().Destroy(other);
+        break;
+    case Tag::FireBall:
+        if (once()) Hitted(rnd.R(pd - pd / 2, pd + pd / 2));
+        break;
+    case Tag::Meteor:
+        if (once()) Hitted(rnd.R(pd / 2 - 4, pd / 2 + 4));
+        break;
+    case Tag::Riffle:
+        if (once()) Hitted(pd <= 20 ? 1 : pd / 20);
+        break;
+    case Tag::DmgZone:
+        StartBurn();
+        break;
+    default:
+        break;
     }
-    if (tag == "FireBall" && once()) Hitted(rnd.R(pd - pd / 2, pd + pd / 2));
-    if (tag == "Meteor" && once()) Hitted(rnd.R(pd / 2 - 4, pd / 2 + 4));
-    if (tag == "Riffle" && once()) Hitted(pd <= 20 ? 1 : pd / 20);
-    if (tag == "DmgZone") StartBurn();
 }
 
 void EnemyTankController::Hitted(int _dmg) {

@@ -17,34 +17,33 @@ class EnemyTankController : public eng::Behaviour {
     ENG_BEHAVIOUR(EnemyTankController)
 public:
     bool boss = false;
-    eng::Animator* ShootAnimator1 = nullptr;
-    eng::Animator* ShootAnimator2 = nullptr;
-    eng::GameObject* shootBarell1Pos = nullptr;
-    eng::GameObject* shootBarell2Pos = nullptr;
-    eng::GameObject* shootPos = nullptr;
-    eng::Animator* animator = nullptr;      // set at start; until then the unit takes no hits
-    eng::SpriteRenderer* hpFill = nullptr;  // the bar in the world: its x scale is the fill
+    eng::Ref<eng::Animator> ShootAnimator1;
+    eng::Ref<eng::Animator> ShootAnimator2;
+    eng::Ref<eng::GameObject> shootBarell1Pos;
+    eng::Ref<eng::GameObject> shootBarell2Pos;
+    eng::Ref<eng::GameObject> shootPos;
+    eng::Ref<eng::Animator> animator;      // set at start; until then the unit takes no hits
+    eng::Ref<eng::SpriteRenderer> hpFill;  // the bar in the world: its x scale is the fill
     int hp = 0, startHp = 0;
-    eng::ParticleEffect* tankDestroyParticles = nullptr;
-    eng::ParticleEffect* burnParicles = nullptr;
-    eng::ParticleEffect* hittedParticles = nullptr;
-    eng::ParticleEffect* shootParticles = nullptr;
+    eng::Ref<eng::ParticleEffect> tankDestroyParticles;
+    eng::Ref<eng::ParticleEffect> burnParicles;
+    eng::Ref<eng::ParticleEffect> hittedParticles;
+    eng::Ref<eng::ParticleEffect> shootParticles;
     bool isBurning = false;
     const eng::Template* hitTxtParticlesPrefab = nullptr;
     const eng::Template* bulletRbPrefab = nullptr;
     eng::Ref<eng::GameObject> lastBullet;
-    eng::GameObject* hitTxtPos = nullptr;
+    eng::Ref<eng::GameObject> hitTxtPos;
     bool isShooting = false;
     const eng::Template *energyPrefab = nullptr, *healDropPrefab = nullptr, *coinPrefab = nullptr,
                         *gemsPrefab = nullptr, *partsPrefab = nullptr;
-    eng::ParticleEffect* electricDMGParticles = nullptr;
-    eng::ParticleEffect* smokeEnviParticles = nullptr;
-    eng::AudioSource *shootSound = nullptr, *explosionSound = nullptr, *electricSound = nullptr, *hittedSound = nullptr,
-                     *bossSound = nullptr;
+    eng::Ref<eng::ParticleEffect> electricDMGParticles;
+    eng::Ref<eng::ParticleEffect> smokeEnviParticles;
+    eng::Ref<eng::AudioSource> shootSound, explosionSound, electricSound, hittedSound, bossSound;
     bool multiShoot = false;
     float shootRateMin = 1.2f, shootRateMax = 3.0f;
     bool flameMaker = false;
-    eng::GameObject* flameThrower = nullptr;
+    eng::Ref<eng::GameObject> flameThrower;
     bool gaubiza = false;
     const eng::Template* gaubizaPrefab = nullptr;
     int gaubizaRateOfFire = 4;
@@ -112,14 +111,14 @@ public:
     float warnTime = 1.1f;   // seconds between the marker appearing and the blast
     float blastTime = 0.3f;  // seconds the strike area stays hot
     float dropHeight = 7;    // the shell falls from this far above the marker
-    eng::GameObject* marker = nullptr;
-    eng::GameObject* shell = nullptr;
-    eng::GameObject* strikeArea = nullptr;  // inactive until the blast
-    eng::GameObject* scorch = nullptr;
-    eng::ParticleEffect* blastParticles = nullptr;
-    eng::ParticleEffect* debrisParticles = nullptr;
-    eng::AudioSource* whistleSound = nullptr;
-    eng::AudioSource* blastSound = nullptr;
+    eng::Ref<eng::GameObject> marker;
+    eng::Ref<eng::GameObject> shell;
+    eng::Ref<eng::GameObject> strikeArea;  // inactive until the blast
+    eng::Ref<eng::GameObject> scorch;
+    eng::Ref<eng::ParticleEffect> blastParticles;
+    eng::Ref<eng::ParticleEffect> debrisParticles;
+    eng::Ref<eng::AudioSource> whistleSound;
+    eng::Ref<eng::AudioSource> blastSound;
 
     void Start() override;
     eng::Routine Strike();

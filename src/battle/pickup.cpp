@@ -6,6 +6,7 @@
 #include "platform/engine.h"
 #include "platform/physics.h"
 #include "platform/scene.h"
+#include "shell/tags.h"
 
 namespace game {
 
@@ -23,7 +24,7 @@ void EnergyUpgradeHolder::Awake() {
 }
 
 void EnergyUpgradeHolder::Collect(const eng::Contact& c) {
-    if (collected_ || c.otherTag != "Player") return;  // a wreck tagged "Dead" collects nothing
+    if (collected_ || TagOf(c.otherTag) != Tag::Player) return;  // a wreck tagged "Dead" collects nothing
     eng::GameObject* other = c.other.get();
     BattleController* bc = other ? other->GetComponent<BattleController>() : nullptr;
     if (!bc) return;

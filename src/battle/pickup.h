@@ -11,8 +11,8 @@ namespace game {
 class EnergyUpgradeHolder : public eng::Behaviour {
     ENG_BEHAVIOUR(EnergyUpgradeHolder)
 public:
-    eng::ParticleEffect* particles = nullptr;  // played on pickup
-    eng::AudioSource* hitSound = nullptr;      // coins, gems, parts, energy (the heals sound through Heal)
+    eng::Ref<eng::ParticleEffect> particles;  // played on pickup
+    eng::Ref<eng::AudioSource> hitSound;      // coins, gems, parts, energy (the heals sound through Heal)
     std::string type;                          // "coin", "gems", "parts", "energy", "heal", "ExtraHeal"
     float scatter = 0;                         // a dropped pickup is thrown this fast in a random direction
 

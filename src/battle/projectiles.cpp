@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/engine.h"
+#include "shell/tags.h"
 
 namespace game {
 
@@ -19,7 +20,9 @@ void FireBall::Awake() {
 
 void FireBall::OnTriggerEnter(const eng::Contact& c) {
     if (burst_ || !c.other) return;
-    bool hits = c.otherTag == targetTag || (c.otherTag == "Shield" && gameObject().tag == "EnemyBullet");
+    const Tag other = TagOf(c.otherTag);
+    bool hits = (other != Tag::Other && other == TagOf(targetTag)) ||
+                 (other == Tag::Shield && TagOf(gameObject().tag) == Tag::EnemyBullet);
     if (!hits) return;
     burst_ = true;
     if (hitSound) hitSound->Play();

@@ -15,11 +15,11 @@ class FireBall : public eng::Behaviour {
     ENG_BEHAVIOUR(FireBall)
 public:
     std::string targetTag = "Enemy";
-    eng::RigidBody2D* rb = nullptr;
-    eng::SpriteRenderer* spriteRenderer = nullptr;
-    eng::AudioSource* hitSound = nullptr;
-    eng::ParticleEffect* hitParticles = nullptr;
-    eng::ParticleEffect* trailParticles = nullptr;  // the flames it drags along; stop at the burst
+    eng::Ref<eng::RigidBody2D> rb;
+    eng::Ref<eng::SpriteRenderer> spriteRenderer;
+    eng::Ref<eng::AudioSource> hitSound;
+    eng::Ref<eng::ParticleEffect> hitParticles;
+    eng::Ref<eng::ParticleEffect> trailParticles;  // the flames it drags along; stop at the burst
 
     void Awake() override;
     void OnTriggerEnter(const eng::Contact& c) override;

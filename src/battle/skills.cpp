@@ -102,7 +102,7 @@ void SkillController::ChooseSkill(std::string _skillName) {
         if (SkillDescriptionHolderAnimator) SkillDescriptionHolderAnimator->SetTrigger("go");
     }
     CancelInvoke();  // a pick inside the first second must not be followed by the pause
-    if (SkillDescriptionHolder) Invoke("HideDescription", kDescriptionTime);
+    if (SkillDescriptionHolder) Invoke(&SkillController::HideDescription, kDescriptionTime);
     engine().timeScale = 1;
     if (battleController) {
         battleController->SkillUp();

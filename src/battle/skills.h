@@ -17,9 +17,9 @@ extern const char* const kSkillNames[kSkillCount];
 class SkillController : public eng::Behaviour {
     ENG_BEHAVIOUR(SkillController)
 public:
-    BattleController* battleController = nullptr;
-    eng::GameObject* SkillDescriptionHolder = nullptr;
-    eng::Animator* SkillDescriptionHolderAnimator = nullptr;
+    eng::Ref<BattleController> battleController;
+    eng::Ref<eng::GameObject> SkillDescriptionHolder;
+    eng::Ref<eng::Animator> SkillDescriptionHolderAnimator;
 
     void Start() override;
     void OpenSkillPopUp();
@@ -41,7 +41,7 @@ private:
 class SkillButton : public eng::Behaviour {
     ENG_BEHAVIOUR(SkillButton)
 public:
-    SkillController* skillController = nullptr;
+    eng::Ref<SkillController> skillController;
     void Pick();  // bound to the button's click
 };
 

@@ -17,12 +17,12 @@ public:
     int progressLevel = 0;
     int level = 0;  // from the node's name at start
     int biom = 0;
-    MenuController* menuController = nullptr;
+    eng::Ref<MenuController> menuController;
     // Scene extras: the trail dots leading to this node (lit once it is open) and the scroller, whose drag
     // must not count as a tap.
     std::vector<eng::Image*> trail;
     eng::Color trailOpen{1, 1, 1, 1}, trailLocked{1, 1, 1, 0.35f};
-    MapScroller* scroller = nullptr;
+    eng::Ref<MapScroller> scroller;
 
     void Start() override;
     void OnPointerClick() override;
@@ -35,8 +35,8 @@ private:
 class MapScroller : public eng::Behaviour {
     ENG_BEHAVIOUR(MapScroller)
 public:
-    MenuController* menu = nullptr;
-    eng::GameObject* zone = nullptr;        // where a drag may begin (between the bars)
+    eng::Ref<MenuController> menu;
+    eng::Ref<eng::GameObject> zone;        // where a drag may begin (between the bars)
     std::vector<eng::GameObject*> exclude;  // buttons over the map that keep their presses
     float minX = 0, maxX = 0;               // the map's anchored x stays within these
     float ease = 9;                         // how fast it glides to its target, per second

@@ -17,61 +17,61 @@ class MenuController : public eng::Behaviour {
     ENG_BEHAVIOUR(MenuController)
 public:
     // ---- Map and header (menu_controller.cpp) ----
-    eng::GameObject* choosenLevelImage = nullptr;  // marker on the chosen node
-    eng::GameObject* map = nullptr;                // the map content that scrolls sideways
-    eng::Text* levelTxt = nullptr;
-    eng::Text* extraDmgTxt = nullptr;
-    eng::Text* extraShieldTxt = nullptr;
-    eng::Text* coinsTxt = nullptr;
-    eng::Text* gemsTxt = nullptr;
-    eng::Text* partsTxt = nullptr;
+    eng::Ref<eng::GameObject> choosenLevelImage;  // marker on the chosen node
+    eng::Ref<eng::GameObject> map;                // the map content that scrolls sideways
+    eng::Ref<eng::Text> levelTxt;
+    eng::Ref<eng::Text> extraDmgTxt;
+    eng::Ref<eng::Text> extraShieldTxt;
+    eng::Ref<eng::Text> coinsTxt;
+    eng::Ref<eng::Text> gemsTxt;
+    eng::Ref<eng::Text> partsTxt;
     int coins = 0, gems = 0, parts = 0;  // working copies of the balances
     int choosenTank = 0;                 // the tank the roster shows
     int level = 0;                       // "progressLevel" at start
-    eng::AudioSource* clickSound = nullptr;
-    eng::AudioSource* notEnouthSound = nullptr;
-    eng::AudioSource* upgradeSound = nullptr;
-    eng::GameObject* btnsHolder = nullptr;    // the four tab buttons
-    eng::GameObject* panelsHolder = nullptr;  // the four tab panels, in the same order
-    eng::AudioSource* music = nullptr;
-    eng::Image* transitionImage = nullptr;
+    eng::Ref<eng::AudioSource> clickSound;
+    eng::Ref<eng::AudioSource> notEnouthSound;
+    eng::Ref<eng::AudioSource> upgradeSound;
+    eng::Ref<eng::GameObject> btnsHolder;    // the four tab buttons
+    eng::Ref<eng::GameObject> panelsHolder;  // the four tab panels, in the same order
+    eng::Ref<eng::AudioSource> music;
+    eng::Ref<eng::Image> transitionImage;
     std::vector<eng::GameObject*> shopTypeBtns, shopOblects;  // index-aligned
     eng::SpriteId activeTypeBtnSprite = eng::kNoSprite, notActiveTypeBtnSprite = eng::kNoSprite;
-    eng::GameObject* RatePopUp = nullptr;
-    eng::GameObject* tutorialHand = nullptr;
-    eng::Text* buyCostTxt = nullptr;
-    eng::Text* upgradeCostTxt = nullptr;
+    eng::Ref<eng::GameObject> RatePopUp;
+    eng::Ref<eng::GameObject> tutorialHand;
+    eng::Ref<eng::Text> buyCostTxt;
+    eng::Ref<eng::Text> upgradeCostTxt;
     std::vector<eng::Image*> upgradeStars;  // three
-    eng::GameObject* upgradeBtn = nullptr;
-    eng::GameObject* selectBtn = nullptr;
-    eng::GameObject* blockedBtn = nullptr;
-    eng::GameObject* buyBtn = nullptr;
-    eng::GameObject* isActiveObj = nullptr;
-    eng::GameObject* tanksHolder = nullptr;       // tank views named "0" to "11"
-    eng::GameObject* tanksStatsHolder = nullptr;  // their stat panels, same positions
-    eng::GameObject* dotsHolder = nullptr;        // one page dot per tank
+    eng::Ref<eng::GameObject> upgradeBtn;
+    eng::Ref<eng::GameObject> selectBtn;
+    eng::Ref<eng::GameObject> blockedBtn;
+    eng::Ref<eng::GameObject> buyBtn;
+    eng::Ref<eng::GameObject> isActiveObj;
+    eng::Ref<eng::GameObject> tanksHolder;       // tank views named "0" to "11"
+    eng::Ref<eng::GameObject> tanksStatsHolder;  // their stat panels, same positions
+    eng::Ref<eng::GameObject> dotsHolder;        // one page dot per tank
     int buyCost = 0;
     eng::SpriteId closedDotSprite = eng::kNoSprite, OpenDotSprite = eng::kNoSprite;
-    eng::GameObject* adsReadyBtn = nullptr;
-    eng::GameObject* adsWatchedObj = nullptr;
-    eng::Image* adsRewardFill = nullptr;
-    eng::GameObject* kill100ReadyBtn = nullptr;
-    eng::GameObject* kill100WatchedObj = nullptr;
-    eng::Image* kill100RewardFill = nullptr;
-    eng::Text* kill100Txt = nullptr;
-    eng::GameObject* finish10ReadyBtn = nullptr;
-    eng::GameObject* finish10WatchedObj = nullptr;
-    eng::Image* finish10RewardFill = nullptr;
-    eng::Text* finish10Txt = nullptr;
-    eng::GameObject* missionReadyNotify = nullptr;
+    eng::Ref<eng::GameObject> adsReadyBtn;
+    eng::Ref<eng::GameObject> adsWatchedObj;
+    eng::Ref<eng::Image> adsRewardFill;
+    eng::Ref<eng::GameObject> kill100ReadyBtn;
+    eng::Ref<eng::GameObject> kill100WatchedObj;
+    eng::Ref<eng::Image> kill100RewardFill;
+    eng::Ref<eng::Text> kill100Txt;
+    eng::Ref<eng::GameObject> finish10ReadyBtn;
+    eng::Ref<eng::GameObject> finish10WatchedObj;
+    eng::Ref<eng::Image> finish10RewardFill;
+    eng::Ref<eng::Text> finish10Txt;
+    eng::Ref<eng::GameObject> missionReadyNotify;
 
     // Scene extras, each optional.
-    MapScroller* mapScroller = nullptr;      // eases the map to the chosen node; drags it
-    eng::GameObject* mainCanvas = nullptr;   // hidden while a shop overlay is open
-    eng::Image* markerTankImage = nullptr;   // the selected tank, drawn on the map marker
+    eng::Ref<MapScroller> mapScroller;      // eases the map to the chosen node; drags it
+    eng::Ref<eng::GameObject> mainCanvas;   // hidden while a shop overlay is open
+    eng::Ref<eng::Image> markerTankImage;   // the selected tank, drawn on the map marker
     std::vector<eng::SpriteId> tankIcons;    // its picture per tank
-    eng::Text* playLevelTxt = nullptr;       // the chosen level on the play button
-    eng::GameObject* upgradeInfo = nullptr;  // stars and bonuses: shown for an owned tank only
+    eng::Ref<eng::Text> playLevelTxt;       // the chosen level on the play button
+    eng::Ref<eng::GameObject> upgradeInfo;  // stars and bonuses: shown for an owned tank only
     std::vector<std::string> biomeNames;     // by biome index, for that label
     eng::Color tabColor{1, 1, 1, 1}, activeTabColor{1, 1, 1, 1};
 
@@ -126,7 +126,7 @@ private:
 class MenuRefresh : public eng::Behaviour {
     ENG_BEHAVIOUR(MenuRefresh)
 public:
-    MenuController* menu = nullptr;
+    eng::Ref<MenuController> menu;
     void OnEnable() override;
 
 private:

@@ -12,17 +12,17 @@ namespace game {
 class ShopController : public eng::Behaviour {
     ENG_BEHAVIOUR(ShopController)
 public:
-    eng::GameObject* ShopCanvas = nullptr;
-    eng::GameObject* mainCanvasHolder = nullptr;
+    eng::Ref<eng::GameObject> ShopCanvas;
+    eng::Ref<eng::GameObject> mainCanvasHolder;
     std::vector<eng::GameObject*> shopItems;  // pages, one shown at a time
-    eng::AudioSource* clickSound = nullptr;
+    eng::Ref<eng::AudioSource> clickSound;
     int coins = 0, gems = 0, parts = 0, energy = 0;
-    eng::Text* coinsTxt = nullptr;
-    eng::Text* gemsTxt = nullptr;
-    eng::Text* partsTxt = nullptr;
-    eng::Text* energyTxt = nullptr;  // may be left unset
-    eng::AudioSource* notEnouthSound = nullptr;
-    eng::AudioSource* buySound = nullptr;
+    eng::Ref<eng::Text> coinsTxt;
+    eng::Ref<eng::Text> gemsTxt;
+    eng::Ref<eng::Text> partsTxt;
+    eng::Ref<eng::Text> energyTxt;  // may be left unset
+    eng::Ref<eng::AudioSource> notEnouthSound;
+    eng::Ref<eng::AudioSource> buySound;
     // Scene extra: the page buttons, highlighted with their page.
     std::vector<eng::GameObject*> pageTabs;
     eng::Color tabColor{1, 1, 1, 1}, activeTabColor{1, 1, 1, 1};

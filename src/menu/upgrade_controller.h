@@ -17,31 +17,31 @@ class UpgradeController : public eng::Behaviour {
 public:
     std::vector<eng::GameObject*> tanks;       // views, by tank number
     std::vector<eng::GameObject*> tanksStats;  // their stat panels
-    eng::AudioSource* clickSound = nullptr;
-    eng::Image* transitionImage = nullptr;
+    eng::Ref<eng::AudioSource> clickSound;
+    eng::Ref<eng::Image> transitionImage;
     int activeTank = 0;      // the tank shown
     int activeTankCost = 0;  // its unlock price
-    eng::Text* hpTxt = nullptr;
-    eng::Text* dmgTxt = nullptr;
-    eng::Text* coinsTxt = nullptr;
-    eng::Text* partsTxt = nullptr;
-    eng::Text* gemsTxt = nullptr;
-    eng::Text* tankCostPartsTxt = nullptr;
+    eng::Ref<eng::Text> hpTxt;
+    eng::Ref<eng::Text> dmgTxt;
+    eng::Ref<eng::Text> coinsTxt;
+    eng::Ref<eng::Text> partsTxt;
+    eng::Ref<eng::Text> gemsTxt;
+    eng::Ref<eng::Text> tankCostPartsTxt;
     int hp = 0, dmg = 0, coins = 0, parts = 0, gems = 0;
-    eng::GameObject* upgradeBtn = nullptr;
-    eng::GameObject* activateBtn = nullptr;
-    eng::GameObject* buyBtn = nullptr;
-    eng::AudioSource* upgradeSound = nullptr;
-    eng::AudioSource* notEnouthSound = nullptr;
-    eng::AudioSource* buyTankSound = nullptr;
-    eng::AudioSource* activateTankSound = nullptr;
-    eng::Animator* partsIcon = nullptr;
-    eng::Animator* coinIcon = nullptr;
-    eng::Animator* defenseIcon = nullptr;
-    eng::Animator* dmgIcon = nullptr;
-    eng::Animator* tankHolder = nullptr;
-    eng::AudioSource* music = nullptr;
-    eng::GameObject* dotsHolder = nullptr;
+    eng::Ref<eng::GameObject> upgradeBtn;
+    eng::Ref<eng::GameObject> activateBtn;
+    eng::Ref<eng::GameObject> buyBtn;
+    eng::Ref<eng::AudioSource> upgradeSound;
+    eng::Ref<eng::AudioSource> notEnouthSound;
+    eng::Ref<eng::AudioSource> buyTankSound;
+    eng::Ref<eng::AudioSource> activateTankSound;
+    eng::Ref<eng::Animator> partsIcon;
+    eng::Ref<eng::Animator> coinIcon;
+    eng::Ref<eng::Animator> defenseIcon;
+    eng::Ref<eng::Animator> dmgIcon;
+    eng::Ref<eng::Animator> tankHolder;
+    eng::Ref<eng::AudioSource> music;
+    eng::Ref<eng::GameObject> dotsHolder;
     eng::SpriteId activeDotSprite = eng::kNoSprite, nonActiveDotSprite = eng::kNoSprite;
 
     void Start() override;

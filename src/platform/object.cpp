@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "platform/engine.h"
 #include "platform/scene.h"
@@ -53,14 +54,35 @@ void Behaviour::Invoke(const std::string& name, float delay, Arg arg) {
     scene().QueueCall(this, name, engine().time + static_cast<double>(delay), std::move(arg));
 }
 
+void Behaviour::QueueTyped(std::function<void(Behaviour&)> fn, float delay) {
+    scene().QueueCall(this, std::move(fn), engine().time + static_cast<double>(delay));
+}
+
+void Behaviour::LogWrongClass() {
+    engine().log.Error(std::string("a typed call on ") + ClassName() + " names a method of another class");
+}
+
 void Behaviour::CancelInvoke() { scene().CancelCalls(this); }
 
 bool Behaviour::CallByName(const std::string& name, const Arg& arg) {
     auto& m = Methods().methods;
     auto it = m.find(name);
-    if (it == m.end()) return false;
-    it->second(*this, arg);
+    if (it == m.end()) {
+        engine().log.Error(std::string(ClassName()) + " has no method " + name);
+        return false;
+    }
+    if (it->second.arg != arg.index()) {
+        engine().log.Error(std::string(ClassName()) + "." + name + " takes " + ArgTypeName(it->second.arg) +
+                           ", not " + ArgTypeName(arg.index()));
+        return false;
+    }
+    it->second.call(*this, arg);
     return true;
+}
+
+const char* ArgTypeName(size_t index) {
+    static const char* const names[] = {"no argument", "an int", "a float", "a bool", "a string"};
+    return index < std::size(names) ? names[index] : "an unknown argument";
 }
 
 // ---- GameObject ------------------------------------------------------------------------------------

@@ -33,11 +33,13 @@ public:
     Ref(const Ref<U>& o) : life_(o.life_), ptr_(o.ptr_) {}
 
     T* get() const { return life_.expired() ? nullptr : ptr_; }
+    // Read within a frame, a handle hands out the object as a plain pointer (null once destroyed).
+    operator T*() const { return get(); }  // NOLINT: a frame's raw pointer, as get()
     T* operator->() const { return get(); }
     T& operator*() const { return *get(); }
     explicit operator bool() const { return get() != nullptr; }
     bool operator==(const Ref& o) const { return get() == o.get(); }
-    bool operator==(const T* p) const { return get() == p; }
+    bool operator==(T* p) const { return get() == p; }
     void reset() {
         life_.reset();
         ptr_ = nullptr;
@@ -61,25 +63,36 @@ using Arg = std::variant<std::monostate, int, float, bool, std::string>;
 
 // The table of methods a behaviour class offers to calls by name (delayed calls, buttons, scenes).
 struct MethodTable {
-    std::unordered_map<std::string, std::function<void(Behaviour&, const Arg&)>> methods;
+    struct Entry {
+        std::function<void(Behaviour&, const Arg&)> call;
+        size_t arg = 0;  // the alternative of Arg it takes: 0 for none
+    };
+    std::unordered_map<std::string, Entry> methods;
     template <class B>
     MethodTable& Add(const std::string& name, void (B::*fn)()) {
-        methods[name] = [fn](Behaviour& b, const Arg&) { (static_cast<B&>(b).*fn)(); };
+        methods[name] = {[fn](Behaviour& b, const Arg&) { (static_cast<B&>(b).*fn)(); }, 0};
         return *this;
     }
     template <class B, class A>
     MethodTable& Add(const std::string& name, void (B::*fn)(A)) {
         using D = std::decay_t<A>;
-        methods[name] = [fn](Behaviour& b, const Arg& a) {
-            if (auto* v = std::get_if<D>(&a)) (static_cast<B&>(b).*fn)(*v);
-            else (static_cast<B&>(b).*fn)(D{});
-        };
+        // Checked by the caller (Behaviour::CallByName): the argument is a D.
+        methods[name] = {[fn](Behaviour& b, const Arg& a) { (static_cast<B&>(b).*fn)(*std::get_if<D>(&a)); },
+                         Arg(std::in_place_type<D>).index()};
         return *this;
     }
     template <class B>
     MethodTable& Add(const std::string& name, Routine (B::*fn)());
     bool Has(const std::string& name) const { return methods.count(name) != 0; }
+    // Whether `name` exists and takes an argument like `a`.
+    bool Takes(const std::string& name, const Arg& a) const {
+        auto it = methods.find(name);
+        return it != methods.end() && it->second.arg == a.index();
+    }
 };
+
+// The name of an Arg alternative, for error lines.
+const char* ArgTypeName(size_t index);
 
 class Component {
 public:
@@ -127,11 +140,39 @@ public:
     void StopAllRoutines();
     int RunningRoutines() const;
     // Calls a method of this behaviour by name after `delay` seconds of scaled time (0: at the end of this
-    // frame's routine step). Does nothing if the owner is destroyed before then.
+    // frame's routine step). Does nothing if the owner is destroyed before then. An unknown name or a wrong
+    // argument is an error line in the engine's log when the call falls due.
     void Invoke(const std::string& name, float delay, Arg arg = {});
+    // The same, typed: a method of this behaviour's class, or a lambda (which must touch only this
+    // behaviour and handles).
+    template <class B>
+    void Invoke(void (B::*fn)(), float delay) {
+        if (!IsA<B>()) return;
+        QueueTyped([fn](Behaviour& b) { (static_cast<B&>(b).*fn)(); }, delay);
+    }
+    template <class B>
+    void Invoke(Routine (B::*fn)(), float delay) {
+        if (!IsA<B>()) return;
+        QueueTyped([fn](Behaviour& b) { b.StartRoutine((static_cast<B&>(b).*fn)()); }, delay);
+    }
+    template <class F, class = std::enable_if_t<std::is_invocable_v<F&>>>
+    void Invoke(F fn, float delay) {
+        QueueTyped([f = std::move(fn)](Behaviour&) mutable { f(); }, delay);
+    }
     void CancelInvoke();
-    // Calls a method by name at once; returns false if this class has no such method.
+    // Calls a method by name at once. An unknown name or an argument of the wrong type calls nothing,
+    // writes an error line to the engine's log and returns false.
     bool CallByName(const std::string& name, const Arg& arg = {});
+
+private:
+    template <class B>
+    bool IsA() {
+        if (dynamic_cast<B*>(this)) return true;
+        LogWrongClass();
+        return false;
+    }
+    void LogWrongClass();
+    void QueueTyped(std::function<void(Behaviour&)> fn, float delay);
 
 private:
     friend class Scene;
@@ -159,7 +200,7 @@ public:                                                                         
 
 template <class B>
 MethodTable& MethodTable::Add(const std::string& name, Routine (B::*fn)()) {
-    methods[name] = [fn](Behaviour& b, const Arg&) { b.StartRoutine((static_cast<B&>(b).*fn)()); };
+    methods[name] = {[fn](Behaviour& b, const Arg&) { b.StartRoutine((static_cast<B&>(b).*fn)()); }, 0};
     return *this;
 }
 

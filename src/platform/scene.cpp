@@ -249,12 +249,19 @@ void Scene::RunRoutinesAndCalls() {
     }
     calls_.resize(w);
     for (auto& c : due)
-        if (Behaviour* b = c.target.get(); b && !b->gameObject().destroyPending_) b->CallByName(c.method, c.arg);
+        if (Behaviour* b = c.target.get(); b && !b->gameObject().destroyPending_) {
+            if (c.fn) c.fn(*b);
+            else b->CallByName(c.method, c.arg);
+        }
     due.clear();
 }
 
 void Scene::QueueCall(Behaviour* target, const std::string& method, double dueAt, Arg arg) {
-    calls_.push_back({Ref<Behaviour>(target), method, dueAt, std::move(arg), callSeq_++});
+    calls_.push_back({Ref<Behaviour>(target), method, {}, dueAt, std::move(arg), callSeq_++});
+}
+
+void Scene::QueueCall(Behaviour* target, std::function<void(Behaviour&)> fn, double dueAt) {
+    calls_.push_back({Ref<Behaviour>(target), {}, std::move(fn), dueAt, {}, callSeq_++});
 }
 
 void Scene::CancelCalls(Behaviour* target) {

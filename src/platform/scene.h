@@ -73,6 +73,7 @@ public:
 
     // Calls by name queued by Behaviour::Invoke.
     void QueueCall(Behaviour* target, const std::string& method, double due, Arg arg);
+    void QueueCall(Behaviour* target, std::function<void(Behaviour&)> fn, double due);
     void CancelCalls(Behaviour* target);
     size_t PendingCalls() const { return calls_.size(); }
 
@@ -94,6 +95,7 @@ private:
     struct Call {
         Ref<Behaviour> target;
         std::string method;
+        std::function<void(Behaviour&)> fn;  // a typed call: set instead of `method`
         double due;
         Arg arg;
         uint64_t seq;

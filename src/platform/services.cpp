@@ -69,6 +69,13 @@ void Log::Line(const std::string& text) {
     if (echo) std::fprintf(stderr, "%s\n", text.c_str());
 }
 
+std::vector<std::string> Log::Errors() const {
+    std::vector<std::string> out;
+    for (const std::string& l : lines_)
+        if (l.rfind(kErrorPrefix, 0) == 0) out.push_back(l);
+    return out;
+}
+
 bool Log::Has(const std::string& text) const { return std::find(lines_.begin(), lines_.end(), text) != lines_.end(); }
 
 void StandInAdService::Initialize(const std::string& gameId, bool) {

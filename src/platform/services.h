@@ -40,13 +40,25 @@ private:
 class Log {
 public:
     void Line(const std::string& text);
+    // A fault of the game itself (a call to a missing method, say): tests fail on any.
+    void Error(const std::string& text) {
+        ++errors_;
+        Line(kErrorPrefix + text);
+    }
+    int errorCount() const { return errors_; }
+    static constexpr const char* kErrorPrefix = "error: ";
+    std::vector<std::string> Errors() const;
     const std::vector<std::string>& lines() const { return lines_; }
     bool Has(const std::string& text) const;
-    void Clear() { lines_.clear(); }
+    void Clear() {
+        lines_.clear();
+        errors_ = 0;
+    }
     bool echo = true;
 
 private:
     std::vector<std::string> lines_;
+    int errors_ = 0;
 };
 
 enum class AdResult { Failed, Skipped, Finished };

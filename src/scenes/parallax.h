@@ -10,7 +10,7 @@ namespace game {
 class Parallax : public eng::Behaviour {
     ENG_BEHAVIOUR(Parallax)
 public:
-    eng::GameObject* cameraObj = nullptr;
+    eng::Ref<eng::GameObject> cameraObj;
     float factor = 0.5f;
     float tileWidth = 20;
     float y = 0;

@@ -9,6 +9,7 @@
 #include "menu/upgrade_controller.h"
 #include "menu/widgets.h"
 #include "platform/engine.h"
+#include "scenes/screen_base.h"
 
 namespace game {
 
@@ -26,7 +27,7 @@ const char* const kRoles[kWorkshopTanks] = {
 
 
 GameObject* StatRow(eng::Scene& s, GameObject* card, const std::string& name, float y, const std::string& icon,
-                    const std::string& caption, eng::Text** value, eng::Animator** anim) {
+                    const std::string& caption, eng::Ref<eng::Text>* value, eng::Ref<eng::Animator>* anim) {
     GameObject* row = El(s, card, name, {0.5f, 0.5f}, {0, y}, {640, 100});
     GameObject* disc = El(s, row, "Icon", {0, 0.5f}, {54, 0}, {92, 92});
     Img(disc, "menu_node", kBlue);
@@ -42,19 +43,13 @@ GameObject* StatRow(eng::Scene& s, GameObject* card, const std::string& name, fl
 }
 
 void BuildUpgrade(eng::Scene& s) {
-    GameObject* camObj = s.Create("Main Camera");
-    camObj->AddComponent<eng::Camera>()->background = Color::Rgb(0x0e1830);
-    GameObject* ctrlObj = s.Create("UpgradeController");
-    auto* uc = ctrlObj->AddComponent<UpgradeController>();
-    AddSound(ctrlObj, "click", 0.8f);  // clickSound: the source on the screen's own object
-    GameObject* audio = s.Create("Audio");
-    uc->upgradeSound = AddSound(audio, "levelUp", 0.8f);
-    uc->notEnouthSound = AddSound(audio, "refuse");
-    uc->buyTankSound = AddSound(audio, "part");
-    uc->activateTankSound = AddSound(audio, "magic", 0.8f);
-    uc->music = AddSound(audio, "music_classic", 0);
-    uc->music->loop = true;
-    uc->music->Play();
+    auto* uc = BuildScreenBase<UpgradeController>(s, "UpgradeController", "music_classic",
+                                                  [](UpgradeController& c, GameObject* audio) {
+                                                      c.upgradeSound = AddSound(audio, "levelUp", 0.8f);
+                                                      c.notEnouthSound = AddSound(audio, "refuse");
+                                                      c.buyTankSound = AddSound(audio, "part");
+                                                      c.activateTankSound = AddSound(audio, "magic", 0.8f);
+                                                  });
     uc->activeDotSprite = eng::Sprites::Get("dot_active");
     uc->nonActiveDotSprite = eng::Sprites::Get("dot_locked");
 

@@ -28,14 +28,14 @@ public:
 
     std::string placement;
     AdOverlayHost* host = nullptr;
-    eng::GameObject* skipBtn = nullptr;
-    eng::Image* progressFill = nullptr;
-    eng::RectTransform* tank = nullptr;
-    eng::RectTransform* ground[4]{};
-    eng::Image* dust[3]{};
-    eng::Text* timeTxt = nullptr;
-    eng::AudioSource* engineSound = nullptr;
-    eng::AudioSource* clickSound = nullptr;
+    eng::Ref<eng::GameObject> skipBtn;
+    eng::Ref<eng::Image> progressFill;
+    eng::Ref<eng::RectTransform> tank;
+    eng::Ref<eng::RectTransform> ground[4];
+    eng::Ref<eng::Image> dust[3];
+    eng::Ref<eng::Text> timeTxt;
+    eng::Ref<eng::AudioSource> engineSound;
+    eng::Ref<eng::AudioSource> clickSound;
 
     void Start() override;
     eng::Routine Play();

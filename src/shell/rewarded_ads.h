@@ -16,7 +16,7 @@ public:
     ~RewardedAdsButton() override;
 
     std::string gameId;                         // the rewarded-video identifier unless the scene sets one
-    eng::Button* myButton = nullptr;            // the button on this object, taken at start
+    eng::Ref<eng::Button> myButton;            // the button on this object, taken at start
     std::string myPlacementId = "rewardedVideo";
     eng::Ref<eng::Behaviour> battleController;  // receives RewardAdsContinue / RewardAdsClaimX2
     eng::Ref<eng::Behaviour> menuController;    // receives GemsAds

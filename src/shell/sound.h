@@ -24,8 +24,8 @@ void ToggleSound(eng::ProfileStore& store);
 class SoundBtnController : public eng::Behaviour {
     ENG_BEHAVIOUR(SoundBtnController)
 public:
-    eng::GameObject* onImage = nullptr;  // shown while the sound is on
-    eng::GameObject* ofImage = nullptr;  // shown while it is off
+    eng::Ref<eng::GameObject> onImage;  // shown while the sound is on
+    eng::Ref<eng::GameObject> ofImage;  // shown while it is off
 
     // On creation, so a muted profile is silent before the first frame's sounds.
     void Awake() override;

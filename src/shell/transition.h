@@ -27,7 +27,7 @@ class FinishController : public eng::Behaviour {
 public:
     static constexpr float kStep = 0.03f;
 
-    eng::Image* blackBg = nullptr;
+    eng::Ref<eng::Image> blackBg;
 
     void Start() override;  // initialises the ad service if nothing did yet
     void SceneTransition(const std::string& scene);

@@ -177,7 +177,7 @@ TEST_F(BattleStart, BiomeChoosesTemplateSetsAndLooks) {
 
 TEST_F(BattleStart, MusicFadesInToNineHundredths) {
     Boot();
-    auto* m = bc().music;
+    eng::AudioSource* m = bc().music;
     EXPECT_TRUE(m->isPlaying());
     EXPECT_TRUE(m->loop);
     Step(60 * 3);

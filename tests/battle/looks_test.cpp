@@ -13,7 +13,7 @@
 #include "platform/effects.h"
 #include "platform/engine.h"
 #include "platform/profile_store.h"
-#include "scenes/art.h"
+#include "assets/art.h"
 #include "scenes/game_scenes.h"
 
 namespace game {

@@ -299,6 +299,60 @@ TEST(EngineInvoke, CallByNameKnowsOnlyTheClassTable) {
     EXPECT_EQ(FramesOf(ev, "probe", "Int 3").size(), 1u);
 }
 
+TEST(EngineInvoke, AWrongNameOrArgumentCallsNothingAndIsAnError) {
+    struct Case {
+        const char* method;
+        Arg arg;
+    };
+    const Case cases[] = {
+        {"TakeInteger", 3}, {"TakeInt", 2.5f}, {"TakeInt", {}}, {"Ping", 1}, {"TakeString", 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.method);
+        Headless h;
+        std::vector<Event> ev;
+        Probe* p = LoadWithProbe(h, &ev);
+        h.Step(1);  // past Awake and Start
+        const size_t before = ev.size();
+        EXPECT_FALSE(p->CallByName(c.method, c.arg));
+        p->Invoke(c.method, 0.05f, c.arg);
+        h.Step(10);
+        EXPECT_EQ(ev.size(), before);
+        EXPECT_EQ(h.engine.log.errorCount(), 2);
+        EXPECT_EQ(h.engine.log.Errors().size(), 2u);
+    }
+}
+
+TEST(EngineInvoke, TypedCallsKeepTheOrderAndTheLifeOfNamedOnes) {
+    Headless h;
+    std::vector<Event> ev;
+    Probe* p = LoadWithProbe(h, &ev, [](Probe& self) {
+        self.Invoke(&Probe::Ping, 0.1f);
+        self.Invoke("TakeInt", 0.1f, 1);
+        self.Invoke([&self] { self.Note("lambda"); }, 0.1f);
+    });
+    h.Step(30);
+    auto ping = FramesOf(ev, "probe", "Ping"), lambda = FramesOf(ev, "probe", "lambda");
+    ASSERT_EQ(ping.size(), 1u);
+    ASSERT_EQ(lambda.size(), 1u);
+    EXPECT_EQ(ping[0], FramesOf(ev, "probe", "Int 1").at(0));
+    EXPECT_EQ(ping[0], lambda[0]);
+    std::vector<std::string> order;
+    for (auto& e : ev)
+        if (e.frame == ping[0]) order.push_back(e.what);
+    EXPECT_EQ(order, (std::vector<std::string>{"Ping", "Int 1", "lambda"}));
+
+    // Cancelled with the rest, and never run once its owner is gone.
+    p->Invoke(&Probe::Ping, 0.1f);
+    p->CancelInvoke();
+    p->Invoke([p] { p->Note("late"); }, 0.1f);
+    h.scene().Destroy(&p->gameObject());
+    h.Step(30);
+    EXPECT_EQ(FramesOf(ev, "probe", "Ping").size(), 1u);
+    EXPECT_TRUE(FramesOf(ev, "probe", "late").empty());
+    EXPECT_EQ(h.engine.log.errorCount(), 0);
+}
+
 // ---- Destruction and lookup ------------------------------------------------------------------------------
 
 TEST(EngineDestroy, ADelayedDestroyFallsDueAtItsFrame) {

@@ -30,9 +30,14 @@ TEST(SceneBindings, EveryButtonNamesAMethodOfItsTarget) {
                 ASSERT_TRUE(bind.target) << name << ": " << o->name << " is bound to a missing object";
                 EXPECT_TRUE(bind.target->Methods().Has(bind.method))
                     << name << ": " << o->name << " calls " << bind.target->ClassName() << "." << bind.method;
+                EXPECT_TRUE(!bind.target->Methods().Has(bind.method) ||
+                            bind.target->Methods().Takes(bind.method, bind.arg))
+                    << name << ": " << o->name << " passes " << eng::ArgTypeName(bind.arg.index()) << " to "
+                    << bind.target->ClassName() << "." << bind.method;
             }
         }
         EXPECT_GT(buttons, 0) << name << " has no buttons at all";
+        for (const std::string& e : engine.log.Errors()) ADD_FAILURE() << name << ": " << e;
     }
 }
 

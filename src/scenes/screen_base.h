@@ -1,0 +1,30 @@
+#pragma once
+// The start every menu-like screen shares: a camera over the dark backdrop, the controller on an object of
+// its own name with the click sound beside it, and an audio object whose last source is the looping music,
+// silent until the controller fades it in.
+#include <utility>
+
+#include "assets/sounds.h"
+#include "platform/audio.h"
+#include "platform/object.h"
+#include "platform/scene.h"
+
+namespace game {
+
+// `sounds(controller, audio)` adds the screen's own sources before the music.
+template <class Controller, class Sounds>
+Controller* BuildScreenBase(eng::Scene& s, const char* name, const char* music, Sounds&& sounds) {
+    eng::GameObject* camObj = s.Create("Main Camera");
+    camObj->AddComponent<eng::Camera>()->background = eng::Color::Rgb(0x0e1830);
+    eng::GameObject* obj = s.Create(name);
+    auto* c = obj->AddComponent<Controller>();
+    AddSound(obj, "click", 0.8f);  // clickSound: the source on the screen's own object
+    eng::GameObject* audio = s.Create("Audio");
+    std::forward<Sounds>(sounds)(*c, audio);
+    c->music = AddSound(audio, music, 0);
+    c->music->loop = true;
+    c->music->Play();
+    return c;
+}
+
+}  // namespace game
