@@ -102,3 +102,9 @@ add_custom_command(OUTPUT "${WEB_STAMP}"
     "${WEB_STAGE}/tanks.js" "${WEB_STAGE}/tanks.wasm" "${WEB_STAGE}/tanks.data"
   VERBATIM)
 add_custom_target(web_page ALL DEPENDS "${WEB_STAMP}")
+
+# Code that runs once (painting the art at start, building a scene), never per frame: built for size. The
+# first frame comes no later for it, and the module is about 30 KB smaller compressed.
+file(GLOB WEB_COLD_SRC CONFIGURE_DEPENDS src/scenes/*_scene.cpp src/scenes/art*.cpp src/app/options.cpp src/app/report.cpp
+  src/app/profile_cli.cpp)
+set_source_files_properties(${WEB_COLD_SRC} PROPERTIES COMPILE_OPTIONS -Os)

@@ -76,11 +76,13 @@ for (const [name, bytes] of files) {
     else row.br = row.gzip;
   }
   rows.push(row);
-  // The icons of the larger size and the worker's script are not on the way to the first frame, but a
-  // first visit fetches them all the same.
   for (const k of Object.keys(total)) total[k] += row[k];
 }
+// Also kept beside the page, so that make web shows them when nothing was rebuilt.
 const kb = (n) => `${(n / 1024).toFixed(1)} KiB`.padStart(11);
-console.log(`web: build/web (${rows.length} files)          raw        gzip      brotli`);
-for (const r of rows) console.log(`web:   ${r.name.padEnd(22)}${kb(r.raw)} ${kb(r.gzip)} ${kb(r.br)}`);
-console.log(`web:   ${'total'.padEnd(22)}${kb(total.raw)} ${kb(total.gzip)} ${kb(total.br)}`);
+const table = [
+  `web: build/web (${rows.length} files)          raw        gzip      brotli`,
+  ...rows.map((r) => `web:   ${r.name.padEnd(22)}${kb(r.raw)} ${kb(r.gzip)} ${kb(r.br)}`),
+  `web:   ${'total'.padEnd(22)}${kb(total.raw)} ${kb(total.gzip)} ${kb(total.br)}`,
+].join('\n');
+writeFileSync(join(out, '..', 'web-sizes.txt'), table + '\n');

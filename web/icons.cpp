@@ -48,14 +48,9 @@ bool WriteIcon(const eng::Pixmap& art, int size, const std::string& path) {
     std::vector<unsigned char> rgba(static_cast<size_t>(size) * static_cast<size_t>(size) * 4);
     for (int y = 0; y < size; ++y) {
         for (int x = 0; x < size; ++x) {
-            // Sky of the page's colour, lighter towards the horizon, over a darker ground.
-            float t = static_cast<float>(y) / static_cast<float>(size);
-            float br, bg, bb;
-            if (static_cast<float>(y) < ground) {
-                br = 0.125f + 0.16f * t, bg = 0.157f + 0.19f * t, bb = 0.188f + 0.22f * t;
-            } else {
-                br = 0.30f, bg = 0.24f, bb = 0.16f;
-            }
+            // A plain sky of the page's colour over a darker ground: flat areas keep the file small.
+            const bool sky = static_cast<float>(y) < ground;
+            const float br = sky ? 0.17f : 0.30f, bg = sky ? 0.21f : 0.24f, bb = sky ? 0.26f : 0.16f;
             Px s;
             for (int j = 0; j < kTaps; ++j)
                 for (int i = 0; i < kTaps; ++i) {
@@ -68,7 +63,9 @@ bool WriteIcon(const eng::Pixmap& art, int size, const std::string& path) {
             float a = s.a * kN;
             float out[3] = {s.r * kN + br * (1 - a), s.g * kN + bg * (1 - a), s.b * kN + bb * (1 - a)};
             unsigned char* d = &rgba[(static_cast<size_t>(y) * static_cast<size_t>(size) + static_cast<size_t>(x)) * 4];
-            for (int c = 0; c < 3; ++c) d[c] = static_cast<unsigned char>(std::lround(std::clamp(out[c], 0.0f, 1.0f) * 255));
+            // 32 levels a channel: the art's flat colours survive, and the PNG is half the size.
+            for (int c = 0; c < 3; ++c)
+                d[c] = static_cast<unsigned char>(std::lround(std::clamp(out[c], 0.0f, 1.0f) * 31) * 255 / 31);
             d[3] = 255;
         }
     }
