@@ -56,10 +56,10 @@ export function startServer({ dir, port = 8080, host = '0.0.0.0' }) {
   };
 
   const server = createServer((req, res) => {
-    let url;
+    let url, path;
     try {
       url = new URL(req.url, 'http://page');
-      url.pathname = decodeURIComponent(url.pathname);
+      path = decodeURIComponent(url.pathname);
     } catch {
       res.writeHead(400).end();
       return;
@@ -68,7 +68,6 @@ export function startServer({ dir, port = 8080, host = '0.0.0.0' }) {
       res.writeHead(405, { Allow: 'GET, HEAD' }).end();
       return;
     }
-    let path = url.pathname;
     if (path.endsWith('/')) path += 'index.html';
     const file = normalize(join(root, path));
     let st;

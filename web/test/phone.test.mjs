@@ -16,7 +16,7 @@ import { startServer, versionOf } from '../serve.mjs';
 const here = dirname(fileURLToPath(import.meta.url));
 const pageDir = resolve(process.env.TANKS_WEB_DIR || join(here, '..', '..', 'build', 'web'));
 const PHONE = { width: 844, height: 390 };
-const KB = 1024;
+const KB = 1000;  // the budgets are in kilobytes
 
 let browser;
 
@@ -170,9 +170,9 @@ describe('the phone page', () => {
       await waitForFrames(again.page, 10);
       await sleep(500);
       const second = sent() - first;
-      t.diagnostic(`first visit: ${(first / KB).toFixed(1)} KiB sent, second visit: ${(second / KB).toFixed(1)} KiB`);
-      assert.ok(first <= 700 * KB, `a first visit sends ${(first / KB).toFixed(1)} KiB`);
-      assert.ok(second <= 20 * KB, `a second visit sends ${(second / KB).toFixed(1)} KiB`);
+      t.diagnostic(`first visit: ${(first / KB).toFixed(1)} KB sent, second visit: ${(second / KB).toFixed(1)} KB`);
+      assert.ok(first <= 700 * KB, `a first visit sends ${(first / KB).toFixed(1)} KB`);
+      assert.ok(second <= 20 * KB, `a second visit sends ${(second / KB).toFixed(1)} KB`);
       assert.deepEqual([...problems, ...again.problems], []);
     } finally {
       await context.close();
