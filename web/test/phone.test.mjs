@@ -209,9 +209,9 @@ describe('the phone page', () => {
       const log = await page.evaluate(() => window.barLog);
       const widths = log.map((e) => e.width);
       assert.deepEqual(widths, [...widths].sort((a, b) => a - b), 'the bar never moves back');
-      assert.ok(new Set(widths.filter((w) => w > 0 && w < 90)).size >= 5, `the bar follows the download: ${widths}`);
-      assert.ok(widths.some((w) => w > 90 && w < 100), `and then the start: ${widths}`);
-      for (const e of log) assert.ok(e.width < 100 || e.drawn, `full before the first frame: ${JSON.stringify(log)}`);
+      assert.ok(new Set(widths.filter((w) => w > 0 && w < 90)).size >= 5, `the bar follows the download: ${widths.slice(0, 9)}`);
+      assert.ok(widths.some((w) => w > 90 && w < 100), `and then the start: ${widths.slice(-4)}`);
+      for (const e of log) assert.ok(e.width < 100 || e.drawn, `full before the first frame: ${JSON.stringify(log.slice(-4))}`);
       assert.equal(widths.at(-1), 100);
       assert.equal(await page.evaluate(() => getComputedStyle(document.getElementById('loading')).display), 'none');
       assert.deepEqual(problems, []);
