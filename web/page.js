@@ -59,10 +59,12 @@
     bar.setAttribute('aria-valuenow', Math.round(100 * p));
   }
 
-  // The code: fetched here so its bytes can be counted, compiled while it streams in.
+  // The code: asked for at once, beside tanks.js rather than after it, and fetched here so that its bytes
+  // can be counted; compiled while it streams in.
+  var wasmResponse = fetch((parts['tanks.wasm'] && parts['tanks.wasm'].url) || 'tanks.wasm', { credentials: 'same-origin' });
+  wasmResponse.catch(function () {});  // a failure is told when the game asks for the code
   function instantiateWasm(imports, receive) {
-    var where = (parts['tanks.wasm'] && parts['tanks.wasm'].url) || 'tanks.wasm';
-    fetch(where, { credentials: 'same-origin' })
+    wasmResponse
       .then(function (response) {
         if (!response.ok) throw new Error('the game\'s code did not arrive (HTTP ' + response.status + ')');
         var counted = response;
