@@ -1,17 +1,17 @@
-// Puts the page together in build/web from what emcc linked (STAGE: tanks.js, tanks.wasm, tanks.data and
-// the icons) and the shell in web/: every address the page loads carries its file's version (?v=), so a
+// Puts the page together in build/web (OUT), beside what emcc linked there (tanks.js, tanks.wasm,
+// tanks.data) and the icons, from the shell in web/: every address the page loads carries its file's version (?v=), so a
 // browser keeps it until it changes; the service worker gets the list to keep for offline play; each file
 // gets gzip and brotli copies for web/serve.mjs; and the sizes are printed.
-//   node web/assemble.mjs STAGE WEBDIR OUT
+//   node web/assemble.mjs WEBDIR OUT
 import { mkdirSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { brotliCompressSync, constants, gzipSync } from 'node:zlib';
 
 import { versionOf } from './serve.mjs';
 
-const [stage, web, out] = process.argv.slice(2);
+const [web, out] = process.argv.slice(2);
 if (!out) {
-  console.error('usage: node web/assemble.mjs STAGE WEBDIR OUT');
+  console.error('usage: node web/assemble.mjs WEBDIR OUT');
   process.exit(2);
 }
 mkdirSync(out, { recursive: true });
@@ -26,7 +26,7 @@ const put = (name, bytes) => {
 const url = (name) => `${name}?v=${versionOf(files.get(name))}`;
 
 for (const f of ['tanks.js', 'tanks.wasm', 'tanks.data', 'icon-192.png', 'icon-512.png'])
-  put(f, readFileSync(join(stage, f)));
+  files.set(f, readFileSync(join(out, f)));
 for (const f of ['page.js', 'page.css']) put(f, readFileSync(join(web, f)));
 
 const manifest = JSON.parse(readFileSync(join(web, 'manifest.webmanifest'), 'utf8'));

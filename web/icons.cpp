@@ -10,7 +10,10 @@
 
 #include "platform/png.h"
 #include "platform/sprite.h"
-#include "scenes/art.h"
+
+namespace game {
+void RegisterArt(bool paint);  // the art's painters (art.h, in whichever part holds the art)
+}
 
 namespace {
 
