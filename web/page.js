@@ -22,9 +22,10 @@
   var firstFrameAt = null;
   var failed = false;
 
-  // refused: the game turned down its command line, so the plain address is the way on.
-  function fail(message, refused) {
-    if (failed || firstFrameAt !== null) return;
+  // refused: the game turned down its command line, so the plain address is the way on. A running game
+  // is left alone, unless it stopped.
+  function fail(message, refused, stopped) {
+    if (failed || (firstFrameAt !== null && !stopped)) return;
     failed = true;
     body.classList.remove('ready');
     body.classList.add('failed');
@@ -176,7 +177,7 @@
       fail(message);
     },
     onAbort: function (what) {
-      fail('The game stopped with an error: ' + what);
+      fail('The game stopped with an error: ' + what, false, true);
     },
   };
 
