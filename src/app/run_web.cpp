@@ -187,7 +187,8 @@ extern "C" {
 // The scene's state as JSON, as `tanks --report -` prints it; valid until the next call.
 EMSCRIPTEN_KEEPALIVE const char* tanks_report() {
     if (!game::g || !game::g->engine) return "null";
-    game::g->report = game::BuildReport(*game::g->engine, game::g->bot ? game::g->bot->ReportJson(*game::g->engine) : "");
+    game::g->report =
+        game::BuildReport(*game::g->engine, game::g->bot ? game::g->bot->ReportJson(*game::g->engine) : "");
     return game::g->report.c_str();
 }
 
