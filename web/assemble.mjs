@@ -1,7 +1,8 @@
 // Puts the page together in build/web (OUT), beside what emcc linked there (tanks.js, tanks.wasm,
-// tanks.data) and the icons, from the shell in web/: every address the page loads carries its file's version (?v=), so a
-// browser keeps it until it changes; the service worker gets the list to keep for offline play; each file
-// gets gzip and brotli copies for web/serve.mjs; and the sizes are printed.
+// tanks.data) and the icons, from the shell in web/: every address the page loads carries its file's
+// version (?v=), so a browser keeps it until it changes; the service worker gets the list to keep for
+// offline play; each file gets gzip and brotli copies for web/serve.mjs; and the sizes are written down
+// for make web to print.
 //   node web/assemble.mjs WEBDIR OUT
 import { mkdirSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
@@ -44,7 +45,8 @@ for (const f of ['page.css', 'page.js', 'tanks.js', 'icon-192.png']) {
   if (html === before) throw new Error(`index.html does not load ${f}`);
 }
 if (!html.includes('<!-- parts -->')) throw new Error('index.html has no <!-- parts --> mark');
-html = html.replace('<!-- parts -->', `<script id="tanks-parts" type="application/json">${JSON.stringify(parts)}</script>`);
+const partsTag = `<script id="tanks-parts" type="application/json">${JSON.stringify(parts)}</script>`;
+html = html.replace('<!-- parts -->', partsTag);
 put('index.html', html);
 
 // The worker keeps the page and everything it loads; its own bytes change with any of them, so a new
@@ -68,7 +70,9 @@ for (const [name, bytes] of files) {
       params: {
         [constants.BROTLI_PARAM_QUALITY]: 11,
         [constants.BROTLI_PARAM_SIZE_HINT]: bytes.length,
-        [constants.BROTLI_PARAM_MODE]: /\.(wasm|data)$/.test(name) ? constants.BROTLI_MODE_GENERIC : constants.BROTLI_MODE_TEXT,
+        [constants.BROTLI_PARAM_MODE]: /\.(wasm|data)$/.test(name)
+          ? constants.BROTLI_MODE_GENERIC
+          : constants.BROTLI_MODE_TEXT,
       },
     });
     if (gz.length < bytes.length) writeFileSync(join(out, name + '.gz'), gz), (row.gzip = gz.length);

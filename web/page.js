@@ -62,7 +62,8 @@
 
   // The code: asked for at once, beside tanks.js rather than after it, and fetched here so that its bytes
   // can be counted; compiled while it streams in.
-  var wasmResponse = fetch((parts['tanks.wasm'] && parts['tanks.wasm'].url) || 'tanks.wasm', { credentials: 'same-origin' });
+  var wasmUrl = (parts['tanks.wasm'] && parts['tanks.wasm'].url) || 'tanks.wasm';
+  var wasmResponse = fetch(wasmUrl, { credentials: 'same-origin' });
   wasmResponse.catch(function () {});  // a failure is told when the game asks for the code
   function instantiateWasm(imports, receive) {
     wasmResponse

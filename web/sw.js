@@ -22,13 +22,17 @@ self.addEventListener('activate', (event) => {
   event.waitUntil(
     caches
       .keys()
-      .then((names) => Promise.all(names.filter((n) => n.startsWith('tanks-') && n !== CACHE).map((n) => caches.delete(n))))
+      .then((names) => names.filter((n) => n.startsWith('tanks-') && n !== CACHE))
+      .then((old) => Promise.all(old.map((n) => caches.delete(n))))
       .then(() => self.clients.claim()),
   );
 });
 
 function fromCache(request) {
-  return caches.open(CACHE).then((cache) => cache.match(request).then((hit) => hit || Promise.reject(new Error('not kept'))));
+  return caches
+    .open(CACHE)
+    .then((cache) => cache.match(request))
+    .then((hit) => hit || Promise.reject(new Error('not kept')));
 }
 
 // The page, whatever its query: the network's answer when it comes in time (and kept for next time), else

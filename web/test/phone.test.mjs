@@ -191,7 +191,10 @@ describe('the phone page', () => {
         document.addEventListener('DOMContentLoaded', () => {
           const fill = document.getElementById('loading-fill');
           new MutationObserver(() =>
-            window.barLog.push({ width: parseFloat(fill.style.width) || 0, drawn: document.body.classList.contains('ready') }),
+            window.barLog.push({
+              width: parseFloat(fill.style.width) || 0,
+              drawn: document.body.classList.contains('ready'),
+            }),
           ).observe(fill, { attributes: true, attributeFilter: ['style'] });
         });
       });
@@ -209,9 +212,11 @@ describe('the phone page', () => {
       const log = await page.evaluate(() => window.barLog);
       const widths = log.map((e) => e.width);
       assert.deepEqual(widths, [...widths].sort((a, b) => a - b), 'the bar never moves back');
-      assert.ok(new Set(widths.filter((w) => w > 0 && w < 90)).size >= 5, `the bar follows the download: ${widths.slice(0, 9)}`);
+      const downloading = new Set(widths.filter((w) => w > 0 && w < 90));
+      assert.ok(downloading.size >= 5, `the bar follows the download: ${widths.slice(0, 9)}`);
       assert.ok(widths.some((w) => w > 90 && w < 100), `and then the start: ${widths.slice(-4)}`);
-      for (const e of log) assert.ok(e.width < 100 || e.drawn, `full before the first frame: ${JSON.stringify(log.slice(-4))}`);
+      for (const e of log)
+        assert.ok(e.width < 100 || e.drawn, `full before the first frame: ${JSON.stringify(log.slice(-4))}`);
       assert.equal(widths.at(-1), 100);
       assert.equal(await page.evaluate(() => getComputedStyle(document.getElementById('loading')).display), 'none');
       assert.deepEqual(problems, []);
@@ -264,7 +269,7 @@ describe('the phone page', () => {
     }
   });
 
-  test('installable: a manifest with the game\'s icons, and offline the installed game starts with its profile', async () => {
+  test('installable: a manifest with the game\'s icons; offline, the game starts with its profile', async () => {
     const { base, stop } = await serve();
     const context = await phoneContext();
     let stopped = false;
@@ -286,7 +291,8 @@ describe('the phone page', () => {
           g.drawImage(img, 0, 0);
           const px = g.getImageData(0, 0, c.width, c.height).data;
           const colours = new Set();
-          for (let i = 0; i < px.length; i += 4) colours.add((px[i] >> 4) * 256 + (px[i + 1] >> 4) * 16 + (px[i + 2] >> 4));
+          for (let i = 0; i < px.length; i += 4)
+            colours.add((px[i] >> 4) * 256 + (px[i + 1] >> 4) * 16 + (px[i + 2] >> 4));
           icon.drawn = { size: `${c.width}x${c.height}`, colours: colours.size };
         }
         return m;
@@ -310,7 +316,8 @@ describe('the phone page', () => {
       stopped = true;
       await page.reload();
       await waitForFrames(page, 10);
-      assert.equal(await page.evaluate(() => window.tanksProfileGet('offlineValue')), 77, 'the profile is there offline');
+      const kept = await page.evaluate(() => window.tanksProfileGet('offlineValue'));
+      assert.equal(kept, 77, 'the profile is there offline');
       const r = await page.evaluate(() => window.tanksReport());
       assert.equal(r.scene, 'Battle');
       assert.deepEqual(problems, []);
@@ -332,7 +339,8 @@ describe('the phone page', () => {
       assert.equal(await page.evaluate(() => document.fullscreenElement), null);
       await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [at] });
       await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
-      await page.waitForFunction(() => document.fullscreenElement === document.documentElement, null, { timeout: 5000 });
+      const full = () => document.fullscreenElement === document.documentElement;
+      await page.waitForFunction(full, null, { timeout: 5000 });
 
       await page.waitForFunction(() => window.tanksWakeLock(), null, { timeout: 5000 });
 
