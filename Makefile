@@ -69,6 +69,7 @@ setup-web:
 web: setup-web
 	@$(WEB_ENV) emcmake cmake -S . -B build/web-cmake -DCMAKE_BUILD_TYPE=Release >/dev/null
 	$(WEB_ENV) cmake --build build/web-cmake -j $(JOBS)
+	@cat build/web-sizes.txt
 
 # Every address of this machine, so a phone on the same network can open the page.
 serve: web

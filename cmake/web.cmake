@@ -46,24 +46,64 @@ add_executable(tanks ${APP_SRC})
 target_link_libraries(tanks PRIVATE scenes backend)
 set_target_properties(tanks PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY "${TANKS_WEB_OUT}")
 set(WEB_PRE_JS "${CMAKE_SOURCE_DIR}/web/pre.js")
-set_property(TARGET tanks APPEND PROPERTY LINK_DEPENDS "${WEB_PRE_JS}")
+# ---- The page: emcc links into build/web; web/assemble.mjs adds the shell from web/ and the rest there.
+find_program(TANKS_NODE node REQUIRED)
+find_program(TANKS_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH REQUIRED)  # Debian's, with its fonttools
+
+# Only the glyphs the renderer bakes: a few kilobytes instead of the whole font. Its list of them is read
+# from the renderer's source, wherever its part keeps it.
+file(GLOB WEB_RENDERER_SRC "${CMAKE_SOURCE_DIR}/src/*/render_gl.cpp")
+set(WEB_FONT "${CMAKE_BINARY_DIR}/font/DejaVuSans-Bold.ttf")
+add_custom_command(OUTPUT "${WEB_FONT}"
+  COMMAND ${CMAKE_COMMAND} -E make_directory "${CMAKE_BINARY_DIR}/font"
+  COMMAND "${TANKS_PYTHON}" "${CMAKE_SOURCE_DIR}/web/subset-font.py" "${TANKS_WEB_FONT}" "${WEB_RENDERER_SRC}"
+    "${WEB_FONT}"
+  DEPENDS "${TANKS_WEB_FONT}" "${CMAKE_SOURCE_DIR}/web/subset-font.py" "${WEB_RENDERER_SRC}"
+  VERBATIM)
+add_custom_target(web_font DEPENDS "${WEB_FONT}")
+add_dependencies(tanks web_font)
+
+set_property(TARGET tanks APPEND PROPERTY LINK_DEPENDS "${WEB_PRE_JS}" "${WEB_FONT}")
+# -Os at link: binaryen shrinks the whole module for size; the code was compiled -O2 for speed.
 target_link_options(tanks PRIVATE
+  -Os
   -sENVIRONMENT=web
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432
   -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=1
   -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString
   -lopenal -lidbfs.js
   "--pre-js=${WEB_PRE_JS}"
-  "--preload-file=${TANKS_WEB_FONT}@/data/DejaVuSans-Bold.ttf")
+  "--preload-file=${WEB_FONT}@/data/DejaVuSans-Bold.ttf")
 
-# The page shell: our own HTML, script and style beside what emcc writes.
-set(WEB_SHELL index.html page.js page.css)
-set(WEB_SHELL_OUT)
+# The app icons, painted by the game's own art code run under node.
+add_executable(tanks_icons web/icons.cpp)
+target_link_libraries(tanks_icons PRIVATE game)
+set_target_properties(tanks_icons PROPERTIES SUFFIX ".js")
+target_link_options(tanks_icons PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sWASM_ASYNC_COMPILATION=0
+  -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1)
+set(WEB_ICONS "${TANKS_WEB_OUT}/icon-192.png" "${TANKS_WEB_OUT}/icon-512.png")
+add_custom_command(OUTPUT ${WEB_ICONS}
+  COMMAND ${CMAKE_COMMAND} -E make_directory "${TANKS_WEB_OUT}"
+  COMMAND "${TANKS_NODE}" "$<TARGET_FILE:tanks_icons>" "${TANKS_WEB_OUT}"
+  DEPENDS tanks_icons VERBATIM)
+
+# Versioned addresses, the service worker's list, the manifest, gzip and brotli copies, and the sizes.
+set(WEB_SHELL index.html page.js page.css sw.js manifest.webmanifest)
+set(WEB_SHELL_SRC)
 foreach(f ${WEB_SHELL})
-  add_custom_command(OUTPUT "${TANKS_WEB_OUT}/${f}"
-    COMMAND ${CMAKE_COMMAND} -E copy "${CMAKE_SOURCE_DIR}/web/${f}" "${TANKS_WEB_OUT}/${f}"
-    DEPENDS "${CMAKE_SOURCE_DIR}/web/${f}" VERBATIM)
-  list(APPEND WEB_SHELL_OUT "${TANKS_WEB_OUT}/${f}")
+  list(APPEND WEB_SHELL_SRC "${CMAKE_SOURCE_DIR}/web/${f}")
 endforeach()
-add_custom_target(web_shell ALL DEPENDS ${WEB_SHELL_OUT})
-add_dependencies(tanks web_shell)
+set(WEB_STAMP "${CMAKE_BINARY_DIR}/page.stamp")
+add_custom_command(OUTPUT "${WEB_STAMP}"
+  COMMAND "${TANKS_NODE}" "${CMAKE_SOURCE_DIR}/web/assemble.mjs" "${CMAKE_SOURCE_DIR}/web" "${TANKS_WEB_OUT}"
+  COMMAND ${CMAKE_COMMAND} -E touch "${WEB_STAMP}"
+  DEPENDS tanks ${WEB_ICONS} ${WEB_SHELL_SRC} "${CMAKE_SOURCE_DIR}/web/assemble.mjs" "${CMAKE_SOURCE_DIR}/web/serve.mjs"
+    "${TANKS_WEB_OUT}/tanks.js" "${TANKS_WEB_OUT}/tanks.wasm" "${TANKS_WEB_OUT}/tanks.data"
+  VERBATIM)
+add_custom_target(web_page ALL DEPENDS "${WEB_STAMP}")
+
+# Code that runs once (painting the art at start, building a scene), never per frame: built for size. The
+# first frame comes no later for it, and the module is about 30 KB smaller compressed.
+file(GLOB WEB_COLD_SRC CONFIGURE_DEPENDS src/*/art*.cpp src/scenes/*_scene.cpp src/app/options.cpp
+  src/app/report.cpp src/app/profile_cli.cpp)
+set_source_files_properties(${WEB_COLD_SRC} PROPERTIES COMPILE_OPTIONS -Os)

@@ -1,5 +1,6 @@
 // Part of tanks.js (emcc --pre-js), so it sees the module's FS: the profile folder lives in IndexedDB,
-// is loaded before main starts and written back after every change the game makes.
+// is loaded before main starts and written back after every change the game makes; and the page learns
+// how main ended (a refused command line returns 2 and leaves nothing running).
 (function () {
   var dir = '/tank-battle-profile';
   var syncing = false;
@@ -16,6 +17,11 @@
       if (err) console.warn('tanks: the saved profile could not be loaded: ' + err);
       removeRunDependency('tanks-profile');
     });
+  });
+
+  Module.postRun = Module.postRun || [];
+  Module.postRun.push(function () {
+    if (Module.tanksStarted) Module.tanksStarted(EXITSTATUS | 0);
   });
 
   // One sync at a time; writes that land during one are carried by the next, started as soon as it ends.

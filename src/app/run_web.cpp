@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "app/bot.h"
 #include "app/options.h"
 #include "app/report.h"
 #include "assets/art.h"
@@ -40,6 +41,7 @@ struct WebGame {
     eng::StandInAdService ads;
     AdOverlayHost videos;
     std::unique_ptr<eng::Engine> engine;
+    std::unique_ptr<Bot> bot;  // ?bot: plays through the touch controls, as in the window
     double last = 0;
     bool restartClock = true;  // the next frame takes one nominal step instead of the time since the last
     bool away = false;         // hidden, held upright or without a picture: no frames, no sound
@@ -160,6 +162,7 @@ int RunWeb(const Options& opt, const std::string& profilePath, const std::string
     if (g->audio) g->engine->audio = g->audio.get();
     g->engine->safeArea = g->canvas->safeArea();
     g->videos.Attach(*g->engine, g->ads);
+    if (opt.bot) (g->bot = std::make_unique<Bot>(cfg.seed))->Attach(*g->engine);
     g->canvas->onGesture = [] { ResumeSound(); };
     g->canvas->onHidden = [](bool hidden) {
         // No animation frames come while hidden: pause here, not in the next frame.
@@ -185,7 +188,8 @@ extern "C" {
 // The scene's state as JSON, as `tanks --report -` prints it; valid until the next call.
 EMSCRIPTEN_KEEPALIVE const char* tanks_report() {
     if (!game::g || !game::g->engine) return "null";
-    game::g->report = game::BuildReport(*game::g->engine);
+    game::g->report =
+        game::BuildReport(*game::g->engine, game::g->bot ? game::g->bot->ReportJson(*game::g->engine) : "");
     return game::g->report.c_str();
 }
 
