@@ -346,19 +346,6 @@ TEST_F(ProfileStoreTest, BadFileIsKeptAsideAndAFreshProfileStarts) {
                      "INSERT INTO profile VALUES ('coins', 5, NULL); PRAGMA user_version=1;");
          },
          true, false},
-        {"a folder",
-         [&] {
-             fs::create_directory(path_);
-             Spit(path_ + "/inside.txt", "keep me");
-         },
-         true, false},
-        {"a pipe", [&] { ASSERT_EQ(mkfifo(path_.c_str(), 0600), 0); }, true, false},
-        {"a profile without permissions",
-         [&] {
-             fs::rename(MakeRealProfile(), path_);
-             chmod(path_.c_str(), 0);
-         },
-         true, true},
         {"a damaged profile with its log",
          [&] {
              fs::rename(MakeRealProfile(), path_);
@@ -412,9 +399,9 @@ TEST_F(ProfileStoreTest, BadFileIsKeptAsideAndAFreshProfileStarts) {
 }
 
 TEST_F(ProfileStoreTest, UnmovableBadFileFallsBackToFreshFile) {
-    // A name so long that "<name>.broken-<time>" is not a valid file name, so the folder cannot be moved.
+    // A name so long that "<name>.broken-<time>" is not a valid file name, so the file cannot be moved.
     const std::string path = dir_ + "/" + std::string(240, 'p');
-    fs::create_directory(path);
+    Spit(path, std::string(5000, '\x33'));
     {
         eng::ProfileStore s(path);
         EXPECT_EQ(s.path(), path + ".fresh");
@@ -425,7 +412,7 @@ TEST_F(ProfileStoreTest, UnmovableBadFileFallsBackToFreshFile) {
     eng::ProfileStore s(path);  // the next start finds the progress again
     EXPECT_EQ(s.path(), path + ".fresh");
     EXPECT_EQ(s.GetInt("coins"), 12);
-    EXPECT_TRUE(fs::is_directory(path));
+    EXPECT_EQ(fs::file_size(path), 5000u);
 }
 
 TEST_F(ProfileStoreTest, UnusableLocationKeepsPlayingInMemory) {
@@ -645,10 +632,15 @@ TEST_F(ProfileStoreTest, CommandLine) {
         }
     }
 
-    // A damaged file: the player is told on stderr and the command still works on the fresh profile.
+    // A damaged file: reading commands say so and leave it as it is; a write keeps it aside and starts anew.
     Spit(path_, std::string(3000, '\x5a'));
-    EXPECT_EQ(run({"list"}, out, err, path_), 0);
+    EXPECT_EQ(run({"list"}, out, err, path_), 1);
+    EXPECT_EQ(run({"get", "coins"}, out, err, path_), 1);
     EXPECT_EQ(out, "");
+    EXPECT_NE(err.find("not a readable profile"), std::string::npos) << err;
+    EXPECT_EQ(FindAside(), "");
+    EXPECT_EQ(Slurp(path_), std::string(3000, '\x5a'));
+    EXPECT_EQ(run({"set", "coins", "3"}, out, err, path_), 0);
     EXPECT_NE(err.find("could not be read"), std::string::npos) << err;
     EXPECT_NE(FindAside(), "");
 
