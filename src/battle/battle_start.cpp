@@ -151,7 +151,7 @@ void BattleController::Start() {
         bulletBurbChance += s.burnBonus;
     }
     // 18. Upgrade bonus.
-    int up = store.GetInt(TankKey(activeTank));
+    int up = ReadCount(store, TankKey(activeTank));
     if (up == 1) playerDmg += 15, hp += 100;
     else if (up == 2) playerDmg += 30, hp += 200;
     // 19.

@@ -23,9 +23,10 @@ namespace {
 // Long enough for a second copy of the game to finish its write, short enough not to freeze the game for
 // good if something holds the file forever.
 constexpr int kOpenBusyTimeoutMs = 3000;
-// A write waits this long for another copy's commit (a few milliseconds), then gives up and stays pending:
-// a program holding the lock for good must not stall the game.
-constexpr int kBusyTimeoutMs = 200;
+// A write waits this long for another copy's commit (usually a few milliseconds), then gives up and stays
+// pending; while it stays pending, writes do not wait at all, so a program holding the lock for good stalls
+// the game once, briefly, and never again.
+constexpr int kBusyTimeoutMs = 1000;
 
 __attribute__((format(printf, 1, 2))) void Log(const char* fmt, ...) {
     char line[1024];
@@ -579,12 +580,14 @@ bool ProfileStore::Flush() {
     }
     if (!ok) {
         SetProblem(sqlite3_errmsg(db_));
+        WaitWhileBusy(db_, 0);
         sinceRetry_ = 0;
         return false;
     }
     pending_.clear();
     clearPending_ = false;
     if (failing_) {
+        WaitWhileBusy(db_, kBusyTimeoutMs);
         Log("saving to %s works again", path_.c_str());
         failing_ = false;
         saveProblem_.clear();
