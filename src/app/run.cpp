@@ -42,6 +42,11 @@ bool WriteReport(const Options& opt, const eng::Engine& engine, const Bot* bot) 
     return true;
 }
 
+void WatchProfile(eng::ProfileStore& store, eng::Engine& engine) {
+    store.Poll();
+    if (engine.scene()) NoticeSaveTrouble(store, *engine.scene());
+}
+
 uint64_t SeedOf(const Options& opt) {
     if (opt.seedGiven) return opt.seed;
     if (opt.headless) return 1;
@@ -67,7 +72,10 @@ int RunHeadless(const Options& opt, eng::ProfileStore& store, const std::string&
     double seconds = opt.seconds >= 0 ? opt.seconds : 10;
     const double dt = 1.0 / 60.0;
     // Game time stands still while paused; real time bounds the run all the same.
-    while (engine.time + 1e-9 < seconds && engine.realTime < seconds * 4 + 60) engine.Frame(dt);
+    while (engine.time + 1e-9 < seconds && engine.realTime < seconds * 4 + 60) {
+        engine.Frame(dt);
+        WatchProfile(store, engine);
+    }
     return WriteReport(opt, engine, bot.get()) ? 0 : 1;
 }
 
@@ -112,6 +120,7 @@ int RunWindowed(const Options& opt, eng::ProfileStore& store, const std::string&
         if (dt <= 0) dt = 1.0 / 240;
         if (!opt.screenshotPath.empty()) dt = 1.0 / 60;  // a screenshot shows the same moment every run
         engine.Frame(dt);
+        WatchProfile(store, engine);
         if (opt.seconds >= 0 && (engine.time + 1e-9 >= opt.seconds || engine.realTime > opt.seconds * 4 + 60)) {
             if (!opt.screenshotPath.empty()) {
                 int pw = 0, ph = 0;

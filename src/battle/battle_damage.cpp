@@ -5,6 +5,7 @@
 #include "battle/battle_controller.h"
 #include "battle/enemy_tank.h"
 #include "platform/engine.h"
+#include "shell/profile_keys.h"
 
 namespace game {
 
@@ -88,7 +89,7 @@ void TouchedBy(BattleController& bc, const eng::Contact& c) {
     const std::string& tag = c.otherTag;
     if (tag == "EnemyBullet") {
         if (bc.lastBullet == other || bc.shieldOn) return;
-        bc.Hitted(rnd.R(ed - ed / 2, ed + ed / 2));
+        bc.Hitted(rnd.R(ed - ed / 2, Saturate(int64_t{ed} + ed / 2)));
         bc.lastBullet = other;
     } else if (tag == "Mine") {
         eng::Vec3 p = other->position();

@@ -97,7 +97,7 @@ void EnemyTankController::Start() {
     }
     if (EnemyHost* h = FindEnemyHost(scene())) player_ = h->HostTarget();
     if (auto* body = gameObject().GetChild(0)) animator = body->GetComponent<eng::Animator>();
-    if (L >= 1 && boss) hp *= 3;
+    if (L >= 1 && boss) hp = Saturate(int64_t{hp} * 3);
     startHp = hp;
     DrawPattern(L);
     if (flameMaker && flameThrower) flameThrower->SetActive(true);

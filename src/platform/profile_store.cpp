@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -44,7 +45,14 @@ bool IsBusy(int rc) {
 
 // SQLite's own busy wait sleeps longer and longer and so keeps missing the short gaps between another
 // copy's commits; polling every millisecond catches them.
-int PollBusy(void* ms, int tries) { return tries < static_cast<int>(reinterpret_cast<intptr_t>(ms)) ? (::usleep(1000), 1) : 0; }
+int PollBusy(void* ms, int tries) {
+    thread_local std::chrono::steady_clock::time_point since;
+    const auto now = std::chrono::steady_clock::now();
+    if (tries == 0) since = now;
+    if (now - since >= std::chrono::milliseconds(reinterpret_cast<intptr_t>(ms))) return 0;
+    ::usleep(1000);
+    return 1;
+}
 
 void WaitWhileBusy(sqlite3* db, int ms) {
     sqlite3_busy_handler(db, PollBusy, reinterpret_cast<void*>(static_cast<intptr_t>(ms)));
@@ -231,7 +239,6 @@ ProfileStore::ProfileStore(const std::string& path, Access access) : path_(path)
     // A profile that is there but cannot be written now is still shown; nothing moves it.
     if (r != OpenResult::Broken && TryReadOnly(path)) {
         notice_ = "Progress cannot be saved now (" + why + "); the game goes on and saves when it can.";
-        saveProblem_ = why;
         return;
     }
     OpenMemory();
@@ -586,6 +593,7 @@ bool ProfileStore::Flush() {
     }
     pending_.clear();
     clearPending_ = false;
+    if (walIno_ == 0) RememberLog();  // the log appears with the first write
     if (failing_) {
         WaitWhileBusy(db_, kBusyTimeoutMs);
         Log("saving to %s works again", path_.c_str());
@@ -642,13 +650,13 @@ void ProfileStore::Reattach() {
         struct stat w;
         const bool ourLog = ::stat((path_ + "-wal").c_str(), &w) == 0 && walIno_ != 0 &&
                             static_cast<uint64_t>(w.st_dev) == walDev_ && static_cast<uint64_t>(w.st_ino) == walIno_;
-        // Closing moves our log into the old file and removes it, so it can never be played over the new
-        // one; a log that is not ours belongs to the new file and stays.
-        if (!ourLog && db_) {
-            int persist = 1;
-            sqlite3_file_control(db_, "main", SQLITE_FCNTL_PERSIST_WAL, &persist);
-        }
+        // SQLite leaves the log of a moved file where it is, and the next opening would play it over the
+        // new file: ours goes (the file it belonged to is gone); one that is not ours belongs to the new file.
         Close();
+        if (ourLog) {
+            ::unlink((path_ + "-wal").c_str());
+            ::unlink((path_ + "-shm").c_str());
+        }
         replaced_ = true;
         SetProblem("the profile file was replaced while the game ran; restart the game to play with it");
         return;

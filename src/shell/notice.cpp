@@ -1,6 +1,7 @@
 #include "shell/notice.h"
 
 #include "battle/companions.h"
+#include "platform/profile_store.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
 
@@ -26,6 +27,16 @@ void ShowPendingNotice(eng::Scene& scene) {
     UIBuild::AddText(t, Pending(), 30, eng::Color::White());
     canvas->AddComponent<DestroySelf>()->destoyDelay = 8;
     Pending().clear();
+}
+
+void NoticeSaveTrouble(const eng::ProfileStore& store, eng::Scene& scene) {
+    static std::string told;
+    const std::string& now = store.saveProblem();
+    if (now == told) return;
+    told = now;
+    if (now.empty()) return;
+    SetNotice("Progress cannot be saved now (" + now + "); keep playing, it is kept until it can be saved.");
+    ShowPendingNotice(scene);
 }
 
 }  // namespace game
