@@ -28,18 +28,22 @@ namespace {
 bool WriteReport(const Options& opt, const eng::Engine& engine, const Bot* bot) {
     if (opt.reportPath.empty()) return true;
     std::string json = BuildReport(engine, bot ? bot->ReportJson(engine) : std::string()) + "\n";
+    // A full disk shows only when the data leaves the buffer: the close is checked too.
+    bool ok;
     if (opt.reportPath == "-") {
-        std::fwrite(json.data(), 1, json.size(), stdout);
-        std::fflush(stdout);
-        return true;
+        ok = std::fwrite(json.data(), 1, json.size(), stdout) == json.size();
+        ok = std::fflush(stdout) == 0 && ok;
+    } else {
+        std::ofstream f(opt.reportPath, std::ios::binary | std::ios::trunc);
+        f << json;
+        f.close();
+        ok = !f.fail();
     }
-    std::ofstream f(opt.reportPath, std::ios::binary | std::ios::trunc);
-    f << json;
-    if (!f) {
-        std::fprintf(stderr, "tanks: could not write the report to %s\n", opt.reportPath.c_str());
-        return false;
+    if (!ok) {
+        std::fprintf(stderr, "tanks: could not write the report to %s\n",
+                     opt.reportPath == "-" ? "standard output" : opt.reportPath.c_str());
     }
-    return true;
+    return ok;
 }
 
 void WatchProfile(eng::ProfileStore& store, eng::Engine& engine) {
