@@ -238,6 +238,7 @@ ProfileStore::ProfileStore(const std::string& path, Access access) : path_(path)
     }
     // A profile that is there but cannot be written now is still shown; nothing moves it.
     if (r != OpenResult::Broken && TryReadOnly(path)) {
+        Log("%s: opened read-only; changes are kept in memory until it can be written", path.c_str());
         notice_ = "Progress cannot be saved now (" + why + "); the game goes on and saves when it can.";
         return;
     }
@@ -276,7 +277,6 @@ bool ProfileStore::TryReadOnly(const std::string& file) {
         if (!why.empty()) Log("%s: %s", file.c_str(), why.c_str());
         return false;
     }
-    Log("%s: opened read-only; changes are kept in memory until it can be written", file.c_str());
     return true;
 }
 
