@@ -1,6 +1,8 @@
 #include "app/options.h"
 
+#include <cerrno>
 #include <charconv>
+#include <cstdlib>
 #include <system_error>
 
 #include "shell/ad_settings.h"
@@ -39,10 +41,11 @@ static bool ParseU64(const std::string& s, uint64_t& out) {
 // A decimal number ("2", "0.5", "1e2"): no blanks, signs, hex or "inf".
 static bool ParseSeconds(const std::string& s, double& out) {
     if (s.empty() || s[0] < '0' || s[0] > '9') return false;
-    const char* end = s.data() + s.size();
-    double v = 0;
-    const auto [p, ec] = std::from_chars(s.data(), end, v);
-    if (ec != std::errc() || p != end || !(v >= 0) || v > 1e7) return false;
+    if (s.find_first_not_of("0123456789.eE+-") != std::string::npos) return false;
+    errno = 0;
+    char* end = nullptr;
+    const double v = std::strtod(s.c_str(), &end);
+    if (errno != 0 || *end != '\0' || !(v >= 0) || v > 1e7) return false;
     out = v;
     return true;
 }
