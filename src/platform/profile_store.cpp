@@ -194,7 +194,7 @@ ProfileStore::ProfileStore(const std::string& path, Access access) : path_(path)
     if (access == Access::ReadOnly) {
         accessReadOnly_ = true;
         std::string why;
-        OpenResult r = OpenFile(path, why, true);
+        OpenResult r = OpenReading(path, why);
         if (r == OpenResult::Ok) return;
         if (!why.empty()) Log("%s: %s", path.c_str(), why.c_str());
         OpenMemory();
@@ -271,13 +271,23 @@ void ProfileStore::CheckLog(const std::string& file) {
     }
 }
 
+ProfileStore::OpenResult ProfileStore::OpenReading(const std::string& file, std::string& why) {
+    OpenResult r = OpenFile(file, why, true);
+    if (r != OpenResult::Failed) return r;
+    // Reading a log needs its index file, which a full disk or a read-only folder may not allow. Without
+    // a log the file alone is the whole profile, and is read as it stands.
+    struct stat st;
+    const bool noLog = ::stat((file + "-wal").c_str(), &st) != 0 || st.st_size == 0;
+    if (!noLog || ::stat(file.c_str(), &st) != 0) return r;
+    std::string whyNot;
+    return OpenFile(file, whyNot, true, true) == OpenResult::Ok ? OpenResult::Ok : r;
+}
+
 bool ProfileStore::TryReadOnly(const std::string& file) {
     std::string why;
-    if (OpenFile(file, why, true) != OpenResult::Ok) {
-        if (!why.empty()) Log("%s: %s", file.c_str(), why.c_str());
-        return false;
-    }
-    return true;
+    if (OpenReading(file, why) == OpenResult::Ok) return true;
+    if (!why.empty()) Log("%s: %s", file.c_str(), why.c_str());
+    return false;
 }
 
 ProfileStore::~ProfileStore() {
@@ -305,7 +315,8 @@ ProfileStore::OpenResult ProfileStore::OpenOrReplace(const std::string& file, st
     return r == OpenResult::Broken ? OpenResult::Failed : r;  // a new file in the same place failed too
 }
 
-ProfileStore::OpenResult ProfileStore::OpenFile(const std::string& file, std::string& why, bool readOnly) {
+ProfileStore::OpenResult ProfileStore::OpenFile(const std::string& file, std::string& why, bool readOnly,
+                                                bool immutable) {
     if (!readOnly) MakeParents(file);
     struct stat st;
     const bool exists = ::stat(file.c_str(), &st) == 0;
@@ -322,8 +333,23 @@ ProfileStore::OpenResult ProfileStore::OpenFile(const std::string& file, std::st
         return OpenResult::Failed;
     }
     if (!readOnly && exists) CheckLog(file);
-    const int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
-    int rc = sqlite3_open_v2(file.c_str(), &db_, flags, nullptr);
+    int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    std::string name = file;
+    if (immutable) {
+        name = "file:";
+        for (char c : file) {
+            if (c == '%' || c == '?' || c == '#') {
+                char hex[4];
+                std::snprintf(hex, sizeof hex, "%%%02X", static_cast<unsigned char>(c));
+                name += hex;
+            } else {
+                name += c;
+            }
+        }
+        name += "?immutable=1";
+        flags |= SQLITE_OPEN_URI;
+    }
+    int rc = sqlite3_open_v2(name.c_str(), &db_, flags, nullptr);
     if (rc != SQLITE_OK) {
         why = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
         Close();

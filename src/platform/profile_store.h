@@ -91,7 +91,8 @@ private:
     // cannot be used now; never moved.
     enum class OpenResult { Ok, Broken, Busy, Failed, Unusable };
 
-    OpenResult OpenFile(const std::string& file, std::string& why, bool readOnly = false);
+    OpenResult OpenFile(const std::string& file, std::string& why, bool readOnly = false, bool immutable = false);
+    OpenResult OpenReading(const std::string& file, std::string& why);
     bool TryReadOnly(const std::string& file);
     OpenResult OpenOrReplace(const std::string& file, std::string& aside, std::string& why);
     void CheckLog(const std::string& file);

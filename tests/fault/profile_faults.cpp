@@ -2,6 +2,7 @@
 // files, a file swapped while playing, a damaged log, another program's lock, and kills at every write.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -173,6 +174,52 @@ TEST_F(ProfileFaults, TroubleThatIsNotDamageKeepsTheFile) {
         EXPECT_EQ(Extras(), std::vector<std::string>{});
         EXPECT_EQ(DumpFile(path_), "coins=400;sound='off';");
     }
+}
+
+// The same on a real small file system, where the machine lets the test mount one: full, then read-only.
+TEST_F(ProfileFaults, RealFullAndReadOnlyFileSystem) {
+    const std::string mnt = dir_ + "/mnt";
+    fs::create_directory(mnt);
+    if (geteuid() != 0 || mount("tmpfs", mnt.c_str(), "tmpfs", 0, "size=512k") != 0) {
+        GTEST_SKIP() << "no small file system can be mounted here";
+    }
+    struct Unmount {
+        std::string at;
+        ~Unmount() { umount2(at.c_str(), MNT_DETACH); }
+    } unmount{mnt};
+    const std::string path = mnt + "/profile.db";
+    MakeProfile(path, 400);
+    {
+        std::ofstream filler(mnt + "/filler", std::ios::binary);
+        const std::string block(4096, 'f');
+        while (filler.write(block.data(), block.size())) {
+        }
+    }
+    {
+        eng::ProfileStore s(path);
+        EXPECT_EQ(s.GetInt("coins"), 400);
+        s.SetString("big", std::string(64 * 1024, 'b'));
+        EXPECT_FALSE(s.saved());
+        EXPECT_NE(s.saveProblem(), "");
+        EXPECT_EQ(s.GetString("big").size(), 64u * 1024);
+        EXPECT_EQ(Cli({"get", "coins"}, path), 0);
+        fs::remove(mnt + "/filler");
+        for (int i = 0; i < 60 && !s.saved(); ++i) s.Poll();
+        EXPECT_TRUE(s.saved());
+    }
+    ASSERT_EQ(mount(nullptr, mnt.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
+    {
+        eng::ProfileStore s(path);
+        EXPECT_NE(s.notice(), "");
+        EXPECT_EQ(s.GetInt("coins"), 400);
+        EXPECT_EQ(s.GetString("big").size(), 64u * 1024);
+        s.SetInt("coins", 1);
+        EXPECT_FALSE(s.saved());
+        EXPECT_EQ(Cli({"get", "coins"}, path), 0);
+    }
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(mnt)) names.push_back(e.path().filename().string());
+    for (const auto& n : names) EXPECT_EQ(n.find(".broken-"), std::string::npos) << n;
 }
 
 // A file that could not be written is written once it can be, with every change made meanwhile.
