@@ -317,7 +317,6 @@ TEST_F(ProfileStoreTest, BadFileIsKeptAsideAndAFreshProfileStarts) {
         const char* name;
         std::function<void()> make;
         bool broken;
-        bool needsNonRoot;
     };
     std::mt19937 rng(7);
     const Case cases[] = {
@@ -327,8 +326,8 @@ TEST_F(ProfileStoreTest, BadFileIsKeptAsideAndAFreshProfileStarts) {
              for (char& c : junk) c = static_cast<char>(rng());
              Spit(path_, junk);
          },
-         true, false},
-        {"truncated profile", [&] { Spit(path_, Slurp(MakeRealProfile()).substr(0, 100)); }, true, false},
+         true},
+        {"truncated profile", [&] { Spit(path_, Slurp(MakeRealProfile()).substr(0, 100)); }, true},
         {"profile with a damaged page",
          [&] {
              std::string bytes = Slurp(MakeRealProfile());
@@ -336,16 +335,16 @@ TEST_F(ProfileStoreTest, BadFileIsKeptAsideAndAFreshProfileStarts) {
              std::fill(bytes.begin() + 2 * 4096, bytes.end(), '\xee');
              Spit(path_, bytes);
          },
-         true, false},
+         true},
         {"another program's database",
-         [&] { RawExec(path_, "CREATE TABLE t(x); INSERT INTO t VALUES (1), (2);"); }, true, false},
+         [&] { RawExec(path_, "CREATE TABLE t(x); INSERT INTO t VALUES (1), (2);"); }, true},
         {"another program's table named profile",
          [&] {
              RawExec(path_,
                      "CREATE TABLE profile(key TEXT PRIMARY KEY, ival INTEGER, sval TEXT);"
                      "INSERT INTO profile VALUES ('coins', 5, NULL); PRAGMA user_version=1;");
          },
-         true, false},
+         true},
         {"a damaged profile with its log",
          [&] {
              fs::rename(MakeRealProfile(), path_);
@@ -360,12 +359,11 @@ TEST_F(ProfileStoreTest, BadFileIsKeptAsideAndAFreshProfileStarts) {
              ASSERT_TRUE(fs::exists(path_ + "-wal"));
              Spit(path_, std::string(100, '\x01'));
          },
-         true, false},
-        {"an empty file", [&] { Spit(path_, ""); }, false, false},
+         true},
+        {"an empty file", [&] { Spit(path_, ""); }, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.needsNonRoot && geteuid() == 0) continue;  // root reads any file
         TearDown();
         SetUp();
         c.make();
