@@ -684,7 +684,7 @@ void ProfileStore::Reattach() {
             ::unlink((path_ + "-shm").c_str());
         }
         replaced_ = true;
-        SetProblem("the profile file was replaced while the game ran; restart the game to play with it");
+        SetProblem("the profile was replaced while the game ran; restart to use it");
         return;
     }
     Log("%s was removed while the game ran; writing the profile again", path_.c_str());

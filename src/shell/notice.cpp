@@ -35,7 +35,7 @@ void NoticeSaveTrouble(const eng::ProfileStore& store, eng::Scene& scene) {
     if (now == told) return;
     told = now;
     if (now.empty()) return;
-    SetNotice("Progress cannot be saved now (" + now + "); keep playing, it is kept until it can be saved.");
+    SetNotice("Progress cannot be saved now: " + now + ".");
     ShowPendingNotice(scene);
 }
 
