@@ -26,6 +26,10 @@ int main(int argc, char** argv) {
     }
     if (opt->help) {
         std::fputs(game::UsageText(), stdout);
+        game::RegisterAllScenes();
+        std::string names;
+        for (const auto& n : eng::Engine::SceneNames()) names += (names.empty() ? "" : ", ") + n;
+        std::printf("\n  scenes (for --scene): %s\n", names.c_str());
         return 0;
     }
     if (opt->version) {

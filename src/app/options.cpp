@@ -1,7 +1,9 @@
 #include "app/options.h"
 
 #include <cerrno>
+#include <charconv>
 #include <cstdlib>
+#include <system_error>
 
 #include "shell/ad_settings.h"
 
@@ -29,32 +31,39 @@ const char* UsageText() {
            "                     (default: $TANKS_AD_REWARDED_ID, else the built-in one)\n";
 }
 
+// Plain decimal digits only: no blanks, signs or hex, and nothing past the end of the type.
 static bool ParseU64(const std::string& s, uint64_t& out) {
-    if (s.empty() || s[0] == '-' || s[0] == '+') return false;
-    errno = 0;
-    char* end = nullptr;
-    unsigned long long v = std::strtoull(s.c_str(), &end, 10);
-    if (errno != 0 || *end != '\0') return false;
-    out = v;
-    return true;
+    const char* end = s.data() + s.size();
+    const auto [p, ec] = std::from_chars(s.data(), end, out);
+    return !s.empty() && s[0] >= '0' && s[0] <= '9' && ec == std::errc() && p == end;
 }
 
+// A decimal number ("2", "0.5", "1e2"): no blanks, signs, hex or "inf".
 static bool ParseSeconds(const std::string& s, double& out) {
-    if (s.empty()) return false;
+    if (s.empty() || s[0] < '0' || s[0] > '9') return false;
+    if (s.find_first_not_of("0123456789.eE+-") != std::string::npos) return false;
     errno = 0;
     char* end = nullptr;
-    double v = std::strtod(s.c_str(), &end);
+    const double v = std::strtod(s.c_str(), &end);
     if (errno != 0 || *end != '\0' || !(v >= 0) || v > 1e7) return false;
     out = v;
     return true;
 }
 
-static bool ParseScreen(const std::string& s, int& w, int& h) {
+// Landscape from 4:3 to 5:2: outside that the menu's buttons no longer fit (a 4096x64 strip could never
+// start a battle).
+static bool ParseScreen(const std::string& s, int& w, int& h, std::string& why) {
     auto x = s.find('x');
-    if (x == std::string::npos) return false;
     uint64_t a = 0, b = 0;
-    if (!ParseU64(s.substr(0, x), a) || !ParseU64(s.substr(x + 1), b)) return false;
-    if (a < 64 || b < 64 || a > 16384 || b > 16384) return false;
+    if (x == std::string::npos || !ParseU64(s.substr(0, x), a) || !ParseU64(s.substr(x + 1), b) || a < 64 ||
+        b < 64 || a > 16384 || b > 16384) {
+        why = "--screen needs WIDTHxHEIGHT in pixels (64 to 16384), not \"" + s + "\"";
+        return false;
+    }
+    if (a * 3 < b * 4 || a * 2 > b * 5) {
+        why = "--screen " + s + " is not a playable shape: the width must be 4:3 to 5:2 of the height";
+        return false;
+    }
     w = static_cast<int>(a);
     h = static_cast<int>(b);
     return true;
@@ -68,6 +77,10 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             error = "option " + opt + " needs a value";
             return nullptr;
         }
+        if (args[i + 1].empty()) {  // an unset shell variable, most likely
+            error = "option " + opt + " needs a value, not an empty one";
+            return nullptr;
+        }
         return &args[++i];
     };
     if (!args.empty() && args[0] == "profile") {
@@ -79,10 +92,6 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         if (a == "--profile") {
             auto* v = value(a);
             if (!v) return std::nullopt;
-            if (v->empty()) {
-                error = "--profile needs a path";
-                return std::nullopt;
-            }
             o.profilePath = *v;
         } else if (o.profileCommand) {
             o.profileArgs.push_back(a);
@@ -94,17 +103,14 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             auto* v = value(a);
             if (!v) return std::nullopt;
             if (!ParseU64(*v, o.seed)) {
-                error = "--seed needs a whole number, not \"" + *v + "\"";
+                error = "--seed needs a whole number from 0 to 18446744073709551615, not \"" + *v + "\"";
                 return std::nullopt;
             }
             o.seedGiven = true;
         } else if (a == "--screen") {
             auto* v = value(a);
             if (!v) return std::nullopt;
-            if (!ParseScreen(*v, o.screenW, o.screenH)) {
-                error = "--screen needs WIDTHxHEIGHT in pixels (64 to 16384), not \"" + *v + "\"";
-                return std::nullopt;
-            }
+            if (!ParseScreen(*v, o.screenW, o.screenH, error)) return std::nullopt;
         } else if (a == "--headless") {
             o.headless = true;
         } else if (a == "--bot") {

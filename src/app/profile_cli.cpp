@@ -72,8 +72,16 @@ int RunProfileCommand(const std::vector<std::string>& args, const std::string& p
         }
     }
 
-    eng::ProfileStore store(profilePath);
+    // Reading never creates, moves or changes a file.
+    const bool reading = verb == "list" || verb == "get";
+    eng::ProfileStore store(profilePath, reading ? eng::ProfileStore::Access::ReadOnly
+                                                 : eng::ProfileStore::Access::ReadWrite);
+    if (store.unusable()) {
+        err << "profile " << verb << ": " << profilePath << " cannot be used: it is not a regular file\n";
+        return 2;
+    }
     if (!store.notice().empty()) err << store.notice() << '\n';
+    if (reading && !store.notice().empty()) return 1;  // the file is there but could not be read
 
     if (verb == "list") {
         for (const auto& e : store.List()) {

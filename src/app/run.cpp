@@ -29,18 +29,27 @@ namespace {
 bool WriteReport(const Options& opt, const eng::Engine& engine, const Bot* bot) {
     if (opt.reportPath.empty()) return true;
     std::string json = BuildReport(engine, bot ? bot->ReportJson(engine) : std::string()) + "\n";
+    // A full disk shows only when the data leaves the buffer: the close is checked too.
+    bool ok;
     if (opt.reportPath == "-") {
-        std::fwrite(json.data(), 1, json.size(), stdout);
-        std::fflush(stdout);
-        return true;
+        ok = std::fwrite(json.data(), 1, json.size(), stdout) == json.size();
+        ok = std::fflush(stdout) == 0 && ok;
+    } else {
+        std::ofstream f(opt.reportPath, std::ios::binary | std::ios::trunc);
+        f << json;
+        f.close();
+        ok = !f.fail();
     }
-    std::ofstream f(opt.reportPath, std::ios::binary | std::ios::trunc);
-    f << json;
-    if (!f) {
-        std::fprintf(stderr, "tanks: could not write the report to %s\n", opt.reportPath.c_str());
-        return false;
+    if (!ok) {
+        std::fprintf(stderr, "tanks: could not write the report to %s\n",
+                     opt.reportPath == "-" ? "standard output" : opt.reportPath.c_str());
     }
-    return true;
+    return ok;
+}
+
+void WatchProfile(eng::ProfileStore& store, eng::Engine& engine) {
+    store.Poll();
+    if (engine.scene()) NoticeSaveTrouble(store, *engine.scene());
 }
 
 uint64_t SeedOf(const Options& opt) {
@@ -79,7 +88,10 @@ int RunHeadless(const Options& opt, eng::ProfileStore& store, const std::string&
     double seconds = opt.seconds >= 0 ? opt.seconds : 10;
     const double dt = 1.0 / 60.0;
     // Game time stands still while paused; real time bounds the run all the same.
-    while (engine.time + 1e-9 < seconds && engine.realTime < seconds * 4 + 60) engine.Frame(dt);
+    while (engine.time + 1e-9 < seconds && engine.realTime < seconds * 4 + 60) {
+        engine.Frame(dt);
+        WatchProfile(store, engine);
+    }
     return WriteReport(opt, engine, session.bot.get()) ? 0 : 1;
 }
 
@@ -120,6 +132,7 @@ int RunWindowed(const Options& opt, eng::ProfileStore& store, const std::string&
         if (dt <= 0) dt = 1.0 / 240;
         if (!opt.screenshotPath.empty()) dt = 1.0 / 60;  // a screenshot shows the same moment every run
         engine.Frame(dt);
+        WatchProfile(store, engine);
         if (opt.seconds >= 0 && (engine.time + 1e-9 >= opt.seconds || engine.realTime > opt.seconds * 4 + 60)) {
             if (!opt.screenshotPath.empty()) {
                 int pw = 0, ph = 0;

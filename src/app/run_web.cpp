@@ -115,6 +115,8 @@ void Tick() {
     g->restartClock = false;
     if (dt > kMaxFrame) dt = kMaxFrame;
     e.Frame(dt);
+    g->store->Poll();
+    if (e.scene()) NoticeSaveTrouble(*g->store, *e.scene());
     if (++g->drawn == 1) {
         EM_ASM({
             if (Module.tanksFirstFrame) Module.tanksFirstFrame();

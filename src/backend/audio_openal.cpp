@@ -6,6 +6,8 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <unordered_map>
@@ -20,6 +22,9 @@ namespace {
 constexpr int kPoolSize = 32;
 constexpr int kIndexBits = 12;  // handle = generation << kIndexBits | (index + 1)
 constexpr int kMaxVoices = (1 << kIndexBits) - 1;
+// The master limiter keeps the sum of the playing sounds' peaks below this, so however many effects
+// coincide the mix never clips; one sound alone plays at its own level.
+constexpr float kCeiling = 0.8f;
 
 struct Voice {
     uint32_t generation = 0;
@@ -35,11 +40,13 @@ struct Slot {
     bool loop = false;
     uint64_t started = 0;  // play order, to find the oldest
     ALuint buffer = 0;
+    float peak = 0;  // of its clip
 };
 
 struct CachedBuffer {
     std::weak_ptr<const AudioClip> clip;  // the same address may later hold another clip
     ALuint buffer = 0;
+    float peak = 0;
 };
 
 class OpenALAudio final : public IAudioDevice {
@@ -103,7 +110,8 @@ public:
         if (!v) return;
         Release(*v);
         if (!clip || clip->samples.empty() || clip->sampleRate <= 0) return;
-        ALuint buffer = BufferOf(clip);
+        float peak = 0;
+        ALuint buffer = BufferOf(clip, peak);
         if (!buffer) return;
         int slot = TakeSlot();
         if (slot < 0) return;
@@ -112,11 +120,13 @@ public:
         s.loop = loop;
         s.started = ++playOrder_;
         s.buffer = buffer;
+        s.peak = peak;
         v->slot = slot;
         alSourcei(s.source, AL_BUFFER, static_cast<ALint>(buffer));
         alSourcei(s.source, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
         alSourcef(s.source, AL_GAIN, v->gain);
         alSourcef(s.source, AL_PITCH, v->pitch);
+        Limit();  // before it is heard
         alSourcePlay(s.source);
         if (paused_) alSourcePause(s.source);  // it starts when the output resumes
     }
@@ -128,8 +138,11 @@ public:
     void SetGain(int handle, float gain) override {
         Voice* v = Find(handle);
         if (!v) return;
+        const float was = v->gain;
         v->gain = gain > 0 ? (gain < 1 ? gain : 1) : 0;
-        if (v->slot >= 0) alSourcef(slots_[static_cast<size_t>(v->slot)].source, AL_GAIN, v->gain);
+        if (v->slot < 0) return;
+        if (v->gain > was) Limit();
+        alSourcef(slots_[static_cast<size_t>(v->slot)].source, AL_GAIN, v->gain);
     }
 
     void SetPitch(int handle, float pitch) override {
@@ -144,11 +157,10 @@ public:
         return v && v->slot >= 0 && Busy(slots_[static_cast<size_t>(v->slot)]);
     }
 
+    // Called once a frame: also where the limiter lets go again after loud moments end.
     void SetListenerGain(float gain) override {
-        gain = gain > 0 ? gain : 0;
-        if (gain == listenerGain_) return;
-        listenerGain_ = gain;
-        alListenerf(AL_GAIN, gain);
+        listenerGain_ = gain > 0 ? gain : 0;
+        Limit();
     }
 
     void SetPaused(bool paused) override {
@@ -179,6 +191,17 @@ private:
             slots_.push_back(Slot{src});
         }
         alListenerf(AL_GAIN, listenerGain_);
+    }
+
+    // Master gain: the listener's volume, lowered while the playing sounds' peaks add up past the ceiling.
+    void Limit() {
+        float sum = 0;
+        for (const Slot& s : slots_)
+            if (s.voice >= 0 && Busy(s)) sum += s.peak * voices_[static_cast<size_t>(s.voice)].gain;
+        const float master = listenerGain_ * (sum > kCeiling ? kCeiling / sum : 1);
+        if (master == appliedGain_) return;
+        appliedGain_ = master;
+        alListenerf(AL_GAIN, master);
     }
 
     int Handle(int index) const {
@@ -232,9 +255,10 @@ private:
         return oldest;
     }
 
-    ALuint BufferOf(const ClipRef& clip) {
+    ALuint BufferOf(const ClipRef& clip, float& peak) {
         auto it = buffers_.find(clip.get());
         if (it != buffers_.end()) {
+            peak = it->second.peak;
             if (!it->second.clip.expired()) return it->second.buffer;
             // The clip that was cached here is gone: its buffer must leave every source before deletion.
             for (auto& s : slots_)
@@ -244,10 +268,12 @@ private:
         }
         const auto& in = clip->samples;
         convert_.resize(in.size());
+        peak = 0;
         for (size_t i = 0; i < in.size(); ++i) {
             float f = in[i];
             if (!(f == f)) f = 0;  // NaN
             f = f > 1 ? 1 : (f < -1 ? -1 : f);
+            peak = std::max(peak, std::fabs(f));
             convert_[i] = static_cast<int16_t>(f * 32767.0f);
         }
         ALuint buffer = 0;
@@ -260,7 +286,7 @@ private:
             alDeleteBuffers(1, &buffer);
             return 0;
         }
-        buffers_[clip.get()] = CachedBuffer{clip, buffer};
+        buffers_[clip.get()] = CachedBuffer{clip, buffer, peak};
         return buffer;
     }
 
@@ -273,6 +299,7 @@ private:
     std::vector<int16_t> convert_;
     uint64_t playOrder_ = 0;
     float listenerGain_ = 1;
+    float appliedGain_ = 1;
     bool paused_ = false;
 };
 

@@ -5,6 +5,7 @@
 #include "battle/battle_controller.h"
 #include "battle/enemy_tank.h"
 #include "platform/engine.h"
+#include "shell/profile_keys.h"
 #include "shell/tags.h"
 
 namespace game {
@@ -90,7 +91,7 @@ void TouchedBy(BattleController& bc, const eng::Contact& c) {
     switch (TagOf(c.otherTag)) {
     case Tag::EnemyBullet:
         if (bc.lastBullet == other || bc.shieldOn) return;
-        bc.Hitted(rnd.R(ed - ed / 2, ed + ed / 2));
+        bc.Hitted(rnd.R(ed - ed / 2, Saturate(int64_t{ed} + ed / 2)));
         bc.lastBullet = other;
         break;
     case Tag::Mine: {

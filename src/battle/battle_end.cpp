@@ -20,6 +20,14 @@ void Show(eng::GameObject* o, bool on) {
     if (o) o->SetActive(on);
 }
 
+// The whole reward in one transaction: a crash never pays the coins and loses the gems.
+void PayReward(eng::ProfileStore& store, int times, int coins, int gems, int parts) {
+    eng::ProfileStore::Transaction all(store);
+    store.SetInt(keys::coins, Saturate(ReadCount(store, keys::coins) + int64_t{times} * coins));
+    store.SetInt(keys::gems, Saturate(ReadCount(store, keys::gems) + int64_t{times} * gems));
+    store.SetInt(keys::parts, Saturate(ReadCount(store, keys::parts) + int64_t{times} * parts));
+}
+
 void Say(eng::Text* t, const std::string& s) {
     if (t) t->text = s;
 }
@@ -58,7 +66,7 @@ void BattleController::OpenContinueCanvas() {
     continueUsed = true;
     Say(continueCounterTxt, std::to_string(kContinueSeconds));
     if (continueGemsTxt) {
-        continueGemsTxt->text = "You have " + std::to_string(engine().profile.GetInt(keys::gems)) + " gems";
+        continueGemsTxt->text = "You have " + std::to_string(ReadCount(engine().profile, keys::gems)) + " gems";
         continueGemsTxt->color = eng::Color::Rgb(0xc8d4e0);
     }
     StartRoutine(ContinueCountCorutine());
@@ -139,16 +147,17 @@ void BattleController::OpenfinishCanvas() {
     battleFinished = true;
     auto& e = engine();
     auto& store = e.profile;
+    eng::ProfileStore::Transaction all(store);  // the frontier and the kill count move together
     e.timeScale = 1;
-    int chosen = store.GetInt(keys::choosenLevel);
-    int progress = store.GetInt(keys::progressLevel);
+    int chosen = ReadCount(store, keys::choosenLevel);
+    int progress = ReadCount(store, keys::progressLevel);
     // The boss stage was reached: 15, or 16 once the boss fell.
     if (level > 14) {
         if (chosen == progress) {
-            parts += 5 * chosen;
+            parts = Saturate(parts + 5 * int64_t{chosen});
             gems += e.random.R(2, 5);
             coins += e.random.R(22, 44);
-            store.SetInt(keys::progressLevel, chosen + 1);
+            store.SetInt(keys::progressLevel, Saturate(int64_t{chosen} + 1));
         } else {
             parts += e.random.R(20, 35);
             gems += e.random.R(2, 5);
@@ -165,12 +174,12 @@ void BattleController::OpenfinishCanvas() {
     Say(finishCoinsTxt, std::to_string(coins));
     Say(finishGemsTxt, std::to_string(gems));
     Say(finishPartsTxt, std::to_string(parts));
-    Say(finishCoinsX2Txt, std::to_string(coins * 2));
-    Say(finishGemsX2Txt, std::to_string(gems * 2));
-    Say(finishPartsX2Txt, std::to_string(parts * 2));
+    Say(finishCoinsX2Txt, std::to_string(Saturate(int64_t{coins} * 2)));
+    Say(finishGemsX2Txt, std::to_string(Saturate(int64_t{gems} * 2)));
+    Say(finishPartsX2Txt, std::to_string(Saturate(int64_t{parts} * 2)));
     if (finishLvlProgressfill) finishLvlProgressfill->fillAmount = static_cast<float>(level) / 15.0f;
     Say(finishLvlProgressTxt, std::to_string(level) + "/16");
-    store.SetInt(keys::kill100, store.GetInt(keys::kill100) + enemyKilledCount);
+    store.SetInt(keys::kill100, Saturate(int64_t{ReadCount(store, keys::kill100)} + enemyKilledCount));
 
     BattleRecord r;
     r.choosenLevel = choosenLevel;
@@ -189,10 +198,7 @@ void BattleController::ClaimReward() {
     PlayClickSound();
     if (!battleFinished || rewardClaimed) return;
     rewardClaimed = true;
-    auto& store = engine().profile;
-    store.SetInt(keys::coins, store.GetInt(keys::coins) + coins);
-    store.SetInt(keys::gems, store.GetInt(keys::gems) + gems);
-    store.SetInt(keys::parts, store.GetInt(keys::parts) + parts);
+    PayReward(engine().profile, 1, coins, gems, parts);
     BattleLog::SetClaim(battleLogIndex, "single");
     engine().LoadScene("Menu");
 }
@@ -200,10 +206,7 @@ void BattleController::ClaimReward() {
 void BattleController::RewardAdsClaimX2() {
     if (!battleFinished || rewardClaimed) return;
     rewardClaimed = true;
-    auto& store = engine().profile;
-    store.SetInt(keys::coins, store.GetInt(keys::coins) + 2 * coins);
-    store.SetInt(keys::gems, store.GetInt(keys::gems) + 2 * gems);
-    store.SetInt(keys::parts, store.GetInt(keys::parts) + 2 * parts);
+    PayReward(engine().profile, 2, coins, gems, parts);
     BattleLog::SetClaim(battleLogIndex, "double");
     engine().LoadScene("Menu");
 }

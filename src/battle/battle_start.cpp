@@ -112,7 +112,7 @@ void BattleController::Start() {
     // 10.
     rb = gameObject().GetComponent<eng::RigidBody2D>();
     // 11. The first map level starts as if eleven stages were cleared.
-    choosenLevel = store.GetInt(keys::choosenLevel);
+    choosenLevel = ReadCount(store, keys::choosenLevel);
     if (choosenLevel == 0) level = 11;
     // 12-13.
     SetBgEnvi();
@@ -133,7 +133,7 @@ void BattleController::Start() {
         taranUpgraded = true;
         enemyDmg = 6;
     } else {
-        enemyDmg = 5 * choosenLevel + 10;
+        enemyDmg = Saturate(5 * int64_t{choosenLevel} + 10);
     }
     // 17. Tank stats.
     if (TestMode) {
@@ -151,7 +151,7 @@ void BattleController::Start() {
         bulletBurbChance += s.burnBonus;
     }
     // 18. Upgrade bonus.
-    int up = store.GetInt(TankKey(activeTank));
+    int up = ReadCount(store, TankKey(activeTank));
     if (up == 1) playerDmg += 15, hp += 100;
     else if (up == 2) playerDmg += 30, hp += 200;
     // 19.

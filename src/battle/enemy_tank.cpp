@@ -87,18 +87,18 @@ EnemyHost* EnemyTankController::Host() const {
 // ---- Set-up --------------------------------------------------------------------------------------
 
 void EnemyTankController::Start() {
-    int L = engine().profile.GetInt(keys::choosenLevel);
+    const int L = ReadCount(engine().profile, keys::choosenLevel);
     if (L <= 1) {
         hp = 100;
         bulletSpeed = 8;
         shootRateMin -= 0.2f;
     } else {
-        hp = 100 + 50 * L;
+        hp = Saturate(100 + 50 * int64_t{L});
         bulletSpeed = 10;
     }
     if (EnemyHost* h = FindEnemyHost(scene())) player_ = h->HostTarget();
     if (auto* body = gameObject().GetChild(0)) animator = body->GetComponent<eng::Animator>();
-    if (L >= 1 && boss) hp *= 3;
+    if (L >= 1 && boss) hp = Saturate(int64_t{hp} * 3);
     startHp = hp;
     DrawPattern(L);
     if (flameMaker && flameThrower) flameThrower->SetActive(true);

@@ -35,7 +35,7 @@ const eng::MethodTable& LevelController::MethodsOf() {
 
 void LevelController::Start() {
     auto& store = engine().profile;
-    progressLevel = store.GetInt(keys::progressLevel);
+    progressLevel = ReadCount(store, keys::progressLevel);
     level = std::atoi(gameObject().name.c_str());
     eng::GameObject& node = gameObject();
     for (eng::Image* dot : trail)

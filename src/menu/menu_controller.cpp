@@ -53,7 +53,7 @@ const eng::MethodTable& MenuController::MethodsOf() {
 
 void MenuController::Start() {
     auto& store = engine().profile;
-    level = store.GetInt(keys::progressLevel);
+    level = ReadCount(store, keys::progressLevel);
     if (levelTxt) levelTxt->text = std::to_string(level);
     WriteDefault(store, TankKey(0), 0);
     clickSound = gameObject().GetComponent<eng::AudioSource>();
@@ -62,9 +62,9 @@ void MenuController::Start() {
     // The upgrade screen stores its own, shorter range here: anything past the roster shows tank 0.
     choosenTank = ReadIndex(store, keys::activeTank, kRosterTanks);
     WriteFirstRunDefaults(store, {keys::hp, keys::dmg, keys::coins, keys::parts, keys::gems});
-    coins = store.GetInt(keys::coins);
-    parts = store.GetInt(keys::parts);
-    gems = store.GetInt(keys::gems);
+    coins = ReadCount(store, keys::coins);
+    parts = ReadCount(store, keys::parts);
+    gems = ReadCount(store, keys::gems);
     SetUIStats();
     ShowTank(choosenTank, false);
     ChangeUpgradeStats();
@@ -97,7 +97,7 @@ void MenuController::Update() {
     if (markerChecked_) return;
     markerChecked_ = true;
     if (markerPlaced_) return;
-    const int chosen = engine().profile.GetInt(keys::choosenLevel);
+    const int chosen = ReadCount(engine().profile, keys::choosenLevel);
     for (auto& o : scene().objects())
         if (auto* lc = o->GetComponent<LevelController>(); lc && lc->level == chosen && !lc->locked()) {
             auto* rt = o->GetComponent<eng::RectTransform>();
@@ -175,9 +175,9 @@ void MenuController::SetUIStats() {
 
 void MenuController::UpdateStats() {
     auto& store = engine().profile;
-    coins = store.GetInt(keys::coins);
-    parts = store.GetInt(keys::parts);
-    gems = store.GetInt(keys::gems);
+    coins = ReadCount(store, keys::coins);
+    parts = ReadCount(store, keys::parts);
+    gems = ReadCount(store, keys::gems);
     SetUIStats();
 }
 

@@ -25,7 +25,7 @@ void Say(eng::Text* t, const std::string& s) {
 }
 
 bool KillsReady(const eng::ProfileStore& store, const eng::Clock& clock) {
-    return !ClaimedToday(store, keys::kill100Day, clock) && store.GetInt(keys::kill100) >= kKillGoal;
+    return !ClaimedToday(store, keys::kill100Day, clock) && ReadCount(store, keys::kill100) >= kKillGoal;
 }
 }  // namespace
 
@@ -42,7 +42,7 @@ void MenuController::CheckMissionsStatus() {
     anyReady |= !watched;
 
     // 100 kills.
-    const int kills = store.GetInt(keys::kill100);
+    const int kills = ReadCount(store, keys::kill100);
     if (ClaimedToday(store, keys::kill100Day, clock)) {
         Show(kill100ReadyBtn, false);
         Show(kill100WatchedObj, true);
@@ -59,7 +59,7 @@ void MenuController::CheckMissionsStatus() {
     }
 
     // Ten levels since the last claim.
-    const int d = level - store.GetInt(keys::lvl10);
+    const int d = Saturate(int64_t{level} - store.GetInt(keys::lvl10));
     Show(finish10ReadyBtn, true);
     Show(finish10WatchedObj, false);
     bool levelsReady = d >= kLevelsGoal;
@@ -74,6 +74,7 @@ void MenuController::CheckMissionsStatus() {
 void MenuController::Get100KillReward() {
     auto& store = engine().profile;
     if (!KillsReady(store, engine().clock)) return;  // a second tap before the refresh
+    eng::ProfileStore::Transaction all(store);
     coins = Grant(store, keys::coins, kKillReward);
     if (upgradeSound) upgradeSound->Play();
     SetUIStats();
@@ -83,7 +84,8 @@ void MenuController::Get100KillReward() {
 
 void MenuController::Get10LvlReward() {
     auto& store = engine().profile;
-    if (level - store.GetInt(keys::lvl10) < kLevelsGoal) return;
+    if (int64_t{level} - store.GetInt(keys::lvl10) < kLevelsGoal) return;
+    eng::ProfileStore::Transaction all(store);
     parts = Grant(store, keys::parts, kLevelsReward);
     if (upgradeSound) upgradeSound->Play();
     SetUIStats();
@@ -93,6 +95,7 @@ void MenuController::Get10LvlReward() {
 
 void MenuController::GemsAds() {
     auto& store = engine().profile;
+    eng::ProfileStore::Transaction all(store);
     gems = Grant(store, keys::gems, kMenuVideoGems);
     if (upgradeSound) upgradeSound->Play();
     SetUIStats();

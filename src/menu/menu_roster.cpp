@@ -44,7 +44,7 @@ void MenuController::ChangeUpgradeStats() {
         Show(buyBtn, true);
         if (buyCostTxt) buyCostTxt->text = std::to_string(buyCost);
     }
-    const int lvl = store.GetInt(key);
+    const int lvl = ReadCount(store, key);
     if (upgradeBtn && upgradeBtn->activeSelf()) {
         for (int i = 0; i < static_cast<int>(upgradeStars.size()); ++i) {
             if (eng::Image* star = upgradeStars[static_cast<size_t>(i)])
@@ -78,13 +78,14 @@ void MenuController::BuyTank() {
     const std::string key = TankKey(choosenTank);
     // Buying again would reset a paid upgrade level to 0.
     if (store.HasKey(key)) return;
-    parts = store.GetInt(keys::parts);
+    parts = ReadCount(store, keys::parts);
     if (parts < buyCost) {
         if (notEnouthSound) notEnouthSound->Play();
         return;
     }
     if (upgradeSound) upgradeSound->Play();
     parts -= buyCost;
+    eng::ProfileStore::Transaction all(store);
     store.SetInt(key, 0);
     store.SetInt(keys::parts, parts);
     if (partsTxt) partsTxt->text = std::to_string(parts);
@@ -95,13 +96,14 @@ void MenuController::BuyTank() {
 void MenuController::UpgradeTank() {
     auto& store = engine().profile;
     const std::string key = TankKey(choosenTank);
-    const int lvl = store.GetInt(key);
-    coins = store.GetInt(keys::coins);
+    const int lvl = ReadCount(store, key);
+    coins = ReadCount(store, keys::coins);
     if (!store.HasKey(key) || lvl >= kTankMaxUpgrade || coins < kTankUpgradeCost) {
         if (notEnouthSound) notEnouthSound->Play();
     } else {
         if (upgradeSound) upgradeSound->Play();
         coins -= kTankUpgradeCost;
+        eng::ProfileStore::Transaction all(store);
         store.SetInt(keys::coins, coins);
         store.SetInt(key, lvl + 1);
         if (coinsTxt) coinsTxt->text = std::to_string(coins);

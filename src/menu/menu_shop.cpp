@@ -25,9 +25,9 @@ void MenuController::BuyOffer(int i) {
     auto& store = engine().profile;
     game::BuyOffer(store, kMenuOffers[i], upgradeSound, notEnouthSound);
     // The working copies follow the store, whoever else spent meanwhile.
-    coins = store.GetInt(keys::coins);
-    parts = store.GetInt(keys::parts);
-    gems = store.GetInt(keys::gems);
+    coins = ReadCount(store, keys::coins);
+    parts = ReadCount(store, keys::parts);
+    gems = ReadCount(store, keys::gems);
     SetUIStats();
 }
 

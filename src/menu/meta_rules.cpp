@@ -55,17 +55,15 @@ const Offer kShopOffers[kOfferCount] = {
 };
 
 int32_t Grant(eng::ProfileStore& store, const std::string& key, int32_t amount) {
-    // Held at the ends of the range: a huge balance must not wrap round to a debt.
-    int64_t v = static_cast<int64_t>(store.GetInt(key)) + amount;
-    if (v > INT32_MAX) v = INT32_MAX;
-    if (v < INT32_MIN) v = INT32_MIN;
-    store.SetInt(key, static_cast<int32_t>(v));
-    return static_cast<int32_t>(v);
+    const int32_t v = Saturate(int64_t{ReadCount(store, key)} + amount);
+    store.SetInt(key, v);
+    return v;
 }
 
 bool PayOffer(eng::ProfileStore& store, const Offer& offer) {
-    int32_t gems = store.GetInt(keys::gems);
+    int32_t gems = ReadCount(store, keys::gems);
     if (gems < offer.gems) return false;
+    eng::ProfileStore::Transaction all(store);  // paid and granted together, or not at all
     store.SetInt(keys::gems, gems - offer.gems);
     if (offer.coins) Grant(store, keys::coins, offer.coins);
     if (offer.parts) Grant(store, keys::parts, offer.parts);

@@ -64,10 +64,10 @@ void ShopController::CloseShopCanvas() {
 
 void ShopController::SetUIStats() {
     auto& store = engine().profile;
-    coins = store.GetInt(keys::coins);
-    energy = store.GetInt(keys::energy);
-    gems = store.GetInt(keys::gems);
-    parts = store.GetInt(keys::parts);
+    coins = ReadCount(store, keys::coins);
+    energy = ReadCount(store, keys::energy);
+    gems = ReadCount(store, keys::gems);
+    parts = ReadCount(store, keys::parts);
     if (coinsTxt) coinsTxt->text = std::to_string(coins);
     if (partsTxt) partsTxt->text = std::to_string(parts);
     if (energyTxt) energyTxt->text = std::to_string(energy);
@@ -81,6 +81,7 @@ void ShopController::AddEnergy() {
 
 void ShopController::GemsAds() {
     auto& store = engine().profile;
+    eng::ProfileStore::Transaction all(store);
     gems = Grant(store, keys::gems, kShopVideoGems);
     if (buySound) buySound->Play();
     SetUIStats();

@@ -49,9 +49,9 @@ void UpgradeController::Start() {
     WriteFirstRunDefaults(store, {keys::dmg});
     hp = store.GetInt(keys::hp);
     dmg = store.GetInt(keys::dmg);
-    coins = store.GetInt(keys::coins);
-    parts = store.GetInt(keys::parts);
-    gems = store.GetInt(keys::gems);
+    coins = ReadCount(store, keys::coins);
+    parts = ReadCount(store, keys::parts);
+    gems = ReadCount(store, keys::gems);
     Say(hpTxt, hp);
     Say(dmgTxt, dmg);
     Say(coinsTxt, coins);
@@ -129,7 +129,7 @@ void UpgradeController::UnlockTank() {
     // Only a locked tank with a price: a button left showing must not hand out a tank for nothing.
     if (Unlocked(t) || price <= 0) return;
     activeTankCost = price;
-    parts = store.GetInt(keys::parts);
+    parts = ReadCount(store, keys::parts);
     if (parts < activeTankCost) {
         if (notEnouthSound) notEnouthSound->Play();
         return;
@@ -138,6 +138,7 @@ void UpgradeController::UnlockTank() {
     Go(partsIcon);
     Go(tankHolder);
     parts -= activeTankCost;
+    eng::ProfileStore::Transaction all(store);
     store.SetInt(keys::parts, parts);
     store.SetInt(TankKey(t), 1);
     Say(partsTxt, parts);
@@ -155,7 +156,7 @@ void UpgradeController::SetActiveTank() {
 
 void UpgradeController::UpgradeTank() {
     auto& store = engine().profile;
-    coins = store.GetInt(keys::coins);
+    coins = ReadCount(store, keys::coins);
     if (coins < kWorkshopUpgradeCost) {
         if (notEnouthSound) notEnouthSound->Play();
         return;
@@ -167,6 +168,7 @@ void UpgradeController::UpgradeTank() {
     Go(tankHolder);
     Replay();
     coins -= kWorkshopUpgradeCost;
+    eng::ProfileStore::Transaction all(store);
     store.SetInt(keys::coins, coins);
     Say(coinsTxt, coins);
     hp = Grant(store, keys::hp, kWorkshopHpStep);

@@ -14,7 +14,16 @@ bool WritePng(const std::string& path, int w, int h, const std::vector<unsigned 
                      static_cast<size_t>(w > 0 ? w : 0) * static_cast<size_t>(h > 0 ? h : 0) * 4, rgba.size());
         return false;
     }
-    return stbi_write_png(path.c_str(), w, h, 4, rgba.data(), w * 4) != 0;
+    // stb's own file writer reports success on a full disk: write through our FILE and check it.
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    bool ok = stbi_write_png_to_func(
+                  [](void* file, void* data, int size) {
+                      std::fwrite(data, 1, static_cast<size_t>(size), static_cast<FILE*>(file));
+                  },
+                  f, w, h, 4, rgba.data(), w * 4) != 0;
+    ok = !std::ferror(f) && ok;
+    return std::fclose(f) == 0 && ok;
 }
 
 }  // namespace eng

@@ -35,6 +35,7 @@ struct UIState {
     // Draw order of the last layout, back to front. Handles: the frame may destroy elements, or the whole
     // scene, between the layout and the drawing.
     std::vector<Ref<GameObject>> order;
+    std::vector<Ref<GameObject>> sticks;  // fed in the last frame
     bool padPrev[2][3]{};
 };
 UIState& State(Engine& engine) { return engine.context().Get<UIState>(); }
@@ -222,10 +223,13 @@ void ProcessUI(Scene& scene, Engine& engine) {
         if (i < st.captures.size()) st.captures.erase(st.captures.begin() + static_cast<long>(i));
     }
     // Sticks, keys and pad buttons.
+    static thread_local std::vector<Ref<GameObject>> fed;
+    fed.clear();
     for (auto& ref : st.order) {
         GameObject* o = ref.get();
         if (!o || !o->activeInHierarchy()) continue;
         if (auto* js = o->GetComponent<VirtualJoystick>()) {
+            fed.emplace_back(o);
             const Pointer* p = nullptr;
             if (js->pointerId >= 0) {
                 for (auto& q : in.pointers)
@@ -243,6 +247,14 @@ void ProcessUI(Scene& scene, Engine& engine) {
             }
         }
     }
+    // A stick fed last frame and not now (hidden, say, with its canvas) must not go on steering with its
+    // last reading.
+    for (auto& ref : st.sticks) {
+        GameObject* o = ref.get();
+        if (!o || std::find(fed.begin(), fed.end(), ref) != fed.end()) continue;
+        if (auto* js = o->GetComponent<VirtualJoystick>()) js->value = {}, js->pointerId = -1;
+    }
+    st.sticks.swap(fed);
     for (int i = 0; i < 2; ++i) {
         st.padPrev[i][0] = in.padA[i];
         st.padPrev[i][1] = in.padB[i];

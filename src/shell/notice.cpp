@@ -2,6 +2,7 @@
 
 #include "platform/context.h"
 #include "platform/object.h"
+#include "platform/profile_store.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
 
@@ -39,6 +40,20 @@ void ShowPendingNotice(eng::Scene& scene) {
     UIBuild::AddText(t, Pending(), 30, eng::Color::White());
     canvas->AddComponent<DestroySelf>()->delay = 8;
     Pending().clear();
+}
+
+void NoticeSaveTrouble(const eng::ProfileStore& store, eng::Scene& scene) {
+    // What the player was last told, kept by the game context like the pending notice.
+    struct SaveTroubleTold {
+        std::string text;
+    };
+    std::string& told = eng::GameContext::Current().Get<SaveTroubleTold>().text;
+    const std::string& now = store.saveProblem();
+    if (now == told) return;
+    told = now;
+    if (now.empty()) return;
+    SetNotice("Progress cannot be saved now: " + now + ".");
+    ShowPendingNotice(scene);
 }
 
 }  // namespace game

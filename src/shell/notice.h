@@ -4,6 +4,7 @@
 #include <string>
 
 namespace eng {
+class ProfileStore;
 class Scene;
 }
 
@@ -11,4 +12,6 @@ namespace game {
 void SetNotice(const std::string& text);
 // Adds the banner to the scene and clears the message, so it shows once.
 void ShowPendingNotice(eng::Scene& scene);
+// Once a frame: tells the player in `scene` when saving starts failing (once for each new cause).
+void NoticeSaveTrouble(const eng::ProfileStore& store, eng::Scene& scene);
 }  // namespace game

@@ -22,6 +22,11 @@ int GarageProgress(const eng::ProfileStore& store) {
     return v < 0 ? 0 : v > kGarageTanks ? kGarageTanks : static_cast<int>(v);
 }
 
+int32_t ReadCount(const eng::ProfileStore& store, const std::string& key) {
+    const int32_t v = store.GetInt(key);
+    return v < 0 ? 0 : v;
+}
+
 void WriteDefault(eng::ProfileStore& store, const std::string& key, int32_t value) {
     if (!store.HasKey(key)) store.SetInt(key, value);
 }

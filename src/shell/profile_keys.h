@@ -58,6 +58,15 @@ int ReadIndex(const eng::ProfileStore& store, const std::string& key, int count)
 constexpr int kGarageTanks = 6;
 int GarageProgress(const eng::ProfileStore& store);
 
+// Every sum and product of stored values goes through this: held at the ends of the 32-bit range, so a
+// huge balance never wraps round to a debt (or a debt to a fortune).
+constexpr int32_t Saturate(int64_t v) {
+    return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : static_cast<int32_t>(v);
+}
+// A balance, level, kill count or progress as the game uses it: a negative stored value reads as 0, so no
+// screen shows "LEVEL -1" and no map stays locked.
+int32_t ReadCount(const eng::ProfileStore& store, const std::string& key);
+
 // First-run default: writes only into an absent key (a stored 0 is kept).
 void WriteDefault(eng::ProfileStore& store, const std::string& key, int32_t value);
 

@@ -137,6 +137,23 @@ TEST_F(BattleEnd, KillsCountOnceWonOrLost) {
 }
 
 // The countdown: 8, 7, ... 0 a second apart with a tick each, the finish at 9 s.
+// Driving when the tank is destroyed: the controls go away with their canvas, so the wreck stops its drive
+// animation and the engine note falls, whatever the stick read last.
+TEST_F(BattleEnd, TheWreckStopsDrivingWhenTheControlsGo) {
+    Boot();
+    auto& b = bc();
+    ASSERT_NE(b.tankJoystick, nullptr);
+    engine->input.SetKey(eng::Key::D, true);
+    Step(3);
+    ASSERT_GT(b.enginePitchDelta, 0);
+    ASSERT_EQ(b.moveAnimator->GetInteger("animation"), 1);
+    Kill();
+    Step(3);
+    EXPECT_EQ(b.tankJoystick->value, eng::Vec2(0, 0));
+    EXPECT_EQ(b.enginePitchDelta, 0);
+    EXPECT_EQ(b.moveAnimator->GetInteger("animation"), 0);
+}
+
 TEST_F(BattleEnd, CountdownRunsOutIntoTheFinish) {
     Boot();
     Kill();

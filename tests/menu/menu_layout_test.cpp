@@ -73,7 +73,9 @@ TEST_F(Layout, EveryScreenStateOnPhoneShapes) {
     struct Screen {
         int w, h;
     };
-    const Screen screens[] = {{1920, 1080}, {2400, 1080}, {1024, 768}};
+    // Phones, and the ends of what --screen accepts: 4:3 to 5:2, 64 to 16384 pixels.
+    const Screen screens[] = {{1920, 1080}, {2400, 1080}, {1024, 768}, {2560, 1024},
+                              {86, 64},     {160, 64},    {16384, 12288}, {16384, 6554}};
     for (const Screen& sc : screens) {
         SCOPED_TRACE(std::to_string(sc.w) + "x" + std::to_string(sc.h));
         store.DeleteAll();

@@ -2,10 +2,15 @@
 // the changes. The last test plays through the real OpenAL output into OpenAL Soft's wave writer.
 #include "backend/audio_openal.h"
 #include "platform/audio.h"
+#include "platform/engine.h"
+#include "platform/profile_store.h"
+#include "scenes/art.h"
+#include "scenes/game_scenes.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -390,6 +395,58 @@ TEST(OpenALAudio, WaveWriterRecordsPlayPauseResumeAndStop) {
     EXPECT_LT(Rms(w, 0.5, 0.7), 0.01) << "paused";
     EXPECT_GT(Rms(w, 0.9, 1.1), 0.1) << "resumed";
     EXPECT_LT(Rms(w, 1.3, 1.45), 0.01) << "stopped";
+}
+
+// Every sound of a battle scene started together, again and again: the loudest the game can get. The
+// output never reaches full scale.
+TEST(OpenALAudio, ABusyBattleNeverReachesFullScale) {
+    const std::string wav = testing::TempDir() + "tanks_busy_" + std::to_string(static_cast<long>(::getpid())) + ".wav";
+    const std::string conf = wav + ".conf";
+    {
+        std::ofstream c(conf);
+        c << "[general]\ndrivers = wave\n[wave]\nfile = " << wav << "\n";
+    }
+    std::remove(wav.c_str());
+    struct Cleanup {
+        std::string a, b;
+        ~Cleanup() {
+            std::remove(a.c_str());
+            std::remove(b.c_str());
+        }
+    } cleanup{wav, conf};
+    setenv("ALSOFT_CONF", conf.c_str(), 1);
+    setenv("ALSOFT_DRIVERS", "wave", 1);
+    {
+        auto dev = eng::MakeOpenALAudio();
+        if (!dev) GTEST_SKIP() << "OpenAL opened no device";
+        if (!std::ifstream(wav).good()) GTEST_SKIP() << "OpenAL did not pick the wave writer";
+        game::RegisterArt(false);
+        game::RegisterAllScenes();
+        eng::ProfileStore store(":memory:");
+        eng::StandInAdService ads;
+        eng::EngineConfig cfg;
+        eng::Engine engine(cfg, store, ads);
+        engine.log.echo = false;
+        engine.audio = dev.get();
+        engine.LoadScene("Battle");
+        const auto start = std::chrono::steady_clock::now();
+        for (int frame = 0; frame < 180; ++frame) {
+            if (frame % 12 == 0) {
+                for (AudioSource* src : engine.scene()->audioSources()) {
+                    src->volume = 1;
+                    if (src->clip) src->Play();
+                }
+            }
+            engine.Frame(1.0 / 60);
+            std::this_thread::sleep_until(start + std::chrono::duration<double>((frame + 1) / 60.0));
+        }
+    }
+    Wav w;
+    ASSERT_TRUE(ReadWav(wav, w)) << wav;
+    float peak = 0;
+    for (float v : w.samples) peak = std::max(peak, std::fabs(v));
+    EXPECT_GT(peak, 0.05f) << "nothing was heard";
+    EXPECT_LT(peak, 0.999f) << "the mix reached full scale";
 }
 
 }  // namespace

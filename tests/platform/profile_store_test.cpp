@@ -317,7 +317,6 @@ TEST_F(ProfileStoreTest, BadFileIsKeptAsideAndAFreshProfileStarts) {
         const char* name;
         std::function<void()> make;
         bool broken;
-        bool needsNonRoot;
     };
     std::mt19937 rng(7);
     const Case cases[] = {
@@ -327,8 +326,8 @@ TEST_F(ProfileStoreTest, BadFileIsKeptAsideAndAFreshProfileStarts) {
              for (char& c : junk) c = static_cast<char>(rng());
              Spit(path_, junk);
          },
-         true, false},
-        {"truncated profile", [&] { Spit(path_, Slurp(MakeRealProfile()).substr(0, 100)); }, true, false},
+         true},
+        {"truncated profile", [&] { Spit(path_, Slurp(MakeRealProfile()).substr(0, 100)); }, true},
         {"profile with a damaged page",
          [&] {
              std::string bytes = Slurp(MakeRealProfile());
@@ -336,29 +335,16 @@ TEST_F(ProfileStoreTest, BadFileIsKeptAsideAndAFreshProfileStarts) {
              std::fill(bytes.begin() + 2 * 4096, bytes.end(), '\xee');
              Spit(path_, bytes);
          },
-         true, false},
+         true},
         {"another program's database",
-         [&] { RawExec(path_, "CREATE TABLE t(x); INSERT INTO t VALUES (1), (2);"); }, true, false},
+         [&] { RawExec(path_, "CREATE TABLE t(x); INSERT INTO t VALUES (1), (2);"); }, true},
         {"another program's table named profile",
          [&] {
              RawExec(path_,
                      "CREATE TABLE profile(key TEXT PRIMARY KEY, ival INTEGER, sval TEXT);"
                      "INSERT INTO profile VALUES ('coins', 5, NULL); PRAGMA user_version=1;");
          },
-         true, false},
-        {"a folder",
-         [&] {
-             fs::create_directory(path_);
-             Spit(path_ + "/inside.txt", "keep me");
-         },
-         true, false},
-        {"a pipe", [&] { ASSERT_EQ(mkfifo(path_.c_str(), 0600), 0); }, true, false},
-        {"a profile without permissions",
-         [&] {
-             fs::rename(MakeRealProfile(), path_);
-             chmod(path_.c_str(), 0);
-         },
-         true, true},
+         true},
         {"a damaged profile with its log",
          [&] {
              fs::rename(MakeRealProfile(), path_);
@@ -373,12 +359,11 @@ TEST_F(ProfileStoreTest, BadFileIsKeptAsideAndAFreshProfileStarts) {
              ASSERT_TRUE(fs::exists(path_ + "-wal"));
              Spit(path_, std::string(100, '\x01'));
          },
-         true, false},
-        {"an empty file", [&] { Spit(path_, ""); }, false, false},
+         true},
+        {"an empty file", [&] { Spit(path_, ""); }, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.needsNonRoot && geteuid() == 0) continue;  // root reads any file
         TearDown();
         SetUp();
         c.make();
@@ -412,9 +397,9 @@ TEST_F(ProfileStoreTest, BadFileIsKeptAsideAndAFreshProfileStarts) {
 }
 
 TEST_F(ProfileStoreTest, UnmovableBadFileFallsBackToFreshFile) {
-    // A name so long that "<name>.broken-<time>" is not a valid file name, so the folder cannot be moved.
+    // A name so long that "<name>.broken-<time>" is not a valid file name, so the file cannot be moved.
     const std::string path = dir_ + "/" + std::string(240, 'p');
-    fs::create_directory(path);
+    Spit(path, std::string(5000, '\x33'));
     {
         eng::ProfileStore s(path);
         EXPECT_EQ(s.path(), path + ".fresh");
@@ -425,7 +410,7 @@ TEST_F(ProfileStoreTest, UnmovableBadFileFallsBackToFreshFile) {
     eng::ProfileStore s(path);  // the next start finds the progress again
     EXPECT_EQ(s.path(), path + ".fresh");
     EXPECT_EQ(s.GetInt("coins"), 12);
-    EXPECT_TRUE(fs::is_directory(path));
+    EXPECT_EQ(fs::file_size(path), 5000u);
 }
 
 TEST_F(ProfileStoreTest, UnusableLocationKeepsPlayingInMemory) {
@@ -645,10 +630,15 @@ TEST_F(ProfileStoreTest, CommandLine) {
         }
     }
 
-    // A damaged file: the player is told on stderr and the command still works on the fresh profile.
+    // A damaged file: reading commands say so and leave it as it is; a write keeps it aside and starts anew.
     Spit(path_, std::string(3000, '\x5a'));
-    EXPECT_EQ(run({"list"}, out, err, path_), 0);
+    EXPECT_EQ(run({"list"}, out, err, path_), 1);
+    EXPECT_EQ(run({"get", "coins"}, out, err, path_), 1);
     EXPECT_EQ(out, "");
+    EXPECT_NE(err.find("not a readable profile"), std::string::npos) << err;
+    EXPECT_EQ(FindAside(), "");
+    EXPECT_EQ(Slurp(path_), std::string(3000, '\x5a'));
+    EXPECT_EQ(run({"set", "coins", "3"}, out, err, path_), 0);
     EXPECT_NE(err.find("could not be read"), std::string::npos) << err;
     EXPECT_NE(FindAside(), "");
 

@@ -1,6 +1,8 @@
 // Pointer, touch and key routing of the screen-space UI: buttons, blockers and the floating drive stick.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "headless_fixture.h"
 #include "platform/engine.h"
 #include "platform/ui.h"
@@ -108,6 +110,43 @@ TEST(EngineUI, TheStickMeasuresFromWhereThePointerLanded) {
         EXPECT_NEAR(hud.stick->Horizontal(), c.value.x, 1e-4);
         EXPECT_NEAR(hud.stick->Vertical(), c.value.y, 1e-4);
         h.engine.input.PointerUp(1, landing + c.drag);
+        h.Step(1);
+        EXPECT_EQ(hud.stick->value, Vec2(0, 0));
+    }
+}
+
+// Held, pushed by a key, or forced by the bot: once its canvas is hidden the stick reads (0, 0), and it
+// is not stuck when shown again.
+TEST(EngineUI, AHiddenStickReadsNothing) {
+    struct Case {
+        const char* name;
+        std::function<void(Headless&, Hud&)> hold;
+    };
+    const Case cases[] = {
+        {"thumb", [](Headless& h, Hud&) {
+             h.engine.input.PointerDown(1, Hud::kStick);
+             h.Step(1);
+             h.engine.input.PointerMove(1, Hud::kStick + Vec2{200, 0});
+         }},
+        {"key", [](Headless& h, Hud&) { h.engine.input.SetKey(Key::D, true); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Headless h;
+        std::vector<Event> ev;
+        Hud hud = LoadHud(h, &ev);
+        c.hold(h, hud);
+        h.Step(1);
+        ASSERT_EQ(hud.stick->value, Vec2(1, 0));
+        GameObject* canvas = h.engine.scene()->Find("Hud");
+        canvas->SetActive(false);
+        h.Step(1);
+        EXPECT_EQ(hud.stick->value, Vec2(0, 0));
+        h.Step(10);
+        EXPECT_EQ(hud.stick->value, Vec2(0, 0));
+        h.engine.input.SetKey(Key::D, false);
+        h.engine.input.PointerUp(1, Hud::kStick);
+        canvas->SetActive(true);
         h.Step(1);
         EXPECT_EQ(hud.stick->value, Vec2(0, 0));
     }

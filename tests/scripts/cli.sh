@@ -86,6 +86,14 @@ errors=(
     "1;ad-rewarded-id|39a2046;--ad-rewarded-id 39a2046 --headless --seconds 1 --profile $e"
     "-;;--ad-transition-id"
     "-;;profile set coins 99999999999 --profile $e"
+    "1;seed;--seed 0x10 --headless --seconds 1 --profile $e"
+    "1;seed;--seed -1 --headless --seconds 1 --profile $e"
+    "1;seed;--seed 18446744073709551616 --headless --seconds 1 --profile $e"
+    "1;seconds;--headless --seconds 0x10 --profile $e"
+    "1;seconds;--headless --seconds inf --profile $e"
+    "1;screen|4096x64;--screen 4096x64 --headless --seconds 1 --profile $e"
+    "1;screen;--screen 640x640 --headless --seconds 1 --profile $e"
+    "1;screen;--screen 0x10x0x10 --headless --seconds 1 --profile $e"
 )
 for case in "${errors[@]}"; do
     IFS=';' read -r want_lines pattern argline <<<"$case"
@@ -99,6 +107,51 @@ for case in "${errors[@]}"; do
     [ -z "$why" ]
     verdict "tanks ${argline//$tmp/\$tmp} -> exit 2${why:+ (${why#; })}"
 done
+
+# Values the table cannot spell: empty ones, and numbers after a blank.
+bad_values=(--scene "" --report "" --screenshot "" --profile "" --seed "" --seed " 5" --seconds " 1"
+    --screen " 640x480" --screen "640x 480")
+for ((i = 0; i < ${#bad_values[@]}; i += 2)); do
+    opt=${bad_values[i]} value=${bad_values[i + 1]}
+    run "$opt" "$value" --headless --seconds 1 --profile "$e"
+    [ "$rc" -eq 2 ] && [ -n "$err" ] && [ "$(lines "$out" "$err")" -eq 1 ]
+    verdict "tanks $opt '$value' -> exit 2 with one line"
+done
+
+# ---- output that cannot be written is an error, never an empty success
+for target in /dev/full "$tmp/no/such/folder/r.json"; do
+    run --headless --seconds 0.2 --profile "$e" --report "$target"
+    [ "$rc" -ne 0 ] && grep -q "could not write" <<<"$err"
+    verdict "--report ${target//$tmp/\$tmp} that cannot be written exits non-zero and says so"
+done
+rc=0
+timeout 120 "$exe" --headless --seconds 0.2 --profile "$e" --report - >/dev/full 2>"$tmp/err" || rc=$?
+err=$(<"$tmp/err")
+[ "$rc" -ne 0 ] && grep -q "could not write" <<<"$err"
+verdict "--report - into a full standard output exits non-zero and says so"
+if command -v xvfb-run >/dev/null; then
+    rc=0
+    timeout 120 xvfb-run -a "$exe" --seconds 0.2 --profile "$e" --screen 320x240 --screenshot /dev/full \
+        >"$tmp/out" 2>"$tmp/err" || rc=$?
+    err=$(<"$tmp/err")
+    [ "$rc" -ne 0 ] && grep -q "could not save the screenshot" <<<"$err"
+    verdict "--screenshot /dev/full exits non-zero and says so"
+fi
+
+# ---- a profile path that is not a file: left alone, exit 2
+mkdir "$tmp/folder.db"
+mkfifo "$tmp/pipe.db"
+ln -s /dev/null "$tmp/null.db"
+for target in "$tmp/folder.db" "$tmp/pipe.db" "$tmp/null.db"; do
+    for cmd in "list" "get coins" "set coins 1"; do
+        read -ra words <<<"$cmd"
+        run profile "${words[@]}" --profile "$target"
+        [ "$rc" -eq 2 ] && grep -q "cannot be used" <<<"$err" && [ -z "$(ls -d "$target".* 2>/dev/null)" ]
+        verdict "profile $cmd on ${target//$tmp/\$tmp} (not a file) exits 2 and leaves it"
+    done
+done
+[ -d "$tmp/folder.db" ] && [ -p "$tmp/pipe.db" ] && [ -L "$tmp/null.db" ] && [ -c /dev/null ]
+verdict "nothing at those paths was moved or replaced"
 
 # ---- the profile commands
 run profile list --profile "$p"
@@ -156,10 +209,13 @@ run profile set coins 8
 verdict "without XDG_DATA_HOME it lives in ~/.local/share/tank-battle/profile.db"
 export XDG_DATA_HOME=$saved
 
-# ---- a damaged profile is kept aside and a fresh one starts
+# ---- a damaged profile: reading commands leave it; a write keeps it aside and a fresh one starts
 broken=$tmp/broken.db
 printf 'these bytes are not a profile\n%.0s' {1..200} >"$broken"
 cp "$broken" "$tmp/original"
+run profile get coins --profile "$broken"
+[ "$rc" -eq 1 ] && cmp -s "$broken" "$tmp/original" && [ -z "$(ls "$broken".* 2>/dev/null)" ]
+verdict "profile get on a damaged profile says so, exits 1 and leaves the file as it is"
 run profile set coins 3 --profile "$broken"
 aside=""
 for f in "$broken".broken-*; do [ -e "$f" ] && aside=$f && break; done
