@@ -30,7 +30,7 @@
 #include "menu/upgrade_controller.h"
 #include "platform/engine.h"
 #include "platform/profile_store.h"
-#include "scenes/art.h"
+#include "assets/art.h"
 #include "scenes/game_scenes.h"
 #include "shell/notice.h"
 #include "shell/profile_keys.h"

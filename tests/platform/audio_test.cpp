@@ -4,7 +4,7 @@
 #include "platform/audio.h"
 #include "platform/engine.h"
 #include "platform/profile_store.h"
-#include "scenes/art.h"
+#include "assets/art.h"
 #include "scenes/game_scenes.h"
 
 #include <gtest/gtest.h>
