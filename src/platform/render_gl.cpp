@@ -1,6 +1,7 @@
 #include "platform/render_gl.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
@@ -376,6 +377,43 @@ GLuint Compile(GLenum type, const char* src) {
     return s;
 }
 
+// Area of a convex quad in clip space after clipping to the screen, in screens (the screen is 2 x 2).
+float ScreenShare(const GlRenderer::Vertex* v) {
+    struct P {
+        float x, y;
+    };
+    P a[8], b[8];
+    int n = 4;
+    for (int i = 0; i < 4; ++i) a[i] = {v[i].x, v[i].y};
+    // Inside of each edge: x >= -1, x <= 1, y >= -1, y <= 1.
+    for (int edge = 0; edge < 4 && n > 0; ++edge) {
+        auto d = [edge](const P& p) {
+            const float c = edge < 2 ? p.x : p.y;
+            return (edge % 2 == 0) ? c + 1 : 1 - c;
+        };
+        int m = 0;
+        for (int i = 0; i < n; ++i) {
+            const P& p = a[i];
+            const P& q = a[(i + 1) % n];
+            const float dp = d(p), dq = d(q);
+            if (dp >= 0) b[m++] = p;
+            if ((dp >= 0) != (dq >= 0)) {
+                const float t = dp / (dp - dq);
+                b[m++] = {p.x + (q.x - p.x) * t, p.y + (q.y - p.y) * t};
+            }
+        }
+        n = m;
+        std::copy(b, b + m, a);
+    }
+    float twice = 0;
+    for (int i = 0; i < n; ++i) {
+        const P& p = a[i];
+        const P& q = a[(i + 1) % n];
+        twice += p.x * q.y - q.x * p.y;
+    }
+    return std::fabs(twice) * 0.125f;
+}
+
 inline uint8_t ToByte(float v) { return static_cast<uint8_t>(std::lround(Clamp01(v) * 255.0f)); }
 inline uint32_t PackColor(const Color& c) {
     return uint32_t{ToByte(c.r)} | uint32_t{ToByte(c.g)} << 8 | uint32_t{ToByte(c.b)} << 16 |
@@ -476,6 +514,7 @@ void GlRenderer::Push4(const Proj& pr, const Vec2 p[4], const Vec2 uv[4], uint32
         v.sdf = sdf, v.edge = edge, v.soft = soft, v.unused = 0;
         verts_.push_back(v);
     }
+    stats_.painted += ScreenShare(&verts_[verts_.size() - 4]);
 }
 
 void GlRenderer::EmitQuad(const DrawQuad& q, const Proj& pr) {
@@ -624,6 +663,11 @@ void GlRenderer::Render(const DrawList& list) {
     if (!packed_ || Sprites::Generation() != generation_) Repack();
     const int w = std::max(1, list.screenW), h = std::max(1, list.screenH);
     verts_.clear();
+    const auto now = std::chrono::steady_clock::now();
+    if (frames_ > 0) stats_.frameMs = std::chrono::duration<float, std::milli>(now - lastFrame_).count();
+    lastFrame_ = now;
+    ++frames_;
+    stats_.painted = 0;
 
     const float ortho = list.orthoSize > 0 ? list.orthoSize : 1;
     const float halfW = ortho * static_cast<float>(w) / static_cast<float>(h);
@@ -640,6 +684,8 @@ void GlRenderer::Render(const DrawList& list) {
     glClearColor(list.clear.r, list.clear.g, list.clear.b, 1);
     glClear(GL_COLOR_BUFFER_BIT);
     Flush();
+    stats_.quads = static_cast<int>(verts_.size() / 4);
+    stats_.drawCalls = drawCalls_;
     lastW_ = w;
     lastH_ = h;
 }

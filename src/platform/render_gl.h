@@ -4,6 +4,7 @@
 // The CPU half (painting, packing, glyph baking) builds without a GL context, for the tests.
 #include <GLES2/gl2.h>
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -85,6 +86,7 @@ public:
     bool ReadPixels(int& w, int& h, std::vector<unsigned char>& rgba) override;
 
     int drawCalls() const { return drawCalls_; }  // of the last frame
+    const RenderStats* stats() const override { return &stats_; }
     const AtlasPage& atlas() const { return page_; }
 
     struct Vertex {
@@ -116,6 +118,9 @@ private:
     std::vector<Vertex> verts_;
     int lastW_ = 0, lastH_ = 0;
     int drawCalls_ = 0;
+    RenderStats stats_;
+    uint64_t frames_ = 0;
+    std::chrono::steady_clock::time_point lastFrame_;
 };
 
 }  // namespace eng
