@@ -7,6 +7,7 @@
 //   RENDER_BENCH_FRAMES=N               frames measured per case (default 600)
 //   RENDER_BENCH_SECONDS=S              game seconds of the rendered battle for its peak RSS (default 60)
 //   RENDER_BENCH_SIZE=WxH               screen (default 1920x1080)
+//   RENDER_BENCH_PAINTERS=1             also where each scene's painted area goes, by sprite
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 #include <GLES2/gl2.h>
@@ -236,6 +237,32 @@ Result SceneLoop(const Config& c, const std::string& scene, int warmFrames, int 
     }
     s.Into(r);
     r.ok = true;
+    if (std::getenv("RENDER_BENCH_PAINTERS")) {
+        // One more frame, logged: where its painted area goes, biggest first.
+        std::vector<std::pair<eng::SpriteId, float>> log;
+        gl_renderer.paintLog = &log;
+        engine.Frame(1.0 / 60);
+        gl_renderer.paintLog = nullptr;
+        std::vector<std::pair<std::string, float>> by;
+        for (auto& [id, share] : log) {
+            const std::string name = id == eng::kNoSprite ? "(flat colour or text)" : eng::Sprites::Info(id).def.name;
+            auto it = std::find_if(by.begin(), by.end(), [&](auto& e) { return e.first == name; });
+            if (it == by.end()) by.emplace_back(name, share);
+            else it->second += share;
+        }
+        std::sort(by.begin(), by.end(), [](auto& a, auto& b) { return a.second > b.second; });
+        std::printf("%s, painted by sprite:", scene.c_str());
+        for (size_t i = 0; i < by.size() && i < 12; ++i) {
+            const eng::SpriteId id = eng::Sprites::Find(by[i].first);
+            const char* how = "";
+            if (id != eng::kNoSprite) {
+                const eng::SpriteInfo& si = eng::Sprites::Info(id);
+                how = si.opaque ? " (opaque)" : !si.cores.empty() ? " (opaque band)" : "";
+            }
+            std::printf(" %s%s %.3f;", by[i].first.c_str(), how, by[i].second);
+        }
+        std::printf("\n");
+    }
     return r;
 }
 

@@ -33,8 +33,14 @@ struct SpriteDef {
 
 struct SpriteInfo {
     SpriteDef def;
-    // Set by the renderer when it packs the atlas: texture coordinates, 0..1.
+    // Set by the renderer when it packs the atlas: texture coordinates, 0..1, of the part of the picture it
+    // keeps: [s0, s1] x [t0, t1] of the picture, from the bottom-left; the transparent rest is trimmed away.
     float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
+    float s0 = 0, t0 = 0, s1 = 1, t1 = 1;
+    int page = 0;         // atlas page
+    bool opaque = false;  // every kept texel is opaque: drawn without blending
+    // Opaque boxes inside the kept part, s0 t0 s1 t1 each: bands of strips side by side, or a panel's centre.
+    std::vector<float> cores;
     Vec2 WorldSize() const { return {def.w / def.pixelsPerUnit, def.h / def.pixelsPerUnit}; }
 };
 
