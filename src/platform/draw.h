@@ -56,6 +56,8 @@ struct RenderStats {
     int quads = 0;
     float painted = 0;  // screen areas the quads cover, after clipping to the screen: 1 is each pixel once
     float frameMs = 0;  // wall time from the previous frame's start
+    float frameMsMax = 0;  // the longest of those over the run so far
+    long frames = 0;       // rendered so far
 };
 
 // The renderer behind the game: an OpenGL ES 2 / WebGL sprite batch in the real build, nothing headless.

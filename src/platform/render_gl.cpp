@@ -1059,9 +1059,12 @@ void GlRenderer::Render(const DrawList& list) {
     if (!packed_ || Sprites::Generation() != generation_) Repack();
     const int w = std::max(1, list.screenW), h = std::max(1, list.screenH);
     const auto now = std::chrono::steady_clock::now();
-    if (frames_ > 0) stats_.frameMs = std::chrono::duration<float, std::milli>(now - lastFrame_).count();
+    if (frames_ > 0) {
+        stats_.frameMs = std::chrono::duration<float, std::milli>(now - lastFrame_).count();
+        stats_.frameMsMax = std::max(stats_.frameMsMax, stats_.frameMs);
+    }
     lastFrame_ = now;
-    ++frames_;
+    stats_.frames = static_cast<long>(++frames_);
     quads_.clear();
 
     const float ortho = list.orthoSize > 0 ? list.orthoSize : 1;
