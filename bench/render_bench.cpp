@@ -257,7 +257,7 @@ Result SceneLoop(const Config& c, const std::string& scene, int warmFrames, int 
             const char* how = "";
             if (id != eng::kNoSprite) {
                 const eng::SpriteInfo& si = eng::Sprites::Info(id);
-                how = si.opaque ? " (opaque)" : !si.cores.empty() ? " (opaque band)" : "";
+                how = si.opaque ? " (opaque)" : !si.strips.empty() ? " (strips)" : "";
             }
             std::printf(" %s%s %.3f;", by[i].first.c_str(), how, by[i].second);
         }

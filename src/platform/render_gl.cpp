@@ -225,13 +225,14 @@ struct Piece {
     int keepX = 0, keepY = 0;  // top-left of the kept part in it
     bool opaque = false;
     bool empty = false;        // nothing of it shows
-    std::vector<int> cores;    // opaque boxes in the picture, x0 y0 x1 y1 each, [x0, x1) x [y0, y1)
+    std::vector<int> strips;   // per strip, in picture texels: x0 x1, rows y0 y1 that show, rows y0 y1 opaque
 };
 
-// Opaque boxes inside a picture that is not opaque all over, so that what they cover need not be painted:
-// in each narrow strip, its longest run of opaque rows. A box stops a texel short of anything not opaque,
-// so that filtering inside it never reaches a clear texel. Panels: their centre, if it is opaque.
-void FindCores(Pixmap& p, int border, Piece& pc) {
+// Narrow strips of a big picture that is not opaque all over, each with the rows that show in it and its
+// longest run of opaque rows: a strip paints only where it shows, and its opaque band hides what is under
+// it. Every range looks a texel into the neighbouring strips and stops a texel short of clear texels, so
+// filtering samples what it sampled before. Panels: one strip, their centre, when it is opaque.
+void FindStrips(Pixmap& p, int border, Piece& pc) {
     auto opaqueAt = [&](int x, int y) { return Alpha(p.at(x, y)) == 255; };
     if (border > 0) {
         const int b0 = std::max(0, border - 1), bx1 = std::min(p.w, p.w - border + 1), by1 = std::min(p.h, p.h - border + 1);
@@ -239,36 +240,70 @@ void FindCores(Pixmap& p, int border, Piece& pc) {
         for (int y = b0; y < by1; ++y)
             for (int x = b0; x < bx1; ++x)
                 if (!opaqueAt(x, y)) return;
-        pc.cores = {border, border, p.w - border, p.h - border};
+        pc.strips = {border, p.w - border, border, p.h - border, border, p.h - border};
         return;
     }
     const int kx0 = pc.keepX, ky0 = pc.keepY, kx1 = kx0 + pc.px.w, ky1 = ky0 + pc.px.h;
-    const int strip = std::max(16, (kx1 - kx0 + 15) / 16);
+    if (pc.px.w < 32 || pc.px.w * pc.px.h < 16384) return;  // small: one quad costs less than its strips
+    const int strip = std::max(16, pc.px.w / 48);
+    struct S {
+        int x0, x1, v0, v1, c0, c1;
+        long Shown() const { return static_cast<long>(x1 - x0) * (v1 - v0); }
+        long Solid() const { return static_cast<long>(x1 - x0) * std::max(0, c1 - c0); }
+    };
+    std::vector<S> out;
     for (int sx0 = kx0; sx0 < kx1; sx0 += strip) {
         const int sx1 = std::min(kx1, sx0 + strip);
-        // The kept part's own edges are extruded in the atlas: filtering there stays opaque.
+        // The kept part's own edges are extruded in the atlas: filtering there stays as it is.
         const int tx0 = std::max(kx0, sx0 - 1), tx1 = std::min(kx1, sx1 + 1);
+        int v0 = ky1, v1 = ky0;
+        for (int y = ky0; y < ky1; ++y)
+            for (int x = tx0; x < tx1; ++x)
+                if (Alpha(p.at(x, y)) != 0) {
+                    v0 = std::min(v0, y), v1 = std::max(v1, y + 1);
+                    break;
+                }
+        if (v1 <= v0) continue;  // nothing shows here
+        v0 = std::max(ky0, v0 - 1), v1 = std::min(ky1, v1 + 1);
         auto rowOpaque = [&](int y) {
             for (int x = tx0; x < tx1; ++x)
                 if (!opaqueAt(x, y)) return false;
             return true;
         };
         int ra = 0, rb = 0;
-        for (int y = ky0; y < ky1;) {
+        for (int y = v0; y < v1;) {
             if (!rowOpaque(y)) {
                 ++y;
                 continue;
             }
             int e = y;
-            while (e < ky1 && rowOpaque(e)) ++e;
+            while (e < v1 && rowOpaque(e)) ++e;
             if (e - y > rb - ra) ra = y, rb = e;
             y = e;
         }
         if (ra > ky0) ++ra;
         if (rb < ky1) --rb;
-        if ((rb - ra) * 4 < ky1 - ky0 || rb - ra < 4) continue;  // not worth three quads for one
-        pc.cores.insert(pc.cores.end(), {sx0, ra, sx1, rb});
+        if (rb - ra < 4) ra = rb = v0;
+        S s{sx0, sx1, v0, v1, ra, rb};
+        // Joined with the strip before while that costs little painting and little of the band.
+        if (!out.empty() && out.back().x1 == sx0) {
+            const S& a = out.back();
+            S m{a.x0, sx1, std::min(a.v0, v0), std::max(a.v1, v1), std::max(a.c0, ra), std::min(a.c1, rb)};
+            if (m.c1 - m.c0 < 4) m.c0 = m.c1 = m.v0;
+            if (m.Shown() * 10 <= (a.Shown() + s.Shown()) * 11 && m.Solid() * 10 >= (a.Solid() + s.Solid()) * 9) {
+                out.back() = m;
+                continue;
+            }
+        }
+        out.push_back(s);
     }
+    long shown = 0;
+    for (const S& s : out) shown += s.Shown();
+    if (shown * 10 > static_cast<long>(pc.px.w) * pc.px.h * 9 && std::all_of(out.begin(), out.end(), [](const S& s) {
+            return s.c1 <= s.c0;
+        }))
+        return;  // neither less to paint nor anything to hide
+    for (const S& s : out) pc.strips.insert(pc.strips.end(), {s.x0, s.x1, s.v0, s.v1, s.c0, s.c1});
 }
 
 Piece PaintPiece(const SpriteDef& d, int limit, float& scaleOut) {
@@ -318,7 +353,7 @@ Piece PaintPiece(const SpriteDef& d, int limit, float& scaleOut) {
             pc.px.at(x - x0, y - y0) = c;
             pc.opaque = pc.opaque && Alpha(c) == 255;
         }
-    if (!pc.opaque) FindCores(p, d.border, pc);
+    if (!pc.opaque) FindStrips(p, d.border, pc);
     return pc;
 }
 
@@ -421,7 +456,7 @@ bool BuildAtlas(std::vector<SpriteInfo>& sprites, SdfFont* font, int maxSize, At
             s.s0 = s.t0 = s.s1 = s.t1 = 0;  // blank: nothing to draw
             s.page = 0;
             s.opaque = false;
-            s.cores.clear();
+            s.strips.clear();
         }
         if (r.w == 0 || pageOf[i] < 0) continue;
         AtlasPage& page = out.pages[static_cast<size_t>(pageOf[i])];
@@ -452,12 +487,12 @@ bool BuildAtlas(std::vector<SpriteInfo>& sprites, SdfFont* font, int maxSize, At
             s.t0 = 1 - static_cast<float>(pc.keepY + pc.px.h) / fh, s.t1 = 1 - static_cast<float>(pc.keepY) / fh;
             s.page = pageOf[i];
             s.opaque = pc.opaque;
-            s.cores.clear();
-            for (size_t c = 0; c + 3 < pc.cores.size(); c += 4) {
-                s.cores.push_back(static_cast<float>(pc.cores[c]) / fw);
-                s.cores.push_back(1 - static_cast<float>(pc.cores[c + 3]) / fh);
-                s.cores.push_back(static_cast<float>(pc.cores[c + 2]) / fw);
-                s.cores.push_back(1 - static_cast<float>(pc.cores[c + 1]) / fh);
+            s.strips.clear();
+            for (size_t c = 0; c + 5 < pc.strips.size(); c += 6) {
+                const int* st = &pc.strips[c];
+                s.strips.insert(s.strips.end(), {static_cast<float>(st[0]) / fw, static_cast<float>(st[1]) / fw,
+                                                 1 - static_cast<float>(st[3]) / fh, 1 - static_cast<float>(st[2]) / fh,
+                                                 1 - static_cast<float>(st[5]) / fh, 1 - static_cast<float>(st[4]) / fh});
             }
             pc.px = Pixmap();  // the page has it
         }
@@ -502,7 +537,7 @@ void Reshape(BatchQuad& q, const Box& b) {
 // overlaps are left alone, and a quad splits into so many pieces at most: each piece costs a quad.
 void Cut(std::vector<Box>& boxes, const std::vector<Box>& occluders) {
     constexpr float kWorthCutting = 0.004f;  // clip units squared: a thousandth of the screen
-    constexpr size_t kMostPieces = 48;
+    constexpr size_t kMostPieces = 64;
     for (const Box& o : occluders)
         for (size_t i = 0; i < boxes.size();) {
             const Box r = boxes[i];
@@ -860,9 +895,9 @@ void GlRenderer::EmitQuad(const DrawQuad& q, const Proj& pr) {
         opaque = opaque && s.opaque;
     }
     static const std::vector<float> kNone;
-    const std::vector<float>& cores = q.sprite >= 0 && static_cast<size_t>(q.sprite) < all.size() && (col >> 24) == 255
-                                          ? all[static_cast<size_t>(q.sprite)].cores
-                                          : kNone;
+    const std::vector<float>& strips =
+        q.sprite >= 0 && static_cast<size_t>(q.sprite) < all.size() ? all[static_cast<size_t>(q.sprite)].strips : kNone;
+    const bool solidColour = (col >> 24) == 255;  // opaque texels stay opaque
     const SpriteId id = q.sprite;
     // Texture coordinates of a point (s, t) of the quad, inside the kept part.
     auto texAt = [&](float s, float t) -> Vec2 {
@@ -952,24 +987,27 @@ void GlRenderer::EmitQuad(const DrawQuad& q, const Proj& pr) {
         for (int j = 0; j < 3; ++j)
             for (int i = 0; i < 3; ++i)
                 cell(S[i], S[i + 1], T[j], T[j + 1], U[i], U[i + 1], V[j], V[j + 1],
-                     opaque || (i == 1 && j == 1 && cores.size() == 4 && cores[0] <= S[1] && cores[2] >= S[2]));
+                     opaque || (i == 1 && j == 1 && solidColour && strips.size() == 6 && strips[0] <= S[1] &&
+                                strips[1] >= S[2]));
         return;
     }
-    if (!cores.empty() && !opaque) {
-        // Strip by strip: below its opaque band, the band, above it; what is under a band need not be painted.
+    if (!strips.empty() && !opaque && border == 0) {  // a panel's one strip is its centre
+        // Strip by strip, only where it shows: below its opaque band, the band, above it.
         auto piece = [&](float s0, float s1, float t0, float t1, bool solid) {
+            if (t1 <= t0) return;
             const Vec2 a = texAt(s0, t0), b = texAt(s1, t1);
             cell(s0, s1, t0, t1, a.x, b.x, a.y, b.y, solid);
         };
-        float at = S0;
-        for (size_t c = 0; c + 3 < cores.size(); c += 4) {
-            if (cores[c] > at) piece(at, cores[c], T0, T1, false);
-            piece(cores[c], cores[c + 2], T0, cores[c + 1], false);
-            piece(cores[c], cores[c + 2], cores[c + 1], cores[c + 3], true);
-            piece(cores[c], cores[c + 2], cores[c + 3], T1, false);
-            at = cores[c + 2];
+        for (size_t c = 0; c + 5 < strips.size(); c += 6) {
+            const float* st = &strips[c];
+            if (st[5] <= st[4]) {
+                piece(st[0], st[1], st[2], st[3], false);
+                continue;
+            }
+            piece(st[0], st[1], st[2], st[4], false);
+            piece(st[0], st[1], st[4], st[5], solidColour);
+            piece(st[0], st[1], st[5], st[3], false);
         }
-        if (at < S1) piece(at, S1, T0, T1, false);
         return;
     }
     cell(S0, S1, T0, T1, u0, u1, v0, v1, opaque);

@@ -39,8 +39,9 @@ struct SpriteInfo {
     float s0 = 0, t0 = 0, s1 = 1, t1 = 1;
     int page = 0;         // atlas page
     bool opaque = false;  // every kept texel is opaque: drawn without blending
-    // Opaque boxes inside the kept part, s0 t0 s1 t1 each: bands of strips side by side, or a panel's centre.
-    std::vector<float> cores;
+    // Strips of a big picture: s0 s1, t0 t1 of what shows in it, t0 t1 of an opaque band (t1 <= t0: none).
+    // A panel has one: its centre, when opaque.
+    std::vector<float> strips;
     Vec2 WorldSize() const { return {def.w / def.pixelsPerUnit, def.h / def.pixelsPerUnit}; }
 };
 

@@ -117,8 +117,8 @@ TEST(Atlas, PlacesEveryPictureApartWithItsPixelsAndExtrudedEdges) {
         for (int dx = -2; dx <= 1; ++dx) EXPECT_EQ(Texel(wp, wx + dx, wy + dy), 0xFFFFFFFFu);
 }
 
-// Clear margins go, with one clear texel kept round what shows; opaque bands inside are found; blanks and
-// panels are left as they are.
+// Clear margins go, with one clear texel kept round what shows; big pictures split into strips that show
+// only where they have something and know their opaque band; blanks keep nothing; panels keep every pixel.
 TEST(Atlas, TrimsClearMarginsAndFindsOpaqueParts) {
     std::vector<SpriteInfo> sprites;
     SpriteInfo edge;  // 8 x 6, only row 1 painted: kept rows 0..2, the picture's top at the rect's top
@@ -132,13 +132,13 @@ TEST(Atlas, TrimsClearMarginsAndFindsOpaqueParts) {
     blank.def.name = "blank";
     blank.def.w = blank.def.h = 16;
     sprites.push_back(blank);
-    SpriteInfo strip;  // 64 x 40: opaque rows 10..29 across, clear above and below
+    SpriteInfo strip;  // 320 x 80: opaque rows 20..59 across, clear above and below but for one faint speck
     strip.def.name = "strip";
-    strip.def.w = 64, strip.def.h = 40;
+    strip.def.w = 320, strip.def.h = 80;
     strip.def.paint = [](Pixmap& p) {
-        for (int y = 10; y < 30; ++y)
+        for (int y = 20; y < 60; ++y)
             for (int x = 0; x < p.w; ++x) p.at(x, y) = Rgba(30, 90, 30, 255);
-        p.at(5, 5) = Rgba(30, 90, 30, 80);  // a faint speck keeps the rows above
+        p.at(5, 5) = Rgba(30, 90, 30, 80);
     };
     sprites.push_back(strip);
     SpriteInfo panel = Solid("panel", 40, 40, Rgba(20, 20, 60, 255));
@@ -167,23 +167,30 @@ TEST(Atlas, TrimsClearMarginsAndFindsOpaqueParts) {
 
     EXPECT_LE(sprites[1].s1, sprites[1].s0) << "a blank sprite keeps nothing";
 
+    // The speck's strip shows from its row; the rest, one strip joined from many, only round the band.
     const SpriteInfo& st = sprites[2];
     EXPECT_FALSE(st.opaque);
-    ASSERT_FALSE(st.cores.empty());
-    for (size_t c = 0; c + 3 < st.cores.size(); c += 4) {
-        // Rows 11..28 of 40, a texel in from the clear rows, as t from the bottom.
-        EXPECT_FLOAT_EQ(st.cores[c + 1], 1 - 29.0f / 40);
-        EXPECT_FLOAT_EQ(st.cores[c + 3], 1 - 11.0f / 40);
+    ASSERT_EQ(st.strips.size(), 12u);
+    const float* first = &st.strips[0];
+    const float* rest = &st.strips[6];
+    EXPECT_FLOAT_EQ(first[0], 0);
+    EXPECT_FLOAT_EQ(first[1], rest[0]) << "side by side";
+    EXPECT_FLOAT_EQ(rest[1], 1) << "the strips span the picture";
+    EXPECT_FLOAT_EQ(first[3], 1 - 4.0f / 80);
+    EXPECT_FLOAT_EQ(rest[2], 1 - 61.0f / 80);
+    EXPECT_FLOAT_EQ(rest[3], 1 - 19.0f / 80);
+    for (const float* s : {first, rest}) {
+        // Rows 21..58, a texel in from the clear rows, as t from the bottom.
+        EXPECT_FLOAT_EQ(s[4], 1 - 59.0f / 80);
+        EXPECT_FLOAT_EQ(s[5], 1 - 21.0f / 80);
     }
-    EXPECT_FLOAT_EQ(st.cores.front(), 0);
-    EXPECT_FLOAT_EQ(st.cores[st.cores.size() - 2], 1) << "the strips span the picture";
 
     const SpriteInfo& pn = sprites[3];
     EXPECT_FALSE(pn.opaque);
     EXPECT_FLOAT_EQ(pn.s0, 0) << "a panel is never trimmed";
-    ASSERT_EQ(pn.cores.size(), 4u);
-    EXPECT_FLOAT_EQ(pn.cores[0], 8.0f / 40);
-    EXPECT_FLOAT_EQ(pn.cores[2], 32.0f / 40);
+    ASSERT_EQ(pn.strips.size(), 6u) << "its centre";
+    EXPECT_FLOAT_EQ(pn.strips[0], 8.0f / 40);
+    EXPECT_FLOAT_EQ(pn.strips[1], 32.0f / 40);
 }
 
 TEST(Atlas, SpreadsOverPagesAndShrinksOnlyWhatNoPageHolds) {
