@@ -176,6 +176,16 @@ Result QuadLoop(const Config& c) {
     if (!gl.Open(c.w, c.h)) return r;
     game::RegisterArt(true);
     eng::GlRenderer renderer;
+    {
+        const eng::Atlas& a = renderer.atlas();
+        std::printf("atlas: %zu pages:", a.pages.size());
+        double mb = 0;
+        for (const eng::AtlasPage& p : a.pages) {
+            std::printf(" %dx%d", p.w, p.h);
+            mb += static_cast<double>(p.w) * p.h * 4 / (1024.0 * 1024.0);
+        }
+        std::printf(" (%.0f MB of texture; peak RSS after packing and upload %.0f MB)\n", mb, PeakRssMb());
+    }
     eng::SpriteId sprite = eng::Sprites::Find("ground_forest");
     if (sprite == eng::kNoSprite) {
         std::fprintf(stderr, "render_bench: no sprite ground_forest for the full-screen quad\n");

@@ -7,6 +7,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #define STBRP_STATIC
 #define STB_RECT_PACK_IMPLEMENTATION
@@ -359,7 +364,8 @@ Piece PaintPiece(const SpriteDef& d, int limit, float& scaleOut) {
 
 }  // namespace
 
-bool BuildAtlas(std::vector<SpriteInfo>& sprites, SdfFont* font, int maxSize, Atlas& out) {
+bool BuildAtlas(std::vector<SpriteInfo>& sprites, SdfFont* font, int maxSize, Atlas& out,
+                const std::function<void(int, AtlasPage&)>& onPage) {
     int limit = 64;
     while (limit * 2 <= maxSize) limit *= 2;
     out = Atlas{};
@@ -433,9 +439,9 @@ bool BuildAtlas(std::vector<SpriteInfo>& sprites, SdfFont* font, int maxSize, At
         for (size_t i = 0; i < rects.size(); ++i)
             if (pageOf[i] == last) mine.push_back(rects[i]);
         bool done = false;
-        for (int s = 64; s < limit && !done; s *= 2)
+        for (int s = 64; s <= limit && !done; s *= 2)
             for (int h : {s / 2, s}) {
-                if (h < 64 || done) continue;
+                if (h < 64 || done || (s == limit && h == limit)) continue;
                 std::vector<stbrp_node> n(static_cast<size_t>(s));
                 stbrp_context ctx;
                 stbrp_init_target(&ctx, s, h, n.data(), s);
@@ -446,20 +452,21 @@ bool BuildAtlas(std::vector<SpriteInfo>& sprites, SdfFont* font, int maxSize, At
                 done = true;
             }
     }
-    for (AtlasPage& p : out.pages) p.px.assign(static_cast<size_t>(p.w) * static_cast<size_t>(p.h), 0u);
-
+    for (SpriteInfo& s : sprites) {
+        s.u0 = s.v0 = s.u1 = s.v1 = 0;
+        s.s0 = s.t0 = s.s1 = s.t1 = 0;  // blank: nothing to draw
+        s.page = 0;
+        s.opaque = false;
+        s.strips.clear();
+    }
+    // Page by page, each picture freed once on its page: with onPage taking each page away, only one is
+    // ever held.
+    for (int pi = 0; pi < static_cast<int>(out.pages.size()); ++pi) {
+    AtlasPage& page = out.pages[static_cast<size_t>(pi)];
+    page.px.assign(static_cast<size_t>(page.w) * static_cast<size_t>(page.h), 0u);
     for (size_t i = 0; i < rects.size(); ++i) {
         const stbrp_rect& r = rects[i];
-        if (i > nGlyphs) {
-            SpriteInfo& s = sprites[i - 1 - nGlyphs];
-            s.u0 = s.v0 = s.u1 = s.v1 = 0;
-            s.s0 = s.t0 = s.s1 = s.t1 = 0;  // blank: nothing to draw
-            s.page = 0;
-            s.opaque = false;
-            s.strips.clear();
-        }
-        if (r.w == 0 || pageOf[i] < 0) continue;
-        AtlasPage& page = out.pages[static_cast<size_t>(pageOf[i])];
+        if (r.w == 0 || pageOf[i] != pi) continue;
         const int x = r.x + kPad, y = r.y + kPad, w = r.w - 2 * kPad, h = r.h - 2 * kPad;
         const float iw = 1.0f / static_cast<float>(page.w), ih = 1.0f / static_cast<float>(page.h);
         const float u0 = static_cast<float>(x) * iw, u1 = static_cast<float>(x + w) * iw;
@@ -496,6 +503,8 @@ bool BuildAtlas(std::vector<SpriteInfo>& sprites, SdfFont* font, int maxSize, At
             }
             pc.px = Pixmap();  // the page has it
         }
+    }
+    if (onPage) onPage(pi, page);
     }
     return true;
 }
@@ -830,17 +839,14 @@ GlRenderer::~GlRenderer() {
 
 void GlRenderer::Repack() {
     generation_ = Sprites::Generation();
-    if (!BuildAtlas(Sprites::All(), &font_, maxTex_, atlas_)) std::abort();
-    if (atlas_.spriteScale < 1)
-        std::fprintf(stderr, "renderer: sprites shrunk to %g to fit a %dx%d texture\n", atlas_.spriteScale, maxTex_,
-                     maxTex_);
     if (!textures_.empty()) glDeleteTextures(static_cast<GLsizei>(textures_.size()), textures_.data());
-    textures_.assign(atlas_.pages.size(), 0);
-    glGenTextures(static_cast<GLsizei>(textures_.size()), textures_.data());
+    textures_.clear();
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    for (size_t i = 0; i < atlas_.pages.size(); ++i) {
-        AtlasPage& page = atlas_.pages[i];
-        glBindTexture(GL_TEXTURE_2D, textures_[i]);
+    auto upload = [this](int, AtlasPage& page) {
+        GLuint t = 0;
+        glGenTextures(1, &t);
+        textures_.push_back(t);
+        glBindTexture(GL_TEXTURE_2D, t);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -849,7 +855,14 @@ void GlRenderer::Repack() {
         // The GPU has it now; phones are short of memory.
         page.px.clear();
         page.px.shrink_to_fit();
-    }
+#ifdef __GLIBC__
+        malloc_trim(0);  // and the pictures placed on it go back to the system, not to a fragmented heap
+#endif
+    };
+    if (!BuildAtlas(Sprites::All(), &font_, maxTex_, atlas_, upload)) std::abort();
+    if (atlas_.spriteScale < 1)
+        std::fprintf(stderr, "renderer: sprites shrunk to %g to fit a %dx%d texture\n", atlas_.spriteScale, maxTex_,
+                     maxTex_);
     packed_ = true;
 }
 

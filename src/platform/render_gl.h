@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -81,9 +82,11 @@ struct Atlas {
 // round it, so filtering at the edge looks as before; nine-slice panels keep all their pixels), and packs
 // them with the font's glyphs and a white block 2 px apart with extruded edges onto pages of at most
 // maxSize squared: full pages, then a last one only as big as it must be. Writes each sprite's kept part,
-// page, texture coordinates (v0 at the bottom row) and whether it is opaque. A sprite bigger than a page
-// shrinks by halves; false with a message when not even 1/8 of it fits.
-bool BuildAtlas(std::vector<SpriteInfo>& sprites, SdfFont* font, int maxSize, Atlas& out);
+// page, texture coordinates (v0 at the bottom row), whether it is opaque and its strips. A sprite bigger than
+// a page shrinks by halves; false with a message when not even 1/8 of it fits. onPage, when given, gets
+// each page as soon as it is complete and may free its pixels before the next one is made.
+bool BuildAtlas(std::vector<SpriteInfo>& sprites, SdfFont* font, int maxSize, Atlas& out,
+                const std::function<void(int, AtlasPage&)>& onPage = {});
 
 // A quad on its way to the GPU, in clip space.
 struct BatchQuad {
