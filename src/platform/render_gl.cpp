@@ -546,7 +546,7 @@ void Reshape(BatchQuad& q, const Box& b) {
 // overlaps are left alone, and a quad splits into so many pieces at most: each piece costs a quad.
 void Cut(std::vector<Box>& boxes, const std::vector<Box>& occluders) {
     constexpr float kWorthCutting = 0.004f;  // clip units squared: a thousandth of the screen
-    constexpr size_t kMostPieces = 64;
+    constexpr size_t kMostPieces = 96;
     for (const Box& o : occluders)
         for (size_t i = 0; i < boxes.size();) {
             const Box r = boxes[i];
@@ -623,7 +623,13 @@ bool HideCovered(std::vector<BatchQuad>& quads) {
             out.push_back(q);
             if (b.x0 != q.x0 || b.y0 != q.y0 || b.x1 != q.x1 || b.y1 != q.y1) Reshape(out.back(), b);
         }
-        if (q.opaque) AddOccluder(occ, onScreen);
+        if (q.opaque) {
+            AddOccluder(occ, onScreen);
+            // The biggest first: a quad may split only so often, so those should be the cuts it gets.
+            std::sort(occ.begin(), occ.end(), [](const Box& a, const Box& b) {
+                return (a.x1 - a.x0) * (a.y1 - a.y0) > (b.x1 - b.x0) * (b.y1 - b.y0);
+            });
+        }
     }
 
     std::reverse(out.begin(), out.end());
