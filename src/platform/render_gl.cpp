@@ -240,7 +240,8 @@ struct Piece {
 void FindStrips(Pixmap& p, int border, Piece& pc) {
     auto opaqueAt = [&](int x, int y) { return Alpha(p.at(x, y)) == 255; };
     if (border > 0) {
-        const int b0 = std::max(0, border - 1), bx1 = std::min(p.w, p.w - border + 1), by1 = std::min(p.h, p.h - border + 1);
+        const int b0 = std::max(0, border - 1);
+        const int bx1 = std::min(p.w, p.w - border + 1), by1 = std::min(p.h, p.h - border + 1);
         if (bx1 - b0 < 3 || by1 - b0 < 3) return;
         for (int y = b0; y < by1; ++y)
             for (int x = b0; x < bx1; ++x)
@@ -336,7 +337,8 @@ Piece PaintPiece(const SpriteDef& d, int limit, float& scaleOut) {
     int x0 = p.w, y0 = p.h, x1 = -1, y1 = -1;
     for (int y = 0; y < p.h; ++y)
         for (int x = 0; x < p.w; ++x)
-            if (Alpha(p.at(x, y)) != 0) x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+            if (Alpha(p.at(x, y)) != 0)
+                x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
     if (x1 < 0) {
         pc.empty = true;
         return pc;
@@ -462,49 +464,49 @@ bool BuildAtlas(std::vector<SpriteInfo>& sprites, SdfFont* font, int maxSize, At
     // Page by page, each picture freed once on its page: with onPage taking each page away, only one is
     // ever held.
     for (int pi = 0; pi < static_cast<int>(out.pages.size()); ++pi) {
-    AtlasPage& page = out.pages[static_cast<size_t>(pi)];
-    page.px.assign(static_cast<size_t>(page.w) * static_cast<size_t>(page.h), 0u);
-    for (size_t i = 0; i < rects.size(); ++i) {
-        const stbrp_rect& r = rects[i];
-        if (r.w == 0 || pageOf[i] != pi) continue;
-        const int x = r.x + kPad, y = r.y + kPad, w = r.w - 2 * kPad, h = r.h - 2 * kPad;
-        const float iw = 1.0f / static_cast<float>(page.w), ih = 1.0f / static_cast<float>(page.h);
-        const float u0 = static_cast<float>(x) * iw, u1 = static_cast<float>(x + w) * iw;
-        const float vTop = static_cast<float>(y) * ih, vBottom = static_cast<float>(y + h) * ih;
-        if (i == 0) {
-            Pixmap white(kWhiteSize, kWhiteSize);
-            std::fill(white.px.begin(), white.px.end(), 0xFFFFFFFFu);
-            BlitExtruded(page, x, y, white);
-            out.whitePage = pageOf[i];
-            out.whiteU = (static_cast<float>(x) + kWhiteSize * 0.5f) * iw;
-            out.whiteV = (static_cast<float>(y) + kWhiteSize * 0.5f) * ih;
-        } else if (i <= nGlyphs) {
-            SdfFont::Glyph& g = (*glyphs)[i - 1];
-            BlitExtruded(page, x, y, g.bitmap);
-            g.u0 = u0, g.u1 = u1, g.v0 = vBottom, g.v1 = vTop;
-            g.page = pageOf[i];
-        } else {
-            const size_t si = i - 1 - nGlyphs;
-            Piece& pc = pieces[si];
-            BlitExtruded(page, x, y, pc.px);
-            SpriteInfo& s = sprites[si];
-            s.u0 = u0, s.u1 = u1, s.v0 = vBottom, s.v1 = vTop;
-            const float fw = static_cast<float>(pc.fullW), fh = static_cast<float>(pc.fullH);
-            s.s0 = static_cast<float>(pc.keepX) / fw, s.s1 = static_cast<float>(pc.keepX + pc.px.w) / fw;
-            s.t0 = 1 - static_cast<float>(pc.keepY + pc.px.h) / fh, s.t1 = 1 - static_cast<float>(pc.keepY) / fh;
-            s.page = pageOf[i];
-            s.opaque = pc.opaque;
-            s.strips.clear();
-            for (size_t c = 0; c + 5 < pc.strips.size(); c += 6) {
-                const int* st = &pc.strips[c];
-                s.strips.insert(s.strips.end(), {static_cast<float>(st[0]) / fw, static_cast<float>(st[1]) / fw,
-                                                 1 - static_cast<float>(st[3]) / fh, 1 - static_cast<float>(st[2]) / fh,
-                                                 1 - static_cast<float>(st[5]) / fh, 1 - static_cast<float>(st[4]) / fh});
+        AtlasPage& page = out.pages[static_cast<size_t>(pi)];
+        page.px.assign(static_cast<size_t>(page.w) * static_cast<size_t>(page.h), 0u);
+        for (size_t i = 0; i < rects.size(); ++i) {
+            const stbrp_rect& r = rects[i];
+            if (r.w == 0 || pageOf[i] != pi) continue;
+            const int x = r.x + kPad, y = r.y + kPad, w = r.w - 2 * kPad, h = r.h - 2 * kPad;
+            const float iw = 1.0f / static_cast<float>(page.w), ih = 1.0f / static_cast<float>(page.h);
+            const float u0 = static_cast<float>(x) * iw, u1 = static_cast<float>(x + w) * iw;
+            const float vTop = static_cast<float>(y) * ih, vBottom = static_cast<float>(y + h) * ih;
+            if (i == 0) {
+                Pixmap white(kWhiteSize, kWhiteSize);
+                std::fill(white.px.begin(), white.px.end(), 0xFFFFFFFFu);
+                BlitExtruded(page, x, y, white);
+                out.whitePage = pageOf[i];
+                out.whiteU = (static_cast<float>(x) + kWhiteSize * 0.5f) * iw;
+                out.whiteV = (static_cast<float>(y) + kWhiteSize * 0.5f) * ih;
+            } else if (i <= nGlyphs) {
+                SdfFont::Glyph& g = (*glyphs)[i - 1];
+                BlitExtruded(page, x, y, g.bitmap);
+                g.u0 = u0, g.u1 = u1, g.v0 = vBottom, g.v1 = vTop;
+                g.page = pageOf[i];
+            } else {
+                const size_t si = i - 1 - nGlyphs;
+                Piece& pc = pieces[si];
+                BlitExtruded(page, x, y, pc.px);
+                SpriteInfo& s = sprites[si];
+                s.u0 = u0, s.u1 = u1, s.v0 = vBottom, s.v1 = vTop;
+                const float fw = static_cast<float>(pc.fullW), fh = static_cast<float>(pc.fullH);
+                s.s0 = static_cast<float>(pc.keepX) / fw, s.s1 = static_cast<float>(pc.keepX + pc.px.w) / fw;
+                s.t0 = 1 - static_cast<float>(pc.keepY + pc.px.h) / fh, s.t1 = 1 - static_cast<float>(pc.keepY) / fh;
+                s.page = pageOf[i];
+                s.opaque = pc.opaque;
+                s.strips.clear();
+                for (size_t c = 0; c + 5 < pc.strips.size(); c += 6) {
+                    const int* st = &pc.strips[c];
+                    const float x0 = static_cast<float>(st[0]) / fw, x1 = static_cast<float>(st[1]) / fw;
+                    auto t = [fh](int row) { return 1 - static_cast<float>(row) / fh; };  // rows run down
+                    s.strips.insert(s.strips.end(), {x0, x1, t(st[3]), t(st[2]), t(st[5]), t(st[4])});
+                }
+                pc.px = Pixmap();  // the page has it
             }
-            pc.px = Pixmap();  // the page has it
         }
-    }
-    if (onPage) onPage(pi, page);
+        if (onPage) onPage(pi, page);
     }
     return true;
 }

@@ -204,7 +204,8 @@ TEST(Atlas, SpreadsOverPagesAndShrinksOnlyWhatNoPageHolds) {
         EXPECT_LE(p.w, 256);
         EXPECT_LE(p.h, 256);
     }
-    for (int p = 0; p < static_cast<int>(atlas.pages.size()); ++p) ExpectDisjoint(PageOf(atlas, p), RectsOn(atlas, p, sprites, nullptr));
+    for (int p = 0; p < static_cast<int>(atlas.pages.size()); ++p)
+        ExpectDisjoint(PageOf(atlas, p), RectsOn(atlas, p, sprites, nullptr));
     for (auto& s : sprites) {
         const AtlasPage& pg = PageOf(atlas, s.page);
         PxRect r = ToTexels(pg, s.u0, s.v0, s.u1, s.v1, s.def.name);
@@ -253,9 +254,12 @@ TEST(HideCovered, PaintsOnlyWhatShows) {
         bool covered;   // the clear can go
     };
     const Case cases[] = {
-        {"sky under a ground band: only the strip above it", {Rect(-1, -1, 1, 1, true), Rect(-1, -1, 1, 0.5f, true)}, 1, true},
-        {"a transparent quad under an opaque one goes", {Rect(-0.5f, -0.5f, 0.5f, 0.5f, false), Rect(-1, -1, 1, 1, true)}, 1, true},
-        {"an opaque quad under a transparent one stays", {Rect(-1, -1, 1, 1, true), Rect(-0.5f, -0.5f, 0.5f, 0.5f, false)}, 1.25f, true},
+        {"sky under a ground band: only the strip above it",
+         {Rect(-1, -1, 1, 1, true), Rect(-1, -1, 1, 0.5f, true)}, 1, true},
+        {"a transparent quad under an opaque one goes",
+         {Rect(-0.5f, -0.5f, 0.5f, 0.5f, false), Rect(-1, -1, 1, 1, true)}, 1, true},
+        {"an opaque quad under a transparent one stays",
+         {Rect(-1, -1, 1, 1, true), Rect(-0.5f, -0.5f, 0.5f, 0.5f, false)}, 1.25f, true},
         {"two tiles side by side hide what spans both",
          {Rect(-1, -1, 1, 0, false), Rect(-1.5f, -1, 0.1f, 0.2f, true), Rect(0.1f, -1, 1.5f, 0.2f, true)}, 0.6f, false},
         {"a band through the middle splits what is under it",
