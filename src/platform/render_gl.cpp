@@ -1149,26 +1149,83 @@ void GlRenderer::Render(const DrawList& list) {
     lastH_ = h;
 }
 
-void GlRenderer::Flush() {
-    struct Run {
-        size_t first, count;  // quads
-        bool text, blend;
-        uint8_t page;
+void GroupRuns(const std::vector<BatchQuad>& quads, const std::vector<uint16_t>& keys, std::vector<uint32_t>& order,
+               std::vector<QuadRun>& runs) {
+    constexpr size_t kLookBack = 8, kMostChecks = 512;
+    struct Group {
+        uint16_t key;
+        Box bounds;
+        std::vector<uint32_t> members;
     };
-    static thread_local std::vector<Run> runs;
+    static thread_local std::vector<Group> groups;  // kept with their capacity from frame to frame
+    size_t used = 0;
+    auto overlaps = [](const BatchQuad& a, const BatchQuad& b) {
+        return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
+    };
+    for (uint32_t i = 0; i < quads.size(); ++i) {
+        if (keys[i] == kHiddenKey) continue;
+        const BatchQuad& q = quads[i];
+        long target = -1;
+        size_t checks = 0;
+        // Back past the runs it does not touch to the last one of its kind: what it overlaps keeps its order.
+        for (size_t j = used; j-- > 0 && used - j <= kLookBack;) {
+            Group& g = groups[j];
+            if (g.key == keys[i]) {
+                target = static_cast<long>(j);
+                break;
+            }
+            const Box& b = g.bounds;
+            if (!(q.x0 < b.x1 && b.x0 < q.x1 && q.y0 < b.y1 && b.y0 < q.y1)) continue;
+            bool hit = false;
+            for (uint32_t m : g.members)
+                if (++checks > kMostChecks || overlaps(q, quads[m])) {
+                    hit = true;
+                    break;
+                }
+            if (hit) break;
+        }
+        if (target < 0) {
+            if (used == groups.size()) groups.emplace_back();
+            Group& g = groups[used++];
+            g.key = keys[i];
+            g.bounds = {q.x0, q.y0, q.x1, q.y1};
+            g.members.clear();
+            target = static_cast<long>(used - 1);
+        }
+        Group& g = groups[static_cast<size_t>(target)];
+        g.members.push_back(i);
+        g.bounds = {std::min(g.bounds.x0, q.x0), std::min(g.bounds.y0, q.y0), std::max(g.bounds.x1, q.x1),
+                    std::max(g.bounds.y1, q.y1)};
+    }
+    order.clear();
     runs.clear();
+    for (size_t j = 0; j < used; ++j) {
+        runs.push_back({groups[j].key, static_cast<uint32_t>(order.size()), static_cast<uint32_t>(groups[j].members.size())});
+        order.insert(order.end(), groups[j].members.begin(), groups[j].members.end());
+    }
+}
+
+void GlRenderer::Flush() {
+    static thread_local std::vector<uint16_t> keys;
+    static thread_local std::vector<uint32_t> order;
+    static thread_local std::vector<QuadRun> runs;
+    keys.clear();
     verts_.clear();
     float painted = 0;
     for (const BatchQuad& q : quads_) {
-        if (q.hidden) continue;
+        if (q.hidden) {
+            keys.push_back(kHiddenKey);
+            continue;
+        }
         const float share = PaintedShare(q);
         painted += share;
         if (paintLog) paintLog->emplace_back(q.sprite, share);
         const bool text = q.sdf != 0, blend = !q.opaque || share < kOpaqueRunMin;
-        const size_t at = verts_.size() / 4;
-        if (runs.empty() || runs.back().text != text || runs.back().blend != blend || runs.back().page != q.page)
-            runs.push_back({at, 0, text, blend, q.page});
-        ++runs.back().count;
+        keys.push_back(static_cast<uint16_t>((text ? 0x200 : 0) | (blend ? 0x100 : 0) | q.page));
+    }
+    GroupRuns(quads_, keys, order, runs);
+    for (uint32_t i : order) {
+        const BatchQuad& q = quads_[i];
         for (const BatchQuad::V& v : q.v) {
             Vertex o;
             o.x = v.x, o.y = v.y, o.u = v.u, o.v = v.v;
@@ -1193,17 +1250,20 @@ void GlRenderer::Flush() {
     for (GLuint a : {kPos, kUv, kCol, kSdf}) glEnableVertexAttribArray(a);
     GLuint program = 0;
     int blend = -1, page = -1;
-    for (const Run& r : runs) {
-        const GLuint want = r.text ? text_.id : sprite_.id;
+    for (const QuadRun& r : runs) {
+        const bool text = r.key & 0x200, blendOn = r.key & 0x100;
+        const auto pageNo = static_cast<size_t>(r.key & 0xFF);
+        const GLuint want = text ? text_.id : sprite_.id;
         if (want != program) glUseProgram(program = want);
-        if (static_cast<int>(r.blend) != blend) {
-            if (r.blend) glEnable(GL_BLEND);
+        if (static_cast<int>(blendOn) != blend) {
+            if (blendOn) glEnable(GL_BLEND);
             else glDisable(GL_BLEND);
-            blend = r.blend;
+            blend = blendOn;
         }
-        if (r.page != page && r.page < textures_.size()) glBindTexture(GL_TEXTURE_2D, textures_[page = r.page]);
-        for (size_t first = r.first; first < r.first + r.count; first += kQuadsPerDraw) {
-            const size_t n = std::min(r.first + r.count - first, static_cast<size_t>(kQuadsPerDraw));
+        if (static_cast<int>(pageNo) != page && pageNo < textures_.size())
+            glBindTexture(GL_TEXTURE_2D, textures_[static_cast<size_t>(page = static_cast<int>(pageNo))]);
+        for (size_t first = r.first; first < size_t{r.first} + r.count; first += kQuadsPerDraw) {
+            const size_t n = std::min(size_t{r.first} + r.count - first, static_cast<size_t>(kQuadsPerDraw));
             const size_t base = first * 4 * sizeof(Vertex);
             auto at = [&](size_t off) { return reinterpret_cast<const void*>(base + off); };
             constexpr auto stride = static_cast<GLsizei>(sizeof(Vertex));

@@ -109,6 +109,17 @@ bool HideCovered(std::vector<BatchQuad>& quads);
 // Screens a quad paints (1: the whole screen once), after clipping to the screen.
 float PaintedShare(const BatchQuad& q);
 
+// Draw calls: runs of quads that share a key (shader, blending, page). A quad joins an earlier run of its key
+// when nothing it overlaps lies between, so the picture is the same with fewer runs. Quads keyed kHiddenKey
+// are left out; order lists the quads run by run.
+constexpr uint16_t kHiddenKey = 0xFFFF;
+struct QuadRun {
+    uint16_t key;
+    uint32_t first, count;  // into order
+};
+void GroupRuns(const std::vector<BatchQuad>& quads, const std::vector<uint16_t>& keys, std::vector<uint32_t>& order,
+               std::vector<QuadRun>& runs);
+
 class GlRenderer : public IRenderer {
 public:
     GlRenderer();  // with a current GL ES 2 context; the font from TANKS_FONT

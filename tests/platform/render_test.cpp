@@ -329,3 +329,34 @@ TEST(Font, DecodesUtf8) {
         EXPECT_EQ(got, c.codepoints) << s;
     }
 }
+
+// Fewer draw calls, the same picture: a quad joins an earlier run of its kind only past quads it misses.
+TEST(GroupRuns, JoinsRunsOnlyPastWhatAQuadDoesNotOverlap) {
+    struct Case {
+        const char* what;
+        std::vector<BatchQuad> quads;
+        std::vector<uint16_t> keys;
+        std::vector<uint32_t> order;
+        size_t runs;
+    };
+    const BatchQuad a = Rect(-1, -1, -0.5f, -0.5f, false), b = Rect(0.5f, 0.5f, 1, 1, false);
+    const BatchQuad nearA = Rect(-0.8f, -0.8f, -0.3f, -0.3f, false), across = Rect(-1, -1, 1, 1, false);
+    const Case cases[] = {
+        {"past a quad elsewhere", {a, b, nearA}, {1, 2, 1}, {0, 2, 1}, 2},
+        {"not past one in between", {a, across, nearA}, {1, 2, 1}, {0, 1, 2}, 3},
+        {"hidden quads left out", {a, b, a}, {1, kHiddenKey, 1}, {0, 2}, 1},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint32_t> order;
+        std::vector<QuadRun> runs;
+        GroupRuns(c.quads, c.keys, order, runs);
+        EXPECT_EQ(order, c.order) << c.what;
+        EXPECT_EQ(runs.size(), c.runs) << c.what;
+        uint32_t next = 0;
+        for (const QuadRun& r : runs) {
+            EXPECT_EQ(r.first, next) << c.what;
+            for (uint32_t k = r.first; k < r.first + r.count; ++k) EXPECT_EQ(c.keys[order[k]], r.key) << c.what;
+            next = r.first + r.count;
+        }
+    }
+}
