@@ -12,7 +12,7 @@ namespace game {
 const char* UsageText() {
     return "usage: tanks [--scene NAME] [--profile PATH] [--seed N] [--screen WxH]\n"
            "             [--headless] [--bot] [--seconds S] [--report PATH|-] [--screenshot PATH]\n"
-           "             [--ad-transition-id ID] [--ad-rewarded-id ID]\n"
+           "             [--ad-transition-id ID] [--ad-rewarded-id ID] [--stats]\n"
            "       tanks profile list | get KEY | set KEY INT | set-string KEY TEXT | delete-all   [--profile PATH]\n"
            "       tanks --help | --version\n"
            "\n"
@@ -25,6 +25,7 @@ const char* UsageText() {
            "  --seconds S        run S seconds of game time, then exit\n"
            "  --report PATH|-    at exit, write the scene's state as JSON (\"-\": standard output)\n"
            "  --screenshot PATH  after --seconds, save the frame as a PNG and exit\n"
+           "  --stats            show frame time, draw calls, quads and painted area (F3 toggles)\n"
            "  --ad-transition-id ID  advertising game identifier of the scene fades, seven digits\n"
            "                     (default: $TANKS_AD_TRANSITION_ID, else the built-in one)\n"
            "  --ad-rewarded-id ID    advertising game identifier of the rewarded videos, seven digits\n"
@@ -115,6 +116,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             o.headless = true;
         } else if (a == "--bot") {
             o.bot = true;
+        } else if (a == "--stats") {
+            o.stats = true;
         } else if (a == "--seconds") {
             auto* v = value(a);
             if (!v) return std::nullopt;

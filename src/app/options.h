@@ -18,6 +18,7 @@ struct Options {
     std::string reportPath;     // "-" for stdout
     std::string screenshotPath;
     bool bot = false;
+    bool stats = false;         // the renderer's figures on screen (F3 toggles them)
     std::string adTransitionId, adRewardedId;  // empty: the environment's or the built-in one
     bool help = false, version = false;
     std::vector<std::string> profileArgs;  // after the word "profile"

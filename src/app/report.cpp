@@ -174,6 +174,12 @@ std::string BuildReport(const eng::Engine& e, const std::string& bot) {
         root.Add("battle", b.str());
     }
     if (!bot.empty()) root.Add("bot", bot);
+    if (const eng::RenderStats* st = e.renderer ? e.renderer->stats() : nullptr) {  // windowed runs only
+        Obj r;
+        r.Int("frames", st->frames).Real("frameMs", st->frameMs).Real("frameMsMax", st->frameMsMax);
+        r.Int("drawCalls", st->drawCalls).Int("quads", st->quads).Real("painted", st->painted);
+        root.Add("stats", r.str());
+    }
     return root.str();
 }
 

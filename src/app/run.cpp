@@ -105,6 +105,7 @@ int RunWindowed(const Options& opt, eng::ProfileStore& store, const std::string&
     }
     RegisterArt(true);
     eng::GlRenderer renderer;
+    renderer.showStats = opt.stats;
     auto audio = eng::MakeOpenALAudio();
     eng::StandInAdService ads;
     eng::EngineConfig cfg;
@@ -121,6 +122,7 @@ int RunWindowed(const Options& opt, eng::ProfileStore& store, const std::string&
     while (!window->ShouldClose()) {
         engine.input.BeginFrame();
         window->Poll(engine.input);
+        if (engine.input.Pressed(eng::Key::F3)) renderer.showStats = !renderer.showStats;
         // A timed run is a scripted capture: nobody is there to come back and resume it.
         if (opt.seconds >= 0) engine.input.focusLost = false;
         engine.screenW = window->Width();

@@ -105,6 +105,7 @@ void Tick() {
     if (g->away) return;
     e.input.BeginFrame();
     c.Poll(e.input);
+    if (e.input.Pressed(eng::Key::F3)) g->renderer->showStats = !g->renderer->showStats;
     e.screenW = c.Width();
     e.screenH = c.Height();
     e.safeArea = c.safeArea();
@@ -153,6 +154,7 @@ int RunWeb(const Options& opt, const std::string& profilePath, const std::string
     }
     RegisterArt(true);
     g->renderer = std::make_unique<eng::GlRenderer>();
+    g->renderer->showStats = opt.stats;
     g->audio = eng::MakeOpenALAudio();
     eng::EngineConfig cfg;
     cfg.headless = false;
@@ -172,7 +174,9 @@ int RunWeb(const Options& opt, const std::string& profilePath, const std::string
     };
     g->canvas->onContextRestored = [] {
         // The old renderer's GL names belong to the lost context; a new one uploads the atlas again.
+        const bool stats = g->renderer && g->renderer->showStats;
         g->renderer = std::make_unique<eng::GlRenderer>();
+        g->renderer->showStats = stats;
         g->engine->renderer = g->renderer.get();
     };
     g->engine->LoadScene(first);

@@ -1,11 +1,17 @@
 #include "backend/render_gl.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #define STBRP_STATIC
 #define STB_RECT_PACK_IMPLEMENTATION
@@ -217,108 +223,459 @@ void BlitExtruded(AtlasPage& page, int x, int y, const Pixmap& src) {
     }
 }
 
-bool TryPack(std::vector<stbrp_rect>& rects, int w, int h) {
-    std::vector<stbrp_node> nodes(static_cast<size_t>(w));
-    stbrp_context ctx;
-    stbrp_init_target(&ctx, w, h, nodes.data(), w);
-    for (auto& r : rects) r.was_packed = 0;
-    return stbrp_pack_rects(&ctx, rects.data(), static_cast<int>(rects.size())) == 1;
+// One picture on its way into the atlas: painted, shrunk if it must be, trimmed to what shows.
+struct Piece {
+    Pixmap px;                 // the kept part, bled
+    int fullW = 0, fullH = 0;  // the picture at its atlas scale
+    int keepX = 0, keepY = 0;  // top-left of the kept part in it
+    bool opaque = false;
+    bool empty = false;        // nothing of it shows
+    std::vector<int> strips;   // per strip, in picture texels: x0 x1, rows y0 y1 that show, rows y0 y1 opaque
+};
+
+// Narrow strips of a big picture that is not opaque all over, each with the rows that show in it and its
+// longest run of opaque rows: a strip paints only where it shows, and its opaque band hides what is under
+// it. Every range looks a texel into the neighbouring strips and stops a texel short of clear texels, so
+// filtering samples what it sampled before. Panels: one strip, their centre, when it is opaque.
+void FindStrips(Pixmap& p, int border, Piece& pc) {
+    auto opaqueAt = [&](int x, int y) { return Alpha(p.at(x, y)) == 255; };
+    if (border > 0) {
+        const int b0 = std::max(0, border - 1);
+        const int bx1 = std::min(p.w, p.w - border + 1), by1 = std::min(p.h, p.h - border + 1);
+        if (bx1 - b0 < 3 || by1 - b0 < 3) return;
+        for (int y = b0; y < by1; ++y)
+            for (int x = b0; x < bx1; ++x)
+                if (!opaqueAt(x, y)) return;
+        pc.strips = {border, p.w - border, border, p.h - border, border, p.h - border};
+        return;
+    }
+    const int kx0 = pc.keepX, ky0 = pc.keepY, kx1 = kx0 + pc.px.w, ky1 = ky0 + pc.px.h;
+    if (pc.px.w < 32 || pc.px.w * pc.px.h < 16384) return;  // small: one quad costs less than its strips
+    const int strip = std::max(16, pc.px.w / 48);
+    struct S {
+        int x0, x1, v0, v1, c0, c1;
+        long Shown() const { return static_cast<long>(x1 - x0) * (v1 - v0); }
+        long Solid() const { return static_cast<long>(x1 - x0) * std::max(0, c1 - c0); }
+    };
+    std::vector<S> out;
+    for (int sx0 = kx0; sx0 < kx1; sx0 += strip) {
+        const int sx1 = std::min(kx1, sx0 + strip);
+        // The kept part's own edges are extruded in the atlas: filtering there stays as it is.
+        const int tx0 = std::max(kx0, sx0 - 1), tx1 = std::min(kx1, sx1 + 1);
+        int v0 = ky1, v1 = ky0;
+        for (int y = ky0; y < ky1; ++y)
+            for (int x = tx0; x < tx1; ++x)
+                if (Alpha(p.at(x, y)) != 0) {
+                    v0 = std::min(v0, y), v1 = std::max(v1, y + 1);
+                    break;
+                }
+        if (v1 <= v0) continue;  // nothing shows here
+        v0 = std::max(ky0, v0 - 1), v1 = std::min(ky1, v1 + 1);
+        auto rowOpaque = [&](int y) {
+            for (int x = tx0; x < tx1; ++x)
+                if (!opaqueAt(x, y)) return false;
+            return true;
+        };
+        int ra = 0, rb = 0;
+        for (int y = v0; y < v1;) {
+            if (!rowOpaque(y)) {
+                ++y;
+                continue;
+            }
+            int e = y;
+            while (e < v1 && rowOpaque(e)) ++e;
+            if (e - y > rb - ra) ra = y, rb = e;
+            y = e;
+        }
+        if (ra > ky0) ++ra;
+        if (rb < ky1) --rb;
+        if (rb - ra < 4) ra = rb = v0;
+        S s{sx0, sx1, v0, v1, ra, rb};
+        // Joined with the strip before while that costs little painting and little of the band.
+        if (!out.empty() && out.back().x1 == sx0) {
+            const S& a = out.back();
+            S m{a.x0, sx1, std::min(a.v0, v0), std::max(a.v1, v1), std::max(a.c0, ra), std::min(a.c1, rb)};
+            if (m.c1 - m.c0 < 4) m.c0 = m.c1 = m.v0;
+            if (m.Shown() * 10 <= (a.Shown() + s.Shown()) * 11 && m.Solid() * 10 >= (a.Solid() + s.Solid()) * 9) {
+                out.back() = m;
+                continue;
+            }
+        }
+        out.push_back(s);
+    }
+    long shown = 0;
+    for (const S& s : out) shown += s.Shown();
+    if (shown * 10 > static_cast<long>(pc.px.w) * pc.px.h * 9 && std::all_of(out.begin(), out.end(), [](const S& s) {
+            return s.c1 <= s.c0;
+        }))
+        return;  // neither less to paint nor anything to hide
+    for (const S& s : out) pc.strips.insert(pc.strips.end(), {s.x0, s.x1, s.v0, s.v1, s.c0, s.c1});
+}
+
+Piece PaintPiece(const SpriteDef& d, int limit, float& scaleOut) {
+    Piece pc;
+    const int fw = std::max(1, d.w), fh = std::max(1, d.h);
+    float scale = 1;
+    while (scale >= 0.125f && (static_cast<float>(fw) * scale + 2 * kPad > static_cast<float>(limit) ||
+                               static_cast<float>(fh) * scale + 2 * kPad > static_cast<float>(limit)))
+        scale *= 0.5f;
+    scaleOut = scale;
+    if (scale < 0.125f) return pc;
+    Pixmap p(fw, fh);
+    if (d.paint && d.w > 0 && d.h > 0) {
+        d.paint(p);
+        if (p.w != fw || p.h != fh || p.px.size() != static_cast<size_t>(p.w) * static_cast<size_t>(p.h)) {
+            std::fprintf(stderr, "renderer: the painter of %s resized its picture; it stays blank\n", d.name.c_str());
+            p = Pixmap(fw, fh);
+        }
+    }
+    if (scale < 1)
+        p = Downscale(p, std::max(1, static_cast<int>(std::lround(static_cast<float>(fw) * scale))),
+                      std::max(1, static_cast<int>(std::lround(static_cast<float>(fh) * scale))));
+    BleedColour(p);
+    pc.fullW = p.w, pc.fullH = p.h;
+    int x0 = p.w, y0 = p.h, x1 = -1, y1 = -1;
+    for (int y = 0; y < p.h; ++y)
+        for (int x = 0; x < p.w; ++x)
+            if (Alpha(p.at(x, y)) != 0)
+                x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+    if (x1 < 0) {
+        pc.empty = true;
+        return pc;
+    }
+    if (d.border > 0) {
+        // Nine-slice borders count in the picture's own pixels: a panel keeps all of them.
+        x0 = 0, y0 = 0, x1 = p.w - 1, y1 = p.h - 1;
+    } else {
+        // One clear texel kept round what shows: the filter's fade at the edge stays as it was.
+        x0 = std::max(0, x0 - 1), y0 = std::max(0, y0 - 1);
+        x1 = std::min(p.w - 1, x1 + 1), y1 = std::min(p.h - 1, y1 + 1);
+    }
+    pc.keepX = x0, pc.keepY = y0;
+    pc.px = Pixmap(x1 - x0 + 1, y1 - y0 + 1);
+    pc.opaque = true;
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x) {
+            const uint32_t c = p.at(x, y);
+            pc.px.at(x - x0, y - y0) = c;
+            pc.opaque = pc.opaque && Alpha(c) == 255;
+        }
+    if (!pc.opaque) FindStrips(p, d.border, pc);
+    return pc;
 }
 
 }  // namespace
 
-bool BuildAtlas(std::vector<SpriteInfo>& sprites, SdfFont* font, int maxSize, AtlasPage& out) {
+bool BuildAtlas(std::vector<SpriteInfo>& sprites, SdfFont* font, int maxSize, Atlas& out,
+                const std::function<void(int, AtlasPage&)>& onPage) {
     int limit = 64;
     while (limit * 2 <= maxSize) limit *= 2;
+    out = Atlas{};
 
     std::vector<SdfFont::Glyph>* glyphs = font ? &font->glyphs() : nullptr;
-
-    // Rects: the white block, the glyphs (never shrunk: they are small), then the sprites.
     const size_t nGlyphs = glyphs ? glyphs->size() : 0;
+
+    std::vector<Piece> pieces(sprites.size());
+    for (size_t i = 0; i < sprites.size(); ++i) {
+        float scale = 1;
+        pieces[i] = PaintPiece(sprites[i].def, limit, scale);
+        if (scale < 0.125f) {
+            std::fprintf(stderr, "renderer: sprite %s does not fit a %dx%d atlas page even at 1/8 size\n",
+                         sprites[i].def.name.c_str(), limit, limit);
+            return false;
+        }
+        out.spriteScale = std::min(out.spriteScale, scale);
+    }
+
+    // Rects: the white block, the glyphs, then the sprites; blanks take no room.
     std::vector<stbrp_rect> rects(1 + nGlyphs + sprites.size());
-    auto contentSize = [&](size_t i, float scale, int& w, int& h) {
-        if (i == 0) {
-            w = h = kWhiteSize;
-        } else if (i <= nGlyphs) {
-            const Pixmap& b = (*glyphs)[i - 1].bitmap;
-            w = b.w, h = b.h;
-        } else {
-            const SpriteDef& d = sprites[i - 1 - nGlyphs].def;
-            const int fw = std::max(1, d.w), fh = std::max(1, d.h);
-            w = scale >= 1 ? fw : std::max(1, static_cast<int>(std::lround(static_cast<float>(fw) * scale)));
-            h = scale >= 1 ? fh : std::max(1, static_cast<int>(std::lround(static_cast<float>(fh) * scale)));
-        }
-    };
-
-    float scale = 1;
-    int pw = 0, ph = 0;
-    for (; scale >= 0.125f && !pw; scale *= 0.5f) {
-        bool tooBig = false;
-        for (size_t i = 0; i < rects.size(); ++i) {
-            int w = 0, h = 0;
-            contentSize(i, scale, w, h);
-            rects[i].id = static_cast<int>(i);
-            // Blank glyphs take no room.
-            rects[i].w = w > 0 && h > 0 ? w + 2 * kPad : 0;
-            rects[i].h = w > 0 && h > 0 ? h + 2 * kPad : 0;
-            if (rects[i].w > limit || rects[i].h > limit) tooBig = true;
-        }
-        if (tooBig) continue;
-        for (int s = 64; s <= limit && !pw; s *= 2) {
-            if (s / 2 >= 64 && TryPack(rects, s, s / 2)) pw = s, ph = s / 2;
-            else if (TryPack(rects, s, s)) pw = ph = s;
-        }
-        if (pw) break;
-    }
-    if (!pw) {
-        std::fprintf(stderr, "renderer: %zu sprites do not fit a %dx%d atlas even at 1/8 size\n", sprites.size(),
-                     limit, limit);
-        return false;
-    }
-
-    out.w = pw;
-    out.h = ph;
-    out.spriteScale = scale;
-    out.px.assign(static_cast<size_t>(pw) * static_cast<size_t>(ph), 0u);
-    const float iw = 1.0f / static_cast<float>(pw), ih = 1.0f / static_cast<float>(ph);
     for (size_t i = 0; i < rects.size(); ++i) {
-        const stbrp_rect& r = rects[i];
-        if (r.w == 0) continue;
-        int x = r.x + kPad, y = r.y + kPad, w = r.w - 2 * kPad, h = r.h - 2 * kPad;
-        float u0 = static_cast<float>(x) * iw, u1 = static_cast<float>(x + w) * iw;
-        float vTop = static_cast<float>(y) * ih, vBottom = static_cast<float>(y + h) * ih;
-        if (i == 0) {
-            Pixmap white(kWhiteSize, kWhiteSize);
-            std::fill(white.px.begin(), white.px.end(), 0xFFFFFFFFu);
-            BlitExtruded(out, x, y, white);
-            out.whiteU = (static_cast<float>(x) + kWhiteSize * 0.5f) * iw;
-            out.whiteV = (static_cast<float>(y) + kWhiteSize * 0.5f) * ih;
-        } else if (i <= nGlyphs) {
-            SdfFont::Glyph& g = (*glyphs)[i - 1];
-            BlitExtruded(out, x, y, g.bitmap);
-            g.u0 = u0, g.u1 = u1, g.v0 = vBottom, g.v1 = vTop;
-        } else {
-            // Painted only now, one at a time: the page and one picture are all that is held at once.
-            size_t si = i - 1 - nGlyphs;
-            const SpriteDef& d = sprites[si].def;
-            Pixmap p(std::max(1, d.w), std::max(1, d.h));
-            if (d.paint && d.w > 0 && d.h > 0) {
-                d.paint(p);
-                if (p.w != std::max(1, d.w) || p.h != std::max(1, d.h) ||
-                    p.px.size() != static_cast<size_t>(p.w) * static_cast<size_t>(p.h)) {
-                    std::fprintf(stderr, "renderer: the painter of %s resized its picture; it stays blank\n",
-                                 d.name.c_str());
-                    p = Pixmap(std::max(1, d.w), std::max(1, d.h));
+        int w = 0, h = 0;
+        if (i == 0) w = h = kWhiteSize;
+        else if (i <= nGlyphs) w = (*glyphs)[i - 1].bitmap.w, h = (*glyphs)[i - 1].bitmap.h;
+        else if (!pieces[i - 1 - nGlyphs].empty) w = pieces[i - 1 - nGlyphs].px.w, h = pieces[i - 1 - nGlyphs].px.h;
+        rects[i].id = static_cast<int>(i);
+        rects[i].w = w > 0 && h > 0 ? w + 2 * kPad : 0;
+        rects[i].h = w > 0 && h > 0 ? h + 2 * kPad : 0;
+        rects[i].was_packed = 0;
+    }
+
+    // Full pages first; the white block and the glyphs go first on page 0, where all text draws from.
+    std::vector<int> pageOf(rects.size(), -1);
+    std::vector<stbrp_node> nodes(static_cast<size_t>(limit));
+    size_t left = 0;
+    for (auto& r : rects) left += r.w > 0;
+    for (int page = 0; left > 0; ++page) {
+        stbrp_context ctx;
+        stbrp_init_target(&ctx, limit, limit, nodes.data(), limit);
+        std::vector<stbrp_rect> batch;
+        auto packSome = [&](size_t from, size_t to) {
+            batch.clear();
+            for (size_t i = from; i < to; ++i)
+                if (rects[i].w > 0 && pageOf[i] < 0) batch.push_back(rects[i]);
+            if (batch.empty()) return;
+            stbrp_pack_rects(&ctx, batch.data(), static_cast<int>(batch.size()));
+            for (const stbrp_rect& r : batch)
+                if (r.was_packed) {
+                    rects[static_cast<size_t>(r.id)] = r;
+                    pageOf[static_cast<size_t>(r.id)] = page;
+                    --left;
                 }
-            }
-            if (w != p.w || h != p.h) p = Downscale(p, w, h);
-            BleedColour(p);
-            BlitExtruded(out, x, y, p);
-            SpriteInfo& s = sprites[si];
-            s.u0 = u0, s.u1 = u1, s.v0 = vBottom, s.v1 = vTop;
+        };
+        const size_t before = left;
+        if (page == 0) packSome(0, 1 + nGlyphs);
+        packSome(0, rects.size());
+        if (left == before) {
+            std::fprintf(stderr, "renderer: the atlas packer placed nothing on a %dx%d page\n", limit, limit);
+            return false;
         }
+        out.pages.emplace_back();
+        out.pages.back().w = out.pages.back().h = limit;
+    }
+    if (out.pages.empty()) out.pages.emplace_back(), out.pages.back().w = out.pages.back().h = 64;
+
+    // The last page only as big as its pictures need: the smallest power-of-two page, or half of one.
+    {
+        const int last = static_cast<int>(out.pages.size()) - 1;
+        std::vector<stbrp_rect> mine;
+        for (size_t i = 0; i < rects.size(); ++i)
+            if (pageOf[i] == last) mine.push_back(rects[i]);
+        bool done = false;
+        for (int s = 64; s <= limit && !done; s *= 2)
+            for (int h : {s / 2, s}) {
+                if (h < 64 || done || (s == limit && h == limit)) continue;
+                std::vector<stbrp_node> n(static_cast<size_t>(s));
+                stbrp_context ctx;
+                stbrp_init_target(&ctx, s, h, n.data(), s);
+                std::vector<stbrp_rect> trial = mine;
+                if (stbrp_pack_rects(&ctx, trial.data(), static_cast<int>(trial.size())) != 1) continue;
+                for (const stbrp_rect& r : trial) rects[static_cast<size_t>(r.id)] = r;
+                out.pages.back().w = s, out.pages.back().h = h;
+                done = true;
+            }
+    }
+    for (SpriteInfo& s : sprites) {
+        s.u0 = s.v0 = s.u1 = s.v1 = 0;
+        s.s0 = s.t0 = s.s1 = s.t1 = 0;  // blank: nothing to draw
+        s.page = 0;
+        s.opaque = false;
+        s.strips.clear();
+    }
+    // Page by page, each picture freed once on its page: with onPage taking each page away, only one is
+    // ever held.
+    for (int pi = 0; pi < static_cast<int>(out.pages.size()); ++pi) {
+        AtlasPage& page = out.pages[static_cast<size_t>(pi)];
+        page.px.assign(static_cast<size_t>(page.w) * static_cast<size_t>(page.h), 0u);
+        for (size_t i = 0; i < rects.size(); ++i) {
+            const stbrp_rect& r = rects[i];
+            if (r.w == 0 || pageOf[i] != pi) continue;
+            const int x = r.x + kPad, y = r.y + kPad, w = r.w - 2 * kPad, h = r.h - 2 * kPad;
+            const float iw = 1.0f / static_cast<float>(page.w), ih = 1.0f / static_cast<float>(page.h);
+            const float u0 = static_cast<float>(x) * iw, u1 = static_cast<float>(x + w) * iw;
+            const float vTop = static_cast<float>(y) * ih, vBottom = static_cast<float>(y + h) * ih;
+            if (i == 0) {
+                Pixmap white(kWhiteSize, kWhiteSize);
+                std::fill(white.px.begin(), white.px.end(), 0xFFFFFFFFu);
+                BlitExtruded(page, x, y, white);
+                out.whitePage = pageOf[i];
+                out.whiteU = (static_cast<float>(x) + kWhiteSize * 0.5f) * iw;
+                out.whiteV = (static_cast<float>(y) + kWhiteSize * 0.5f) * ih;
+            } else if (i <= nGlyphs) {
+                SdfFont::Glyph& g = (*glyphs)[i - 1];
+                BlitExtruded(page, x, y, g.bitmap);
+                g.u0 = u0, g.u1 = u1, g.v0 = vBottom, g.v1 = vTop;
+                g.page = pageOf[i];
+            } else {
+                const size_t si = i - 1 - nGlyphs;
+                Piece& pc = pieces[si];
+                BlitExtruded(page, x, y, pc.px);
+                SpriteInfo& s = sprites[si];
+                s.u0 = u0, s.u1 = u1, s.v0 = vBottom, s.v1 = vTop;
+                const float fw = static_cast<float>(pc.fullW), fh = static_cast<float>(pc.fullH);
+                s.s0 = static_cast<float>(pc.keepX) / fw, s.s1 = static_cast<float>(pc.keepX + pc.px.w) / fw;
+                s.t0 = 1 - static_cast<float>(pc.keepY + pc.px.h) / fh, s.t1 = 1 - static_cast<float>(pc.keepY) / fh;
+                s.page = pageOf[i];
+                s.opaque = pc.opaque;
+                s.strips.clear();
+                for (size_t c = 0; c + 5 < pc.strips.size(); c += 6) {
+                    const int* st = &pc.strips[c];
+                    const float x0 = static_cast<float>(st[0]) / fw, x1 = static_cast<float>(st[1]) / fw;
+                    auto t = [fh](int row) { return 1 - static_cast<float>(row) / fh; };  // rows run down
+                    s.strips.insert(s.strips.end(), {x0, x1, t(st[3]), t(st[2]), t(st[5]), t(st[4])});
+                }
+                pc.px = Pixmap();  // the page has it
+            }
+        }
+        if (onPage) onPage(pi, page);
     }
     return true;
+}
+
+// ---- Hidden parts ------------------------------------------------------------------------------------
+
+namespace {
+
+constexpr float kEps = 1e-5f;  // clip units: a hundredth of a pixel on the widest screen
+
+struct Box {
+    float x0, y0, x1, y1;
+};
+
+// Moves an axis-aligned quad's corners onto a smaller box inside it; texture coordinates follow the same
+// affine map, so what shows of the picture stays where it was.
+void Reshape(BatchQuad& q, const Box& b) {
+    int at[2][2] = {{0, 0}, {0, 0}};  // vertex at [right][top]
+    for (int k = 0; k < 4; ++k) {
+        const int ix = std::fabs(q.v[k].x - q.x0) <= std::fabs(q.v[k].x - q.x1) ? 0 : 1;
+        const int iy = std::fabs(q.v[k].y - q.y0) <= std::fabs(q.v[k].y - q.y1) ? 0 : 1;
+        at[ix][iy] = k;
+    }
+    const BatchQuad::V o = q.v[at[0][0]], rx = q.v[at[1][0]], ty = q.v[at[0][1]];
+    const float iw = 1 / (q.x1 - q.x0), ih = 1 / (q.y1 - q.y0);
+    for (int ix = 0; ix < 2; ++ix)
+        for (int iy = 0; iy < 2; ++iy) {
+            BatchQuad::V& v = q.v[at[ix][iy]];
+            v.x = ix ? b.x1 : b.x0;
+            v.y = iy ? b.y1 : b.y0;
+            const float a = (v.x - q.x0) * iw, c = (v.y - q.y0) * ih;
+            v.u = o.u + (rx.u - o.u) * a + (ty.u - o.u) * c;
+            v.v = o.v + (rx.v - o.v) * a + (ty.v - o.v) * c;
+        }
+    q.x0 = b.x0, q.y0 = b.y0, q.x1 = b.x1, q.y1 = b.y1;
+}
+
+// Takes from the boxes what an occluder covers: a box it overlaps splits into up to four around it. Small
+// overlaps are left alone, and a quad splits into so many pieces at most: each piece costs a quad.
+void Cut(std::vector<Box>& boxes, const std::vector<Box>& occluders) {
+    constexpr float kWorthCutting = 0.004f;  // clip units squared: a thousandth of the screen
+    constexpr size_t kMostPieces = 96;
+    for (const Box& o : occluders)
+        for (size_t i = 0; i < boxes.size();) {
+            const Box r = boxes[i];
+            const float ix0 = std::max(r.x0, o.x0), ix1 = std::min(r.x1, o.x1);
+            const float iy0 = std::max(r.y0, o.y0), iy1 = std::min(r.y1, o.y1);
+            if (ix1 - ix0 <= kEps || iy1 - iy0 <= kEps) {
+                ++i;
+                continue;
+            }
+            const bool whole = ix0 <= r.x0 + kEps && ix1 >= r.x1 - kEps && iy0 <= r.y0 + kEps && iy1 >= r.y1 - kEps;
+            if (!whole && ((ix1 - ix0) * (iy1 - iy0) < kWorthCutting || boxes.size() + 3 > kMostPieces)) {
+                ++i;
+                continue;
+            }
+            Box parts[4];
+            int n = 0;
+            if (iy0 > r.y0 + kEps) parts[n++] = {r.x0, r.y0, r.x1, iy0};
+            if (iy1 < r.y1 - kEps) parts[n++] = {r.x0, iy1, r.x1, r.y1};
+            if (ix0 > r.x0 + kEps) parts[n++] = {r.x0, iy0, ix0, iy1};
+            if (ix1 < r.x1 - kEps) parts[n++] = {ix1, iy0, r.x1, iy1};
+            if (n == 0) {
+                boxes.erase(boxes.begin() + static_cast<long>(i));
+                continue;
+            }
+            boxes[i] = parts[0];
+            for (int k = 1; k < n; ++k) boxes.push_back(parts[k]);
+            // The same slot again: its new box does not meet this occluder, but the loop checks it cheaply.
+        }
+}
+
+// Adds an occluder, joined with those it continues: ground tiles side by side make one band, and a band
+// above another of the same width makes one block.
+void AddOccluder(std::vector<Box>& occ, Box b) {
+    for (size_t i = 0; i < occ.size();) {
+        const Box& e = occ[i];
+        const bool sameRows = std::fabs(e.y0 - b.y0) <= kEps && std::fabs(e.y1 - b.y1) <= kEps;
+        const bool sameCols = std::fabs(e.x0 - b.x0) <= kEps && std::fabs(e.x1 - b.x1) <= kEps;
+        const bool touchX = b.x0 <= e.x1 + kEps && e.x0 <= b.x1 + kEps;
+        const bool touchY = b.y0 <= e.y1 + kEps && e.y0 <= b.y1 + kEps;
+        const bool inside = e.x0 >= b.x0 - kEps && e.x1 <= b.x1 + kEps && e.y0 >= b.y0 - kEps && e.y1 <= b.y1 + kEps;
+        if ((sameRows && touchX) || (sameCols && touchY) || inside) {
+            b = {std::min(b.x0, e.x0), std::min(b.y0, e.y0), std::max(b.x1, e.x1), std::max(b.y1, e.y1)};
+            occ.erase(occ.begin() + static_cast<long>(i));
+            i = 0;
+            continue;
+        }
+        if (b.x0 >= e.x0 - kEps && b.x1 <= e.x1 + kEps && b.y0 >= e.y0 - kEps && b.y1 <= e.y1 + kEps) return;
+        ++i;
+    }
+    occ.push_back(b);
+}
+
+}  // namespace
+
+bool HideCovered(std::vector<BatchQuad>& quads) {
+    static thread_local std::vector<Box> occ, boxes;
+    static thread_local std::vector<BatchQuad> out;
+    occ.clear();
+    out.clear();
+    // From the front: everything met so far is drawn later, over the quad in hand.
+    for (size_t i = quads.size(); i-- > 0;) {
+        BatchQuad& q = quads[i];
+        if (q.hidden) continue;
+        if (!q.rect) {
+            out.push_back(q);
+            continue;
+        }
+        const Box onScreen{std::max(q.x0, -1.0f), std::max(q.y0, -1.0f), std::min(q.x1, 1.0f), std::min(q.y1, 1.0f)};
+        if (onScreen.x1 - onScreen.x0 <= kEps || onScreen.y1 - onScreen.y0 <= kEps) continue;
+        boxes.assign(1, onScreen);
+        Cut(boxes, occ);
+        // Pieces of one quad never overlap: their order among themselves does not matter.
+        for (const Box& b : boxes) {
+            out.push_back(q);
+            if (b.x0 != q.x0 || b.y0 != q.y0 || b.x1 != q.x1 || b.y1 != q.y1) Reshape(out.back(), b);
+        }
+        if (q.opaque) {
+            AddOccluder(occ, onScreen);
+            // The biggest first: a quad may split only so often, so those should be the cuts it gets.
+            std::sort(occ.begin(), occ.end(), [](const Box& a, const Box& b) {
+                return (a.x1 - a.x0) * (a.y1 - a.y0) > (b.x1 - b.x0) * (b.y1 - b.y0);
+            });
+        }
+    }
+
+    std::reverse(out.begin(), out.end());
+    quads.swap(out);
+    for (const Box& o : occ)
+        if (o.x0 <= -1 + kEps && o.y0 <= -1 + kEps && o.x1 >= 1 - kEps && o.y1 >= 1 - kEps) return true;
+    return false;
+}
+
+float PaintedShare(const BatchQuad& q) {
+    if (q.hidden) return 0;
+    if (q.rect) {
+        const float w = std::min(q.x1, 1.0f) - std::max(q.x0, -1.0f), h = std::min(q.y1, 1.0f) - std::max(q.y0, -1.0f);
+        return w > 0 && h > 0 ? w * h * 0.25f : 0;
+    }
+    // Clipped to each side of the screen in turn.
+    struct P {
+        float x, y;
+    };
+    P a[8], b[8];
+    int n = 4;
+    for (int i = 0; i < 4; ++i) a[i] = {q.v[i].x, q.v[i].y};
+    for (int side = 0; side < 4 && n > 0; ++side) {
+        auto in = [side](const P& p) {
+            const float c = side < 2 ? p.x : p.y;
+            return side % 2 == 0 ? c + 1 : 1 - c;
+        };
+        int m = 0;
+        for (int i = 0; i < n; ++i) {
+            const P& p = a[i];
+            const P& r = a[(i + 1) % n];
+            const float dp = in(p), dr = in(r);
+            if (dp >= 0) b[m++] = p;
+            if ((dp >= 0) != (dr >= 0)) {
+                const float t = dp / (dp - dr);
+                b[m++] = {p.x + (r.x - p.x) * t, p.y + (r.y - p.y) * t};
+            }
+        }
+        n = m;
+        std::copy(b, b + m, a);
+    }
+    float twice = 0;
+    for (int i = 0; i < n; ++i) twice += a[i].x * a[(i + 1) % n].y - a[(i + 1) % n].x * a[i].y;
+    return std::fabs(twice) * 0.125f;
 }
 
 // ---- GL ----------------------------------------------------------------------------------------------
@@ -326,25 +683,22 @@ bool BuildAtlas(std::vector<SpriteInfo>& sprites, SdfFont* font, int maxSize, At
 namespace {
 
 constexpr int kQuadsPerDraw = 16384;  // 65536 vertices: the reach of 16-bit indices
+constexpr float kOpaqueRunMin = 0.05f;  // screens: smaller opaque quads blend with their neighbours' run
 
-const char* kVertexShader = R"(
+const char* kSpriteVertexShader = R"(
 attribute vec2 a_pos;
 attribute vec2 a_uv;
 attribute vec4 a_col;
-attribute vec4 a_sdf;
 varying vec2 v_uv;
 varying vec4 v_col;
-varying vec3 v_sdf;
 void main() {
     v_uv = a_uv;
     v_col = a_col;
-    v_sdf = a_sdf.xyz;
     gl_Position = vec4(a_pos, 0.0, 1.0);
 }
 )";
 
-// Sprites: texel times colour. Glyphs: the colour, with alpha from the distance field around the edge.
-const char* kFragmentShader = R"(
+const char* kSpriteFragmentShader = R"(
 precision mediump float;
 #ifdef GL_FRAGMENT_PRECISION_HIGH
 varying highp vec2 v_uv;
@@ -352,14 +706,47 @@ varying highp vec2 v_uv;
 varying vec2 v_uv;
 #endif
 varying vec4 v_col;
-varying vec3 v_sdf;
+uniform sampler2D u_tex;
+void main() {
+    gl_FragColor = texture2D(u_tex, v_uv) * v_col;
+}
+)";
+
+const char* kTextVertexShader = R"(
+attribute vec2 a_pos;
+attribute vec2 a_uv;
+attribute vec4 a_col;
+attribute vec4 a_sdf;
+varying vec2 v_uv;
+varying vec4 v_col;
+varying vec2 v_edge;
+void main() {
+    v_uv = a_uv;
+    v_col = a_col;
+    v_edge = a_sdf.yz;
+    gl_Position = vec4(a_pos, 0.0, 1.0);
+}
+)";
+
+// The colour, with alpha from the distance field around the edge.
+const char* kTextFragmentShader = R"(
+precision mediump float;
+#ifdef GL_FRAGMENT_PRECISION_HIGH
+varying highp vec2 v_uv;
+#else
+varying vec2 v_uv;
+#endif
+varying vec4 v_col;
+varying vec2 v_edge;
 uniform sampler2D u_tex;
 void main() {
     vec4 t = texture2D(u_tex, v_uv);
-    float field = smoothstep(v_sdf.y - v_sdf.z, v_sdf.y + v_sdf.z, t.a);
-    gl_FragColor = vec4(t.rgb * v_col.rgb, v_col.a * mix(t.a, field, v_sdf.x));
+    float field = smoothstep(v_edge.x - v_edge.y, v_edge.x + v_edge.y, t.a);
+    gl_FragColor = vec4(t.rgb * v_col.rgb, v_col.a * field);
 }
 )";
+
+enum : GLuint { kPos = 0, kUv = 1, kCol = 2, kSdf = 3 };
 
 GLuint Compile(GLenum type, const char* src) {
     GLuint s = glCreateShader(type);
@@ -376,45 +763,59 @@ GLuint Compile(GLenum type, const char* src) {
     return s;
 }
 
+GLuint Link(const char* vsSrc, const char* fsSrc) {
+    GLuint vs = Compile(GL_VERTEX_SHADER, vsSrc), fs = Compile(GL_FRAGMENT_SHADER, fsSrc);
+    GLuint p = glCreateProgram();
+    glAttachShader(p, vs);
+    glAttachShader(p, fs);
+    // One vertex layout for both programs: the sprite program leaves the field's attribute unread.
+    glBindAttribLocation(p, kPos, "a_pos");
+    glBindAttribLocation(p, kUv, "a_uv");
+    glBindAttribLocation(p, kCol, "a_col");
+    glBindAttribLocation(p, kSdf, "a_sdf");
+    glLinkProgram(p);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        glGetProgramInfoLog(p, sizeof log, nullptr, log);
+        std::fprintf(stderr, "renderer: shaders do not link: %s\n", log);
+        std::abort();
+    }
+    return p;
+}
+
 inline uint8_t ToByte(float v) { return static_cast<uint8_t>(std::lround(Clamp01(v) * 255.0f)); }
 inline uint32_t PackColor(const Color& c) {
     return uint32_t{ToByte(c.r)} | uint32_t{ToByte(c.g)} << 8 | uint32_t{ToByte(c.b)} << 16 |
            uint32_t{ToByte(c.a)} << 24;
 }
 
-// A point of the quad at (s, t): s from the left edge, t from the bottom edge, both 0..1.
+// A point of the quad at (s, t), 0..1 from its bottom-left corner.
 inline Vec2 At(const Vec2 c[4], float s, float t) {
     Vec2 bottom = c[0] + (c[1] - c[0]) * s, top = c[3] + (c[2] - c[3]) * s;
     return bottom + (top - bottom) * t;
 }
 
+inline bool Near(float a, float b) { return std::fabs(a - b) <= 1e-6f * std::max(1.0f, std::fabs(a)); }
+
 }  // namespace
 
 GlRenderer::GlRenderer() {
-    GLuint vs = Compile(GL_VERTEX_SHADER, kVertexShader), fs = Compile(GL_FRAGMENT_SHADER, kFragmentShader);
-    program_ = glCreateProgram();
-    glAttachShader(program_, vs);
-    glAttachShader(program_, fs);
-    glLinkProgram(program_);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(program_, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        glGetProgramInfoLog(program_, sizeof log, nullptr, log);
-        std::fprintf(stderr, "renderer: shaders do not link: %s\n", log);
-        std::abort();
+    sprite_.id = Link(kSpriteVertexShader, kSpriteFragmentShader);
+    text_.id = Link(kTextVertexShader, kTextFragmentShader);
+    for (Program* p : {&sprite_, &text_}) {
+        p->uTex = glGetUniformLocation(p->id, "u_tex");
+        glUseProgram(p->id);
+        glUniform1i(p->uTex, 0);
     }
-    aPos_ = glGetAttribLocation(program_, "a_pos");
-    aUv_ = glGetAttribLocation(program_, "a_uv");
-    aCol_ = glGetAttribLocation(program_, "a_col");
-    aSdf_ = glGetAttribLocation(program_, "a_sdf");
-    uTex_ = glGetUniformLocation(program_, "u_tex");
 
     GLint maxTex = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTex);
-    maxTex_ = std::min(4096, std::max(64, static_cast<int>(maxTex)));
+    // Pages of 2048 squared at most: every phone's GPU takes them, and a page costs 16 MB at most.
+    maxTex_ = std::min(2048, std::max(64, static_cast<int>(maxTex)));
 
     // Every quad is two triangles of the same 4-vertex pattern, so the index buffer never changes.
     std::vector<uint16_t> idx(static_cast<size_t>(kQuadsPerDraw) * 6);
@@ -429,67 +830,101 @@ GlRenderer::GlRenderer() {
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(uint16_t)), idx.data(),
                  GL_STATIC_DRAW);
     glGenBuffers(1, &vbo_);
-    glGenTextures(1, &texture_);
-    glBindTexture(GL_TEXTURE_2D, texture_);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 
     font_.Load(TANKS_FONT);
     verts_.reserve(4096);
+    quads_.reserve(1024);
     Repack();
 }
 
 GlRenderer::~GlRenderer() {
-    glDeleteTextures(1, &texture_);
+    if (!textures_.empty()) glDeleteTextures(static_cast<GLsizei>(textures_.size()), textures_.data());
     glDeleteBuffers(1, &vbo_);
     glDeleteBuffers(1, &ibo_);
-    glDeleteProgram(program_);
+    glDeleteProgram(sprite_.id);
+    glDeleteProgram(text_.id);
 }
 
 void GlRenderer::Repack() {
     generation_ = Sprites::Generation();
-    if (!BuildAtlas(Sprites::All(), &font_, maxTex_, page_)) std::abort();
-    if (page_.spriteScale < 1)
-        std::fprintf(stderr, "renderer: sprites shrunk to %g to fit a %dx%d texture\n", page_.spriteScale, maxTex_,
-                     maxTex_);
-    glBindTexture(GL_TEXTURE_2D, texture_);
+    if (!textures_.empty()) glDeleteTextures(static_cast<GLsizei>(textures_.size()), textures_.data());
+    textures_.clear();
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, page_.w, page_.h, 0, GL_RGBA, GL_UNSIGNED_BYTE, page_.px.data());
-    // The GPU has it now; phones are short of memory.
-    page_.px.clear();
-    page_.px.shrink_to_fit();
+    auto upload = [this](int, AtlasPage& page) {
+        GLuint t = 0;
+        glGenTextures(1, &t);
+        textures_.push_back(t);
+        glBindTexture(GL_TEXTURE_2D, t);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, page.w, page.h, 0, GL_RGBA, GL_UNSIGNED_BYTE, page.px.data());
+        // The GPU has it now; phones are short of memory.
+        page.px.clear();
+        page.px.shrink_to_fit();
+#ifdef __GLIBC__
+        malloc_trim(0);  // and the pictures placed on it go back to the system, not to a fragmented heap
+#endif
+    };
+    if (!BuildAtlas(Sprites::All(), &font_, maxTex_, atlas_, upload)) std::abort();
+    if (atlas_.spriteScale < 1)
+        std::fprintf(stderr, "renderer: sprites shrunk to %g to fit a %dx%d texture\n", atlas_.spriteScale, maxTex_,
+                     maxTex_);
     packed_ = true;
 }
 
 void GlRenderer::Push4(const Proj& pr, const Vec2 p[4], const Vec2 uv[4], uint32_t rgba, uint8_t sdf, uint8_t edge,
-                       uint8_t soft) {
+                       uint8_t soft, int page, bool opaque, SpriteId sprite) {
+    BatchQuad q;
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
     for (int i = 0; i < 4; ++i) {
-        Vertex v;
+        BatchQuad::V& v = q.v[i];
         v.x = p[i].x * pr.sx + pr.tx;
         v.y = p[i].y * pr.sy + pr.ty;
         v.u = uv[i].x;
         v.v = uv[i].y;
-        v.r = static_cast<uint8_t>(rgba), v.g = static_cast<uint8_t>(rgba >> 8);
-        v.b = static_cast<uint8_t>(rgba >> 16), v.a = static_cast<uint8_t>(rgba >> 24);
-        v.sdf = sdf, v.edge = edge, v.soft = soft, v.unused = 0;
-        verts_.push_back(v);
+        x0 = std::min(x0, v.x), x1 = std::max(x1, v.x), y0 = std::min(y0, v.y), y1 = std::max(y1, v.y);
     }
+    if (x1 <= -1 || x0 >= 1 || y1 <= -1 || y0 >= 1 || x1 - x0 <= 0 || y1 - y0 <= 0) return;  // off screen
+    const BatchQuad::V* v = q.v;
+    q.rect = (Near(v[0].y, v[1].y) && Near(v[2].y, v[3].y) && Near(v[0].x, v[3].x) && Near(v[1].x, v[2].x)) ||
+             (Near(v[0].x, v[1].x) && Near(v[2].x, v[3].x) && Near(v[0].y, v[3].y) && Near(v[1].y, v[2].y));
+    q.x0 = x0, q.y0 = y0, q.x1 = x1, q.y1 = y1;
+    q.rgba = rgba;
+    q.sdf = sdf, q.edge = edge, q.soft = soft;
+    q.page = static_cast<uint8_t>(page);
+    q.opaque = opaque;
+    q.sprite = sprite;
+    quads_.push_back(q);
 }
 
 void GlRenderer::EmitQuad(const DrawQuad& q, const Proj& pr) {
     if (q.color.a <= 0) return;
     const uint32_t col = PackColor(q.color);
-    float u0 = page_.whiteU, u1 = page_.whiteU, v0 = page_.whiteV, v1 = page_.whiteV;
-    int border = 0, sw = 0, sh = 0;
+    float u0 = atlas_.whiteU, u1 = atlas_.whiteU, v0 = atlas_.whiteV, v1 = atlas_.whiteV;
+    float S0 = 0, T0 = 0, S1 = 1, T1 = 1;  // the part of the quad the atlas keeps of its picture
+    int border = 0, sw = 0, sh = 0, page = atlas_.whitePage;
+    bool opaque = (col >> 24) == 255;
     auto& all = Sprites::All();
     if (q.sprite >= 0 && static_cast<size_t>(q.sprite) < all.size()) {
         const SpriteInfo& s = all[static_cast<size_t>(q.sprite)];
+        if (s.s1 <= s.s0 || s.t1 <= s.t0) return;  // nothing of it shows
         u0 = s.u0, u1 = s.u1, v0 = s.v0, v1 = s.v1;
-        border = s.def.border, sw = s.def.w, sh = s.def.h;
+        S0 = s.s0, T0 = s.t0, S1 = s.s1, T1 = s.t1;
+        border = s.def.border, sw = s.def.w, sh = s.def.h, page = s.page;
+        opaque = opaque && s.opaque;
     }
-    // Sprites: edge 0.5 and softness 0.5 keep the unused smoothstep well defined.
+    static const std::vector<float> kNone;
+    const std::vector<float>& strips =
+        q.sprite >= 0 && static_cast<size_t>(q.sprite) < all.size() ? all[static_cast<size_t>(q.sprite)].strips : kNone;
+    const bool solidColour = (col >> 24) == 255;  // opaque texels stay opaque
+    const SpriteId id = q.sprite;
+    // Texture coordinates of a point (s, t) of the quad, inside the kept part.
+    auto texAt = [&](float s, float t) -> Vec2 {
+        return {u0 + (u1 - u0) * (s - S0) / (S1 - S0), v0 + (v1 - v0) * (t - T0) / (T1 - T0)};
+    };
+    // Sprites: edge 0.5 and softness 0.5 keep the unused field attribute well defined.
     constexpr uint8_t kEdge = 128, kSoft = 128;
 
     float fs = 1, ft = 1;
@@ -501,7 +936,7 @@ void GlRenderer::EmitQuad(const DrawQuad& q, const Proj& pr) {
     if (q.fill == FillMethod::Radial360 && amount < 1) {
         if (amount <= 0) return;
         // Clockwise from 12 o'clock: whole eighths run corner to edge-middle, the last one stops where the
-        // ray at the fill angle leaves the quad. Triangles (centre, L[j], L[j+1]) pair up into quads.
+        // ray at the fill angle leaves the quad. Each slice, cut to the kept part, goes out as a fan.
         static constexpr float kRim[9][2] = {{0.5f, 1}, {1, 1}, {1, 0.5f}, {1, 0},   {0.5f, 0},
                                              {0, 0},    {0, 0.5f}, {0, 1}, {0.5f, 1}};
         float st[10][2];
@@ -514,33 +949,54 @@ void GlRenderer::EmitQuad(const DrawQuad& q, const Proj& pr) {
             const float k = 0.5f / std::max(std::fabs(dx), std::fabs(dy));
             st[n][0] = 0.5f + dx * k, st[n][1] = 0.5f + dy * k, ++n;
         }
-        auto corner = [&](float s, float t, Vec2& p, Vec2& uv) {
-            p = At(q.corner, s, t);
-            uv = {u0 + (u1 - u0) * s, v0 + (v1 - v0) * t};
-        };
-        for (int j = 0; j + 1 < n; j += 2) {
-            Vec2 p[4], uv[4];
-            corner(0.5f, 0.5f, p[0], uv[0]);
-            corner(st[j][0], st[j][1], p[1], uv[1]);
-            corner(st[j + 1][0], st[j + 1][1], p[2], uv[2]);
-            int last = std::min(j + 2, n - 1);
-            corner(st[last][0], st[last][1], p[3], uv[3]);
-            Push4(pr, p, uv, col, 0, kEdge, kSoft);
+        for (int j = 0; j + 1 < n; ++j) {
+            // The triangle (centre, rim j, rim j+1), clipped to [S0, S1] x [T0, T1].
+            float a[8][2] = {{0.5f, 0.5f}, {st[j][0], st[j][1]}, {st[j + 1][0], st[j + 1][1]}}, b[8][2];
+            int m = 3;
+            for (int side = 0; side < 4 && m > 0; ++side) {
+                const int axis = side / 2;
+                const float lim = side == 0 ? S0 : side == 1 ? S1 : side == 2 ? T0 : T1;
+                const float sign = side % 2 == 0 ? 1.0f : -1.0f;
+                int k = 0;
+                for (int i = 0; i < m; ++i) {
+                    const float* p = a[i];
+                    const float* r = a[(i + 1) % m];
+                    const float dp = (p[axis] - lim) * sign, dr = (r[axis] - lim) * sign;
+                    if (dp >= 0) b[k][0] = p[0], b[k][1] = p[1], ++k;
+                    if ((dp >= 0) != (dr >= 0)) {
+                        const float t = dp / (dp - dr);
+                        b[k][0] = p[0] + (r[0] - p[0]) * t, b[k][1] = p[1] + (r[1] - p[1]) * t, ++k;
+                    }
+                }
+                m = k;
+                std::copy(&b[0][0], &b[0][0] + 2 * k, &a[0][0]);
+            }
+            for (int i = 1; i + 1 < m; i += 2) {
+                const int last = std::min(i + 2, m - 1);
+                const int ids[4] = {0, i, i + 1, last};
+                Vec2 p[4], uv[4];
+                for (int c = 0; c < 4; ++c) {
+                    p[c] = At(q.corner, a[ids[c]][0], a[ids[c]][1]);
+                    uv[c] = texAt(a[ids[c]][0], a[ids[c]][1]);
+                }
+                Push4(pr, p, uv, col, 0, kEdge, kSoft, page, false, id);
+            }
         }
         return;
     }
 
     // One cell of the quad in (s, t), clipped to the fill.
-    auto cell = [&](float s0, float s1, float t0, float t1, float cu0, float cu1, float cv0, float cv1) {
+    auto cell = [&](float s0, float s1, float t0, float t1, float cu0, float cu1, float cv0, float cv1,
+                    bool solid) {
         if (s1 <= s0 || t1 <= t0 || s0 >= fs || t0 >= ft) return;
         if (s1 > fs) cu1 = cu0 + (cu1 - cu0) * (fs - s0) / (s1 - s0), s1 = fs;
         if (t1 > ft) cv1 = cv0 + (cv1 - cv0) * (ft - t0) / (t1 - t0), t1 = ft;
         Vec2 p[4] = {At(q.corner, s0, t0), At(q.corner, s1, t0), At(q.corner, s1, t1), At(q.corner, s0, t1)};
         Vec2 uv[4] = {{cu0, cv0}, {cu1, cv0}, {cu1, cv1}, {cu0, cv1}};
-        Push4(pr, p, uv, col, 0, kEdge, kSoft);
+        Push4(pr, p, uv, col, 0, kEdge, kSoft, page, solid, id);
     };
 
-    if (q.sliced && border > 0 && sw > 0 && sh > 0) {
+    if (q.sliced && border > 0 && sw > 0 && sh > 0) {  // panels are never trimmed
         const float width = Distance(q.corner[0], q.corner[1]), height = Distance(q.corner[0], q.corner[3]);
         const float b = static_cast<float>(border) * q.sliceScale;
         const float sb = width > 0 ? std::min(0.5f, b / width) : 0.5f;
@@ -550,10 +1006,32 @@ void GlRenderer::EmitQuad(const DrawQuad& q, const Proj& pr) {
         const float S[4] = {0, sb, 1 - sb, 1}, T[4] = {0, tb, 1 - tb, 1};
         const float U[4] = {u0, u0 + ub, u1 - ub, u1}, V[4] = {v0, v0 + vb, v1 - vb, v1};
         for (int j = 0; j < 3; ++j)
-            for (int i = 0; i < 3; ++i) cell(S[i], S[i + 1], T[j], T[j + 1], U[i], U[i + 1], V[j], V[j + 1]);
+            for (int i = 0; i < 3; ++i)
+                cell(S[i], S[i + 1], T[j], T[j + 1], U[i], U[i + 1], V[j], V[j + 1],
+                     opaque || (i == 1 && j == 1 && solidColour && strips.size() == 6 && strips[0] <= S[1] &&
+                                strips[1] >= S[2]));
         return;
     }
-    cell(0, 1, 0, 1, u0, u1, v0, v1);
+    if (!strips.empty() && !opaque && border == 0) {  // a panel's one strip is its centre
+        // Strip by strip, only where it shows: below its opaque band, the band, above it.
+        auto piece = [&](float s0, float s1, float t0, float t1, bool solid) {
+            if (t1 <= t0) return;
+            const Vec2 a = texAt(s0, t0), b = texAt(s1, t1);
+            cell(s0, s1, t0, t1, a.x, b.x, a.y, b.y, solid);
+        };
+        for (size_t c = 0; c + 5 < strips.size(); c += 6) {
+            const float* st = &strips[c];
+            if (st[5] <= st[4]) {
+                piece(st[0], st[1], st[2], st[3], false);
+                continue;
+            }
+            piece(st[0], st[1], st[2], st[4], false);
+            piece(st[0], st[1], st[4], st[5], solidColour);
+            piece(st[0], st[1], st[5], st[3], false);
+        }
+        return;
+    }
+    cell(S0, S1, T0, T1, u0, u1, v0, v1, opaque);
 }
 
 void GlRenderer::EmitText(const DrawText& t, const Proj& pr, bool world, float pxPerUnit) {
@@ -604,7 +1082,7 @@ void GlRenderer::EmitText(const DrawText& t, const Proj& pr, bool world, float p
                     const float yBottom = top + down * (baseline + (g->y0 + static_cast<float>(g->bitmap.h)) * k);
                     Vec2 pts[4] = {{x0, yBottom}, {x1, yBottom}, {x1, yTop}, {x0, yTop}};
                     Vec2 uv[4] = {{g->u0, g->v0}, {g->u1, g->v0}, {g->u1, g->v1}, {g->u0, g->v1}};
-                    Push4(pr, pts, uv, col, 255, edge, soft);
+                    Push4(pr, pts, uv, col, 255, edge, soft, g->page, false, kNoSprite);
                 }
                 x += g->advance * k;
             }
@@ -620,10 +1098,33 @@ void GlRenderer::EmitItems(const std::vector<DrawItem>& items, const Proj& pr, b
     }
 }
 
+void GlRenderer::EmitStats(int w, int h) {
+    char line[128];
+    std::snprintf(line, sizeof line, "%.1f ms  %d draws  %d quads  %.2f screens", static_cast<double>(stats_.frameMs),
+                  stats_.drawCalls, stats_.quads, static_cast<double>(stats_.painted));
+    DrawText t;
+    t.text = line;
+    const float size = std::max(14.0f, static_cast<float>(std::min(w, h)) * 0.025f);
+    t.rectMin = {size * 0.5f, size * 0.4f};
+    t.rectMax = {static_cast<float>(w), size * 1.4f};
+    t.size = size;
+    t.color = Color::Rgb(0xffffff);
+    t.align = TextAlign::Left;
+    const Proj uiProj{2.0f / static_cast<float>(w), -2.0f / static_cast<float>(h), -1, 1};
+    EmitText(t, uiProj, false, 1);
+}
+
 void GlRenderer::Render(const DrawList& list) {
     if (!packed_ || Sprites::Generation() != generation_) Repack();
     const int w = std::max(1, list.screenW), h = std::max(1, list.screenH);
-    verts_.clear();
+    const auto now = std::chrono::steady_clock::now();
+    if (frames_ > 0) {
+        stats_.frameMs = std::chrono::duration<float, std::milli>(now - lastFrame_).count();
+        stats_.frameMsMax = std::max(stats_.frameMsMax, stats_.frameMs);
+    }
+    lastFrame_ = now;
+    stats_.frames = static_cast<long>(++frames_);
+    quads_.clear();
 
     const float ortho = list.orthoSize > 0 ? list.orthoSize : 1;
     const float halfW = ortho * static_cast<float>(w) / static_cast<float>(h);
@@ -631,50 +1132,148 @@ void GlRenderer::Render(const DrawList& list) {
     EmitItems(list.world, worldProj, true, static_cast<float>(h) / (2 * ortho));
     const Proj uiProj{2.0f / static_cast<float>(w), -2.0f / static_cast<float>(h), -1, 1};
     EmitItems(list.ui, uiProj, false, 1);
+    if (showStats) EmitStats(w, h);
+    const bool covered = HideCovered(quads_);
 
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, w, h);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glDisable(GL_SCISSOR_TEST);
-    glClearColor(list.clear.r, list.clear.g, list.clear.b, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
+    if (!covered) {  // opaque pictures paint every pixel anyway
+        glClearColor(list.clear.r, list.clear.g, list.clear.b, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
     Flush();
     lastW_ = w;
     lastH_ = h;
 }
 
+void GroupRuns(const std::vector<BatchQuad>& quads, const std::vector<uint16_t>& keys, std::vector<uint32_t>& order,
+               std::vector<QuadRun>& runs) {
+    constexpr size_t kLookBack = 8, kMostChecks = 512;
+    struct Group {
+        uint16_t key;
+        Box bounds;
+        std::vector<uint32_t> members;
+    };
+    static thread_local std::vector<Group> groups;  // kept with their capacity from frame to frame
+    size_t used = 0;
+    auto overlaps = [](const BatchQuad& a, const BatchQuad& b) {
+        return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
+    };
+    for (uint32_t i = 0; i < quads.size(); ++i) {
+        if (keys[i] == kHiddenKey) continue;
+        const BatchQuad& q = quads[i];
+        long target = -1;
+        size_t checks = 0;
+        // Back past the runs it does not touch to the last one of its kind: what it overlaps keeps its order.
+        for (size_t j = used; j-- > 0 && used - j <= kLookBack;) {
+            Group& g = groups[j];
+            if (g.key == keys[i]) {
+                target = static_cast<long>(j);
+                break;
+            }
+            const Box& b = g.bounds;
+            if (!(q.x0 < b.x1 && b.x0 < q.x1 && q.y0 < b.y1 && b.y0 < q.y1)) continue;
+            bool hit = false;
+            for (uint32_t m : g.members)
+                if (++checks > kMostChecks || overlaps(q, quads[m])) {
+                    hit = true;
+                    break;
+                }
+            if (hit) break;
+        }
+        if (target < 0) {
+            if (used == groups.size()) groups.emplace_back();
+            Group& g = groups[used++];
+            g.key = keys[i];
+            g.bounds = {q.x0, q.y0, q.x1, q.y1};
+            g.members.clear();
+            target = static_cast<long>(used - 1);
+        }
+        Group& g = groups[static_cast<size_t>(target)];
+        g.members.push_back(i);
+        g.bounds = {std::min(g.bounds.x0, q.x0), std::min(g.bounds.y0, q.y0), std::max(g.bounds.x1, q.x1),
+                    std::max(g.bounds.y1, q.y1)};
+    }
+    order.clear();
+    runs.clear();
+    for (size_t j = 0; j < used; ++j) {
+        runs.push_back({groups[j].key, static_cast<uint32_t>(order.size()), static_cast<uint32_t>(groups[j].members.size())});
+        order.insert(order.end(), groups[j].members.begin(), groups[j].members.end());
+    }
+}
+
 void GlRenderer::Flush() {
-    drawCalls_ = 0;
+    static thread_local std::vector<uint16_t> keys;
+    static thread_local std::vector<uint32_t> order;
+    static thread_local std::vector<QuadRun> runs;
+    keys.clear();
+    verts_.clear();
+    float painted = 0;
+    for (const BatchQuad& q : quads_) {
+        if (q.hidden) {
+            keys.push_back(kHiddenKey);
+            continue;
+        }
+        const float share = PaintedShare(q);
+        painted += share;
+        if (paintLog) paintLog->emplace_back(q.sprite, share);
+        const bool text = q.sdf != 0, blend = !q.opaque || share < kOpaqueRunMin;
+        keys.push_back(static_cast<uint16_t>((text ? 0x200 : 0) | (blend ? 0x100 : 0) | q.page));
+    }
+    GroupRuns(quads_, keys, order, runs);
+    for (uint32_t i : order) {
+        const BatchQuad& q = quads_[i];
+        for (const BatchQuad::V& v : q.v) {
+            Vertex o;
+            o.x = v.x, o.y = v.y, o.u = v.u, o.v = v.v;
+            o.r = static_cast<uint8_t>(q.rgba), o.g = static_cast<uint8_t>(q.rgba >> 8);
+            o.b = static_cast<uint8_t>(q.rgba >> 16), o.a = static_cast<uint8_t>(q.rgba >> 24);
+            o.sdf = q.sdf, o.edge = q.edge, o.soft = q.soft, o.unused = 0;
+            verts_.push_back(o);
+        }
+    }
+    stats_.painted = painted;
+    stats_.quads = static_cast<int>(verts_.size() / 4);
+    stats_.drawCalls = 0;
     if (verts_.empty()) return;
-    glUseProgram(program_);
+
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, texture_);
-    glUniform1i(uTex_, 0);
-    glEnable(GL_BLEND);
     // Straight alpha; the framebuffer's own alpha stays opaque so a web canvas never shows the page through.
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts_.size() * sizeof(Vertex)), verts_.data(),
                  GL_STREAM_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
-    glEnableVertexAttribArray(static_cast<GLuint>(aPos_));
-    glEnableVertexAttribArray(static_cast<GLuint>(aUv_));
-    glEnableVertexAttribArray(static_cast<GLuint>(aCol_));
-    glEnableVertexAttribArray(static_cast<GLuint>(aSdf_));
-    const size_t quads = verts_.size() / 4;
-    for (size_t first = 0; first < quads; first += kQuadsPerDraw) {
-        const size_t n = std::min(quads - first, static_cast<size_t>(kQuadsPerDraw));
-        const size_t base = first * 4 * sizeof(Vertex);
-        auto at = [&](size_t off) { return reinterpret_cast<const void*>(base + off); };
-        constexpr auto stride = static_cast<GLsizei>(sizeof(Vertex));
-        glVertexAttribPointer(static_cast<GLuint>(aPos_), 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(Vertex, x)));
-        glVertexAttribPointer(static_cast<GLuint>(aUv_), 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(Vertex, u)));
-        glVertexAttribPointer(static_cast<GLuint>(aCol_), 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, at(offsetof(Vertex, r)));
-        glVertexAttribPointer(static_cast<GLuint>(aSdf_), 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                              at(offsetof(Vertex, sdf)));
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(n * 6), GL_UNSIGNED_SHORT, nullptr);
-        ++drawCalls_;
+    for (GLuint a : {kPos, kUv, kCol, kSdf}) glEnableVertexAttribArray(a);
+    GLuint program = 0;
+    int blend = -1, page = -1;
+    for (const QuadRun& r : runs) {
+        const bool text = r.key & 0x200, blendOn = r.key & 0x100;
+        const auto pageNo = static_cast<size_t>(r.key & 0xFF);
+        const GLuint want = text ? text_.id : sprite_.id;
+        if (want != program) glUseProgram(program = want);
+        if (static_cast<int>(blendOn) != blend) {
+            if (blendOn) glEnable(GL_BLEND);
+            else glDisable(GL_BLEND);
+            blend = blendOn;
+        }
+        if (static_cast<int>(pageNo) != page && pageNo < textures_.size())
+            glBindTexture(GL_TEXTURE_2D, textures_[static_cast<size_t>(page = static_cast<int>(pageNo))]);
+        for (size_t first = r.first; first < size_t{r.first} + r.count; first += kQuadsPerDraw) {
+            const size_t n = std::min(size_t{r.first} + r.count - first, static_cast<size_t>(kQuadsPerDraw));
+            const size_t base = first * 4 * sizeof(Vertex);
+            auto at = [&](size_t off) { return reinterpret_cast<const void*>(base + off); };
+            constexpr auto stride = static_cast<GLsizei>(sizeof(Vertex));
+            glVertexAttribPointer(kPos, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(Vertex, x)));
+            glVertexAttribPointer(kUv, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(Vertex, u)));
+            glVertexAttribPointer(kCol, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, at(offsetof(Vertex, r)));
+            glVertexAttribPointer(kSdf, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, at(offsetof(Vertex, sdf)));
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(n * 6), GL_UNSIGNED_SHORT, nullptr);
+            ++stats_.drawCalls;
+        }
     }
 }
 

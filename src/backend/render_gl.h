@@ -1,12 +1,16 @@
 #pragma once
-// The sprite batch over OpenGL ES 2 (WebGL 1 on the web): every sprite, every glyph and a white block live
-// in one atlas texture, so a whole frame is one streamed vertex buffer and one draw call per 16k quads.
+// The sprite batch over OpenGL ES 2 (WebGL 1 on the web): sprites, glyphs and a white block live on a few
+// atlas pages, so a whole frame is one streamed vertex buffer drawn in a few calls: one per run of quads
+// that share a page, a shader (plain sprites, or the distance field of text) and blending (off for opaque).
 // The CPU half (painting, packing, glyph baking) builds without a GL context, for the tests.
 #include <GLES2/gl2.h>
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/draw.h"
@@ -29,6 +33,7 @@ public:
         float x0 = 0, y0 = 0;   // top-left of the bitmap from the pen on the baseline, bake pixels, y down
         Pixmap bitmap;          // white, the field in alpha; empty for blanks like the space
         float u0 = 0, v0 = 0, u1 = 0, v1 = 0;  // set by BuildAtlas; v0 is the bitmap's bottom row
+        int page = 0;
     };
 
     SdfFont();
@@ -60,19 +65,60 @@ private:
 // Decodes one UTF-8 codepoint at p (before end) and moves p past it; U+FFFD for broken bytes.
 uint32_t NextCodepoint(const char*& p, const char* end);
 
-// The atlas picture as the CPU builds it.
+// One atlas page as the CPU builds it.
 struct AtlasPage {
     int w = 0, h = 0;
-    float spriteScale = 1;        // below 1 when the sprites had to shrink to fit the size limit
-    std::vector<uint32_t> px;     // RGBA8 like Pixmap, row 0 at v = 0
-    float whiteU = 0, whiteV = 0; // the centre of an opaque white block, for flat colour
+    std::vector<uint32_t> px;  // RGBA8 like Pixmap, row 0 at v = 0
 };
 
-// Paints every sprite (a null painter leaves it transparent), packs them with the font's glyphs and a white
-// block 2 px apart with extruded edges into the smallest power-of-two page up to maxSize, and writes each
-// sprite's u0/v0/u1/v1 (v0 at the picture's bottom row). Shrinks the sprites by halves when they don't fit.
-// False with a message when not even 1/8 fits.
-bool BuildAtlas(std::vector<SpriteInfo>& sprites, SdfFont* font, int maxSize, AtlasPage& out);
+struct Atlas {
+    std::vector<AtlasPage> pages;
+    float spriteScale = 1;            // the least a sprite had to shrink to fit a page (1: none did)
+    int whitePage = 0;
+    float whiteU = 0, whiteV = 0;     // the centre of an opaque white block, for flat colour
+};
+
+// Paints every sprite (a null painter leaves it blank), trims each to what shows of it (with one clear texel
+// round it, so filtering at the edge looks as before; nine-slice panels keep all their pixels), and packs
+// them with the font's glyphs and a white block 2 px apart with extruded edges onto pages of at most
+// maxSize squared: full pages, then a last one only as big as it must be. Writes each sprite's kept part,
+// page, texture coordinates (v0 at the bottom row), whether it is opaque and its strips. A sprite bigger than
+// a page shrinks by halves; false with a message when not even 1/8 of it fits. onPage, when given, gets
+// each page as soon as it is complete and may free its pixels before the next one is made.
+bool BuildAtlas(std::vector<SpriteInfo>& sprites, SdfFont* font, int maxSize, Atlas& out,
+                const std::function<void(int, AtlasPage&)>& onPage = {});
+
+// A quad on its way to the GPU, in clip space.
+struct BatchQuad {
+    struct V {
+        float x, y, u, v;
+    } v[4];
+    uint32_t rgba = 0;
+    uint8_t sdf = 0, edge = 128, soft = 128;
+    uint8_t page = 0;
+    bool opaque = false;  // covers what is under it completely
+    bool rect = false;    // axis-aligned: [x0, x1] x [y0, y1]
+    bool hidden = false;  // nothing of it shows
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    SpriteId sprite = kNoSprite;
+};
+
+// Cuts each axis-aligned quad to the screen and away from what later opaque axis-aligned quads cover (the
+// texture coordinates follow), hides what is left of nothing. True when opaque quads cover the whole screen.
+bool HideCovered(std::vector<BatchQuad>& quads);
+// Screens a quad paints (1: the whole screen once), after clipping to the screen.
+float PaintedShare(const BatchQuad& q);
+
+// Draw calls: runs of quads that share a key (shader, blending, page). A quad joins an earlier run of its key
+// when nothing it overlaps lies between, so the picture is the same with fewer runs. Quads keyed kHiddenKey
+// are left out; order lists the quads run by run.
+constexpr uint16_t kHiddenKey = 0xFFFF;
+struct QuadRun {
+    uint16_t key;
+    uint32_t first, count;  // into order
+};
+void GroupRuns(const std::vector<BatchQuad>& quads, const std::vector<uint16_t>& keys, std::vector<uint32_t>& order,
+               std::vector<QuadRun>& runs);
 
 class GlRenderer : public IRenderer {
 public:
@@ -84,38 +130,52 @@ public:
     void Render(const DrawList& list) override;
     bool ReadPixels(int& w, int& h, std::vector<unsigned char>& rgba) override;
 
-    int drawCalls() const { return drawCalls_; }  // of the last frame
-    const AtlasPage& atlas() const { return page_; }
+    int drawCalls() const { return stats_.drawCalls; }  // of the last frame
+    const RenderStats* stats() const override { return &stats_; }
+    const Atlas& atlas() const { return atlas_; }  // the pages' pixels are freed once uploaded
+
+    bool showStats = false;  // the last frame's figures in the top-left corner
+    // Where the painted area goes, for the benchmark: each drawn quad's sprite and share of the screen.
+    std::vector<std::pair<SpriteId, float>>* paintLog = nullptr;
 
     struct Vertex {
         float x, y;       // clip space: the batch projects on the CPU, so world and UI share one draw
         float u, v;
         uint8_t r, g, b, a;
-        uint8_t sdf, edge, soft, unused;  // sdf 255 for glyphs: alpha = smoothstep(edge -+ soft, field)
+        uint8_t sdf, edge, soft, unused;  // glyphs: alpha = smoothstep(edge -+ soft, field)
     };
 
 private:
     struct Proj {
         float sx, sy, tx, ty;
     };
+    struct Program {
+        GLuint id = 0;
+        GLint uTex = -1;
+    };
     void Repack();
     void EmitItems(const std::vector<DrawItem>& items, const Proj& pr, bool world, float pxPerUnit);
     void EmitQuad(const DrawQuad& q, const Proj& pr);
     void EmitText(const DrawText& t, const Proj& pr, bool world, float pxPerUnit);
+    void EmitStats(int w, int h);
     void Push4(const Proj& pr, const Vec2 p[4], const Vec2 uv[4], uint32_t rgba, uint8_t sdf, uint8_t edge,
-               uint8_t soft);
+               uint8_t soft, int page, bool opaque, SpriteId sprite);
     void Flush();
 
     SdfFont font_;
-    AtlasPage page_;
+    Atlas atlas_;
     uint32_t generation_ = 0;
     bool packed_ = false;
-    int maxTex_ = 4096;
-    GLuint program_ = 0, texture_ = 0, vbo_ = 0, ibo_ = 0;
-    GLint aPos_ = -1, aUv_ = -1, aCol_ = -1, aSdf_ = -1, uTex_ = -1;
+    int maxTex_ = 2048;
+    Program sprite_, text_;
+    std::vector<GLuint> textures_;
+    GLuint vbo_ = 0, ibo_ = 0;
+    std::vector<BatchQuad> quads_;
     std::vector<Vertex> verts_;
     int lastW_ = 0, lastH_ = 0;
-    int drawCalls_ = 0;
+    RenderStats stats_;
+    uint64_t frames_ = 0;
+    std::chrono::steady_clock::time_point lastFrame_;
 };
 
 }  // namespace eng

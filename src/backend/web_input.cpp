@@ -38,6 +38,7 @@ constexpr KeyName kKeys[] = {
     {"KeyK", Key::K},
     {"KeyL", Key::L},
     {"KeyP", Key::P},
+    {"F3", Key::F3},
 };
 
 // Where the canvas sits, and the insets the page's CSS knows (env(safe-area-inset-*), read from a probe

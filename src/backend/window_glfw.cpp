@@ -42,6 +42,7 @@ bool MapKey(int glfwKey, Key& out) {
         case GLFW_KEY_K: out = Key::K; return true;
         case GLFW_KEY_L: out = Key::L; return true;
         case GLFW_KEY_P: out = Key::P; return true;
+        case GLFW_KEY_F3: out = Key::F3; return true;
         default: return false;
     }
 }

@@ -50,6 +50,16 @@ struct DrawList {
     }
 };
 
+// What the last frame cost the renderer, for the stats overlay, the report and the benchmarks.
+struct RenderStats {
+    int drawCalls = 0;
+    int quads = 0;
+    float painted = 0;  // screen areas the quads cover, after clipping to the screen: 1 is each pixel once
+    float frameMs = 0;  // wall time from the previous frame's start
+    float frameMsMax = 0;  // the longest of those over the run so far
+    long frames = 0;       // rendered so far
+};
+
 // The renderer behind the game: an OpenGL ES 2 / WebGL sprite batch in the real build, nothing headless.
 class IRenderer {
 public:
@@ -57,6 +67,7 @@ public:
     virtual void Render(const DrawList& list) = 0;
     // Reads the last drawn frame, RGBA8 rows from the top. False where nothing is drawn.
     virtual bool ReadPixels(int& w, int& h, std::vector<unsigned char>& rgba) = 0;
+    virtual const RenderStats* stats() const { return nullptr; }
 };
 
 }  // namespace eng

@@ -34,8 +34,15 @@ struct SpriteDef {
 
 struct SpriteInfo {
     SpriteDef def;
-    // Set by the renderer when it packs the atlas: texture coordinates, 0..1.
+    // Set by the renderer when it packs the atlas: texture coordinates, 0..1, of the part of the picture it
+    // keeps: [s0, s1] x [t0, t1] of the picture, from the bottom-left; the transparent rest is trimmed away.
     float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
+    float s0 = 0, t0 = 0, s1 = 1, t1 = 1;
+    int page = 0;         // atlas page
+    bool opaque = false;  // every kept texel is opaque: drawn without blending
+    // Strips of a big picture: s0 s1, t0 t1 of what shows in it, t0 t1 of an opaque band (t1 <= t0: none).
+    // A panel has one: its centre, when opaque.
+    std::vector<float> strips;
     Vec2 WorldSize() const { return {def.w / def.pixelsPerUnit, def.h / def.pixelsPerUnit}; }
 };
 

@@ -62,6 +62,21 @@ const SdfFont& Font() {
     return font;
 }
 
+const AtlasPage& PageOf(const Atlas& a, int page) { return a.pages[static_cast<size_t>(page)]; }
+
+// Every packed rect of one page, sprites and glyphs, for the overlap check.
+std::vector<PxRect> RectsOn(const Atlas& a, int page, std::vector<SpriteInfo>& sprites, SdfFont* font) {
+    std::vector<PxRect> rects;
+    const AtlasPage& pg = PageOf(a, page);
+    for (auto& s : sprites)
+        if (s.page == page && s.s1 > s.s0) rects.push_back(ToTexels(pg, s.u0, s.v0, s.u1, s.v1, s.def.name));
+    if (font)
+        for (auto& g : font->glyphs())
+            if (g.bitmap.w > 0 && g.page == page)
+                rects.push_back(ToTexels(pg, g.u0, g.v0, g.u1, g.v1, "glyph " + std::to_string(g.codepoint)));
+    return rects;
+}
+
 }  // namespace
 
 TEST(Atlas, PlacesEveryPictureApartWithItsPixelsAndExtrudedEdges) {
@@ -69,78 +84,206 @@ TEST(Atlas, PlacesEveryPictureApartWithItsPixelsAndExtrudedEdges) {
     sprites.push_back(Solid("red", 40, 30, Rgba(255, 0, 0, 255)));
     sprites.push_back(Solid("green", 1, 1, Rgba(0, 255, 0, 255)));
     sprites.push_back(Solid("wide", 300, 20, Rgba(0, 0, 255, 128)));
-    SpriteInfo blank;
-    blank.def.name = "blank";  // no painter: stays transparent
-    blank.def.w = blank.def.h = 16;
-    sprites.push_back(blank);
-    // Top row red, the rest transparent: the picture's orientation and the colour bleed under its edge.
-    SpriteInfo edge;
-    edge.def.name = "edge";
-    edge.def.w = 8;
-    edge.def.h = 4;
-    edge.def.paint = [](Pixmap& p) {
-        for (int x = 0; x < p.w; ++x) p.at(x, 0) = Rgba(200, 10, 10, 255);
-    };
-    sprites.push_back(edge);
     for (int i = 0; i < 40; ++i) sprites.push_back(Solid("n" + std::to_string(i), 10 + i, 50 - i, Rgba(9, 9, 9, 255)));
 
     SdfFont font;
     ASSERT_TRUE(font.Load(TANKS_FONT));
-    AtlasPage page;
-    ASSERT_TRUE(BuildAtlas(sprites, &font, 4096, page));
-    EXPECT_EQ(page.spriteScale, 1.0f);
+    Atlas atlas;
+    ASSERT_TRUE(BuildAtlas(sprites, &font, 4096, atlas));
+    ASSERT_EQ(atlas.pages.size(), 1u);
+    const AtlasPage& page = atlas.pages[0];
+    EXPECT_EQ(atlas.spriteScale, 1.0f);
     EXPECT_EQ(page.px.size(), static_cast<size_t>(page.w) * static_cast<size_t>(page.h));
 
-    std::vector<PxRect> rects;
     for (auto& s : sprites) {
         PxRect r = ToTexels(page, s.u0, s.v0, s.u1, s.v1, s.def.name);
-        EXPECT_EQ(r.x1 - r.x0, s.def.w) << s.def.name;
+        EXPECT_EQ(r.x1 - r.x0, s.def.w) << s.def.name << ": nothing to trim from a solid picture";
         EXPECT_EQ(r.y1 - r.y0, s.def.h) << s.def.name;
-        rects.push_back(r);
+        EXPECT_EQ(s.opaque, s.def.name != "wide") << s.def.name;
     }
-    for (auto& g : font.glyphs())
-        if (g.bitmap.w > 0) rects.push_back(ToTexels(page, g.u0, g.v0, g.u1, g.v1, "glyph " + std::to_string(g.codepoint)));
-    ExpectDisjoint(page, rects);
+    ExpectDisjoint(page, RectsOn(atlas, 0, sprites, &font));
 
     // The painted pixels, and the edge repeated two texels out on every side.
-    const PxRect& red = rects[0];
+    PxRect red = ToTexels(page, sprites[0].u0, sprites[0].v0, sprites[0].u1, sprites[0].v1, "red");
     for (int y = red.y0 - 2; y < red.y1 + 2; ++y)
         for (int x = red.x0 - 2; x < red.x1 + 2; ++x) ASSERT_EQ(Texel(page, x, y), Rgba(255, 0, 0, 255)) << x << "," << y;
-    EXPECT_EQ(Texel(page, rects[1].x0, rects[1].y0), Rgba(0, 255, 0, 255));
-    EXPECT_EQ(Texel(page, rects[2].x1 + 1, rects[2].y0), Rgba(0, 0, 255, 128));
-    EXPECT_EQ(Texel(page, rects[3].x0 + 8, rects[3].y0 + 8) >> 24, 0u);
-    const PxRect& e = rects[4];
-    EXPECT_EQ(Texel(page, e.x0 + 3, e.y0), Rgba(200, 10, 10, 255)) << "the picture's top row is the rect's top";
-    EXPECT_EQ(Texel(page, e.x0 + 3, e.y0 + 1), Rgba(200, 10, 10, 0)) << "a clear texel by a red one is clear red";
-    EXPECT_EQ(Texel(page, e.x0 + 3, e.y0 + 3) >> 24, 0u);
+    PxRect wide = ToTexels(page, sprites[2].u0, sprites[2].v0, sprites[2].u1, sprites[2].v1, "wide");
+    EXPECT_EQ(Texel(page, wide.x1 + 1, wide.y0), Rgba(0, 0, 255, 128));
 
     // Flat colour samples an opaque white block.
-    int wx = static_cast<int>(page.whiteU * static_cast<float>(page.w)), wy = static_cast<int>(page.whiteV * static_cast<float>(page.h));
+    const AtlasPage& wp = PageOf(atlas, atlas.whitePage);
+    int wx = static_cast<int>(atlas.whiteU * static_cast<float>(wp.w)), wy = static_cast<int>(atlas.whiteV * static_cast<float>(wp.h));
     for (int dy = -2; dy <= 1; ++dy)
-        for (int dx = -2; dx <= 1; ++dx) EXPECT_EQ(Texel(page, wx + dx, wy + dy), 0xFFFFFFFFu);
+        for (int dx = -2; dx <= 1; ++dx) EXPECT_EQ(Texel(wp, wx + dx, wy + dy), 0xFFFFFFFFu);
 }
 
-TEST(Atlas, ShrinksSpritesThatDoNotFitTheTextureLimit) {
+// Clear margins go, with one clear texel kept round what shows; big pictures split into strips that show
+// only where they have something and know their opaque band; blanks keep nothing; panels keep every pixel.
+TEST(Atlas, TrimsClearMarginsAndFindsOpaqueParts) {
+    std::vector<SpriteInfo> sprites;
+    SpriteInfo edge;  // 8 x 6, only row 1 painted: kept rows 0..2, the picture's top at the rect's top
+    edge.def.name = "edge";
+    edge.def.w = 8, edge.def.h = 6;
+    edge.def.paint = [](Pixmap& p) {
+        for (int x = 2; x < 6; ++x) p.at(x, 1) = Rgba(200, 10, 10, 255);
+    };
+    sprites.push_back(edge);
+    SpriteInfo blank;  // no painter: nothing to draw
+    blank.def.name = "blank";
+    blank.def.w = blank.def.h = 16;
+    sprites.push_back(blank);
+    SpriteInfo strip;  // 320 x 80: opaque rows 20..59 across, clear above and below but for one faint speck
+    strip.def.name = "strip";
+    strip.def.w = 320, strip.def.h = 80;
+    strip.def.paint = [](Pixmap& p) {
+        for (int y = 20; y < 60; ++y)
+            for (int x = 0; x < p.w; ++x) p.at(x, y) = Rgba(30, 90, 30, 255);
+        p.at(5, 5) = Rgba(30, 90, 30, 80);
+    };
+    sprites.push_back(strip);
+    SpriteInfo panel = Solid("panel", 40, 40, Rgba(20, 20, 60, 255));
+    panel.def.border = 8;
+    panel.def.paint = [](Pixmap& p) {
+        for (auto& c : p.px) c = Rgba(20, 20, 60, 255);
+        p.at(0, 0) = 0;  // a clear corner: the panel is not opaque all over, its centre is
+    };
+    sprites.push_back(panel);
+
+    Atlas atlas;
+    ASSERT_TRUE(BuildAtlas(sprites, nullptr, 1024, atlas));
+    const AtlasPage& page = atlas.pages[0];
+
+    const SpriteInfo& e = sprites[0];
+    EXPECT_FLOAT_EQ(e.s0, 1.0f / 8);
+    EXPECT_FLOAT_EQ(e.s1, 7.0f / 8);
+    EXPECT_FLOAT_EQ(e.t0, 1 - 3.0f / 6);
+    EXPECT_FLOAT_EQ(e.t1, 1.0f);
+    EXPECT_FALSE(e.opaque);
+    PxRect er = ToTexels(page, e.u0, e.v0, e.u1, e.v1, "edge");
+    ASSERT_EQ(er.x1 - er.x0, 6);
+    ASSERT_EQ(er.y1 - er.y0, 3);
+    EXPECT_EQ(Texel(page, er.x0 + 2, er.y0 + 1), Rgba(200, 10, 10, 255)) << "the picture's top row is the rect's top";
+    EXPECT_EQ(Texel(page, er.x0 + 2, er.y0 + 2), Rgba(200, 10, 10, 0)) << "a clear texel by a red one is clear red";
+
+    EXPECT_LE(sprites[1].s1, sprites[1].s0) << "a blank sprite keeps nothing";
+
+    // The speck's strip shows from its row; the rest, one strip joined from many, only round the band.
+    const SpriteInfo& st = sprites[2];
+    EXPECT_FALSE(st.opaque);
+    ASSERT_EQ(st.strips.size(), 12u);
+    const float* first = &st.strips[0];
+    const float* rest = &st.strips[6];
+    EXPECT_FLOAT_EQ(first[0], 0);
+    EXPECT_FLOAT_EQ(first[1], rest[0]) << "side by side";
+    EXPECT_FLOAT_EQ(rest[1], 1) << "the strips span the picture";
+    EXPECT_FLOAT_EQ(first[3], 1 - 4.0f / 80);
+    EXPECT_FLOAT_EQ(rest[2], 1 - 61.0f / 80);
+    EXPECT_FLOAT_EQ(rest[3], 1 - 19.0f / 80);
+    for (const float* s : {first, rest}) {
+        // Rows 21..58, a texel in from the clear rows, as t from the bottom.
+        EXPECT_FLOAT_EQ(s[4], 1 - 59.0f / 80);
+        EXPECT_FLOAT_EQ(s[5], 1 - 21.0f / 80);
+    }
+
+    const SpriteInfo& pn = sprites[3];
+    EXPECT_FALSE(pn.opaque);
+    EXPECT_FLOAT_EQ(pn.s0, 0) << "a panel is never trimmed";
+    ASSERT_EQ(pn.strips.size(), 6u) << "its centre";
+    EXPECT_FLOAT_EQ(pn.strips[0], 8.0f / 40);
+    EXPECT_FLOAT_EQ(pn.strips[1], 32.0f / 40);
+}
+
+TEST(Atlas, SpreadsOverPagesAndShrinksOnlyWhatNoPageHolds) {
     std::vector<SpriteInfo> sprites;
     for (int i = 0; i < 6; ++i) sprites.push_back(Solid("big" + std::to_string(i), 200, 120, Rgba(10, 200, 30, 255)));
-    AtlasPage page;
-    ASSERT_TRUE(BuildAtlas(sprites, nullptr, 256, page));
-    EXPECT_LE(page.w, 256);
-    EXPECT_LE(page.h, 256);
-    EXPECT_LT(page.spriteScale, 1.0f);
-    std::vector<PxRect> rects;
-    for (auto& s : sprites) {
-        PxRect r = ToTexels(page, s.u0, s.v0, s.u1, s.v1, s.def.name);
-        EXPECT_NEAR(r.x1 - r.x0, 200 * page.spriteScale, 1);
-        EXPECT_NEAR(r.y1 - r.y0, 120 * page.spriteScale, 1);
-        EXPECT_EQ(Texel(page, (r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2), Rgba(10, 200, 30, 255));
-        rects.push_back(r);
+    Atlas atlas;
+    ASSERT_TRUE(BuildAtlas(sprites, nullptr, 256, atlas));
+    EXPECT_GT(atlas.pages.size(), 1u);
+    EXPECT_EQ(atlas.spriteScale, 1.0f) << "no loss of detail while pages can be added";
+    for (const AtlasPage& p : atlas.pages) {
+        EXPECT_LE(p.w, 256);
+        EXPECT_LE(p.h, 256);
     }
-    ExpectDisjoint(page, rects);
+    for (int p = 0; p < static_cast<int>(atlas.pages.size()); ++p)
+        ExpectDisjoint(PageOf(atlas, p), RectsOn(atlas, p, sprites, nullptr));
+    for (auto& s : sprites) {
+        const AtlasPage& pg = PageOf(atlas, s.page);
+        PxRect r = ToTexels(pg, s.u0, s.v0, s.u1, s.v1, s.def.name);
+        EXPECT_EQ(r.x1 - r.x0, 200);
+        EXPECT_EQ(Texel(pg, (r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2), Rgba(10, 200, 30, 255));
+    }
+
+    // Bigger than a page: halved until it fits.
+    std::vector<SpriteInfo> one{Solid("wide", 600, 100, Rgba(1, 2, 3, 255))};
+    ASSERT_TRUE(BuildAtlas(one, nullptr, 256, atlas));
+    EXPECT_EQ(atlas.spriteScale, 0.25f);
+    PxRect r = ToTexels(atlas.pages[0], one[0].u0, one[0].v0, one[0].u1, one[0].v1, "wide");
+    EXPECT_EQ(r.x1 - r.x0, 150);
 
     // Nothing fits a tiny limit even at an eighth: a clear failure, not a broken page.
     std::vector<SpriteInfo> huge{Solid("huge", 2400, 2400, 0)};
-    EXPECT_FALSE(BuildAtlas(huge, nullptr, 256, page));
+    EXPECT_FALSE(BuildAtlas(huge, nullptr, 256, atlas));
+}
+
+namespace {
+
+BatchQuad Rect(float x0, float y0, float x1, float y1, bool opaque) {
+    BatchQuad q;
+    // Texture coordinates equal to the position, so a cut can be checked against the corners it ends on.
+    q.v[0] = {x0, y0, x0, y0}, q.v[1] = {x1, y0, x1, y0}, q.v[2] = {x1, y1, x1, y1}, q.v[3] = {x0, y1, x0, y1};
+    q.rect = true;
+    q.opaque = opaque;
+    q.x0 = x0, q.y0 = y0, q.x1 = x1, q.y1 = y1;
+    return q;
+}
+
+float Painted(const std::vector<BatchQuad>& qs) {
+    float sum = 0;
+    for (const BatchQuad& q : qs) sum += PaintedShare(q);
+    return sum;
+}
+
+}  // namespace
+
+// What a later opaque quad covers is not painted; what is drawn over a quad, or beside it, stays.
+TEST(HideCovered, PaintsOnlyWhatShows) {
+    struct Case {
+        const char* what;
+        std::vector<BatchQuad> quads;
+        float painted;  // screens
+        bool covered;   // the clear can go
+    };
+    const Case cases[] = {
+        {"sky under a ground band: only the strip above it",
+         {Rect(-1, -1, 1, 1, true), Rect(-1, -1, 1, 0.5f, true)}, 1, true},
+        {"a transparent quad under an opaque one goes",
+         {Rect(-0.5f, -0.5f, 0.5f, 0.5f, false), Rect(-1, -1, 1, 1, true)}, 1, true},
+        {"an opaque quad under a transparent one stays",
+         {Rect(-1, -1, 1, 1, true), Rect(-0.5f, -0.5f, 0.5f, 0.5f, false)}, 1.25f, true},
+        {"two tiles side by side hide what spans both",
+         {Rect(-1, -1, 1, 0, false), Rect(-1.5f, -1, 0.1f, 0.2f, true), Rect(0.1f, -1, 1.5f, 0.2f, true)}, 0.6f, false},
+        {"a band through the middle splits what is under it",
+         {Rect(-1, -1, 1, 1, false), Rect(-1, -0.2f, 1, 0.2f, true)}, 1, false},
+        {"off the screen", {Rect(1.2f, -1, 2, 1, true), Rect(-3, -1, -1, 1, false)}, 0, false},
+    };
+    for (const Case& c : cases) {
+        std::vector<BatchQuad> qs = c.quads;
+        const bool covered = HideCovered(qs);
+        EXPECT_NEAR(Painted(qs), c.painted, 1e-4f) << c.what;
+        EXPECT_EQ(covered, c.covered) << c.what;
+        for (const BatchQuad& q : qs)
+            for (const BatchQuad::V& v : q.v) {
+                EXPECT_NEAR(v.u, v.x, 1e-6f) << c.what << ": the texture moved under a cut";
+                EXPECT_NEAR(v.v, v.y, 1e-6f) << c.what;
+            }
+    }
+
+    // Order is kept: the quad drawn over the others stays last.
+    std::vector<BatchQuad> qs = {Rect(-1, -1, 1, 1, true), Rect(-1, -1, 1, 0, true), Rect(0, 0, 0.2f, 0.2f, false)};
+    qs.back().sprite = 7;
+    HideCovered(qs);
+    ASSERT_FALSE(qs.empty());
+    EXPECT_EQ(qs.back().sprite, 7);
 }
 
 TEST(Font, BakesAsciiAndTheGameSymbolsWithKerning) {
@@ -184,5 +327,36 @@ TEST(Font, DecodesUtf8) {
         std::vector<uint32_t> got;
         for (const char* p = s.data(); p < s.data() + s.size();) got.push_back(NextCodepoint(p, s.data() + s.size()));
         EXPECT_EQ(got, c.codepoints) << s;
+    }
+}
+
+// Fewer draw calls, the same picture: a quad joins an earlier run of its kind only past quads it misses.
+TEST(GroupRuns, JoinsRunsOnlyPastWhatAQuadDoesNotOverlap) {
+    struct Case {
+        const char* what;
+        std::vector<BatchQuad> quads;
+        std::vector<uint16_t> keys;
+        std::vector<uint32_t> order;
+        size_t runs;
+    };
+    const BatchQuad a = Rect(-1, -1, -0.5f, -0.5f, false), b = Rect(0.5f, 0.5f, 1, 1, false);
+    const BatchQuad nearA = Rect(-0.8f, -0.8f, -0.3f, -0.3f, false), across = Rect(-1, -1, 1, 1, false);
+    const Case cases[] = {
+        {"past a quad elsewhere", {a, b, nearA}, {1, 2, 1}, {0, 2, 1}, 2},
+        {"not past one in between", {a, across, nearA}, {1, 2, 1}, {0, 1, 2}, 3},
+        {"hidden quads left out", {a, b, a}, {1, kHiddenKey, 1}, {0, 2}, 1},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint32_t> order;
+        std::vector<QuadRun> runs;
+        GroupRuns(c.quads, c.keys, order, runs);
+        EXPECT_EQ(order, c.order) << c.what;
+        EXPECT_EQ(runs.size(), c.runs) << c.what;
+        uint32_t next = 0;
+        for (const QuadRun& r : runs) {
+            EXPECT_EQ(r.first, next) << c.what;
+            for (uint32_t k = r.first; k < r.first + r.count; ++k) EXPECT_EQ(c.keys[order[k]], r.key) << c.what;
+            next = r.first + r.count;
+        }
     }
 }

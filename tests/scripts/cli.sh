@@ -54,7 +54,7 @@ run --help
 verdict "--help exits 0 and prints the usage"
 missing=""
 for word in --scene --profile --seed --screen --headless --seconds --report --screenshot --version \
-    --ad-transition-id --ad-rewarded-id \
+    --ad-transition-id --ad-rewarded-id --stats \
     "profile list" "get" "set" "set-string" "delete-all"; do
     grep -qe "$word" <<<"$out" || missing+=" '$word'"
 done

@@ -1,0 +1,372 @@
+// Rendered frames on an offscreen GL ES 2 context (Mesa's software rasteriser on a machine without a GPU),
+// each figure beside its floors measured in the same run: an empty clear + present loop and one opaque
+// full-screen textured quad drawn by the same renderer. Every case runs in a child process of its own, so
+// each peak RSS is that case's alone and no case inherits another's GL state.
+//
+//   build/bench/render_bench            the table (README, performance)
+//   RENDER_BENCH_FRAMES=N               frames measured per case (default 600)
+//   RENDER_BENCH_SECONDS=S              game seconds of the rendered battle for its peak RSS (default 60)
+//   RENDER_BENCH_SIZE=WxH               screen (default 1920x1080)
+//   RENDER_BENCH_PAINTERS=1             also where each scene's painted area goes, by sprite
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
+#include <GLES2/gl2.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/bot.h"
+#include "platform/engine.h"
+#include "platform/profile_store.h"
+#include "platform/render_gl.h"
+#include "scenes/art.h"
+#include "scenes/game_scenes.h"
+#include "shell/profile_keys.h"
+
+namespace {
+
+int EnvInt(const char* name, int fallback) {
+    const char* v = std::getenv(name);
+    return v && *v ? std::max(1, std::atoi(v)) : fallback;
+}
+
+double CpuNow() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);  // every thread: the software rasteriser runs on its own
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
+double WallNow() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
+// An offscreen context: Mesa's surfaceless platform where it exists, else the default display.
+struct OffscreenGl {
+    EGLDisplay dpy = EGL_NO_DISPLAY;
+    EGLSurface surf = EGL_NO_SURFACE;
+    EGLContext ctx = EGL_NO_CONTEXT;
+
+    bool Open(int w, int h) {
+        auto getPlatformDisplay =
+            reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
+        if (getPlatformDisplay) dpy = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+        if (dpy == EGL_NO_DISPLAY) dpy = eglGetDisplay(EGL_DEFAULT_DISPLAY);
+        if (dpy == EGL_NO_DISPLAY || !eglInitialize(dpy, nullptr, nullptr)) return false;
+        const EGLint attrs[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_ES2_BIT,
+                                EGL_RED_SIZE,     8,               EGL_GREEN_SIZE,      8,
+                                EGL_BLUE_SIZE,    8,               EGL_ALPHA_SIZE,      8,
+                                EGL_NONE};
+        EGLConfig cfg{};
+        EGLint n = 0;
+        if (!eglChooseConfig(dpy, attrs, &cfg, 1, &n) || n < 1) return false;
+        const EGLint pb[] = {EGL_WIDTH, w, EGL_HEIGHT, h, EGL_NONE};
+        surf = eglCreatePbufferSurface(dpy, cfg, pb);
+        eglBindAPI(EGL_OPENGL_ES_API);
+        const EGLint ca[] = {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE};
+        ctx = eglCreateContext(dpy, cfg, EGL_NO_CONTEXT, ca);
+        return surf != EGL_NO_SURFACE && ctx != EGL_NO_CONTEXT && eglMakeCurrent(dpy, surf, surf, ctx);
+    }
+    // A pbuffer has nothing to show: finishing is what a real present waits for.
+    void Present() {
+        eglSwapBuffers(dpy, surf);
+        glFinish();
+    }
+};
+
+struct Result {
+    int frames = 0;
+    double cpuMedian = 0, cpuMean = 0, wallMedian = 0;  // ms per frame
+    double renderCpuMedian = 0;                         // ms per frame inside the renderer and the present
+    double painted = 0, paintedMax = 0;                 // screens
+    double drawCalls = 0, quads = 0;                    // per frame, mean
+    double peakRssMb = 0;
+    bool ok = false;
+};
+
+double Median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::nth_element(v.begin(), v.begin() + static_cast<long>(v.size() / 2), v.end());
+    return v[v.size() / 2];
+}
+
+struct Samples {
+    std::vector<double> cpu, wall, renderCpu;
+    double painted = 0, paintedMax = 0, drawCalls = 0, quads = 0;
+    void Add(double c, double w, double rc, const eng::RenderStats* st) {
+        cpu.push_back(c), wall.push_back(w), renderCpu.push_back(rc);
+        if (!st) return;
+        painted += st->painted, paintedMax = std::max(paintedMax, static_cast<double>(st->painted));
+        drawCalls += st->drawCalls, quads += st->quads;
+    }
+    void Into(Result& r) const {
+        const auto n = static_cast<double>(std::max<size_t>(1, cpu.size()));
+        r.frames = static_cast<int>(cpu.size());
+        r.cpuMedian = Median(cpu), r.wallMedian = Median(wall), r.renderCpuMedian = Median(renderCpu);
+        double sum = 0;
+        for (double c : cpu) sum += c;
+        r.cpuMean = sum / n;
+        r.painted = painted / n, r.paintedMax = paintedMax, r.drawCalls = drawCalls / n, r.quads = quads / n;
+    }
+};
+
+double PeakRssMb() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_maxrss) / 1024.0;
+}
+
+// Times the renderer's share of each frame: building the batch, drawing it and waiting for the picture.
+class TimedRenderer : public eng::IRenderer {
+public:
+    explicit TimedRenderer(eng::GlRenderer& r) : r_(r) {}
+    void Render(const eng::DrawList& list) override {
+        const double t0 = CpuNow();
+        r_.Render(list);
+        glFinish();
+        cpu += CpuNow() - t0;
+    }
+    bool ReadPixels(int& w, int& h, std::vector<unsigned char>& rgba) override { return r_.ReadPixels(w, h, rgba); }
+    const eng::RenderStats* stats() const override { return r_.stats(); }
+    double cpu = 0;
+
+private:
+    eng::GlRenderer& r_;
+};
+
+struct Config {
+    int w = 1920, h = 1080, frames = 600, battleSeconds = 60;
+};
+
+Result EmptyLoop(const Config& c, int frames) {
+    Result r;
+    OffscreenGl gl;
+    if (!gl.Open(c.w, c.h)) return r;
+    Samples s;
+    for (int i = 0; i < frames + 30; ++i) {
+        const double c0 = CpuNow(), w0 = WallNow();
+        glViewport(0, 0, c.w, c.h);
+        glClearColor(0.1f, 0.2f, 0.3f, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        gl.Present();
+        const double cpu = CpuNow() - c0;
+        if (i >= 30) s.Add(cpu, WallNow() - w0, cpu, nullptr);
+    }
+    s.Into(r);
+    r.painted = r.paintedMax = 1;
+    r.drawCalls = 0, r.quads = 0;
+    r.ok = true;
+    return r;
+}
+
+// The biggest opaque picture of the game, stretched over the screen, through the game's renderer and atlas.
+Result QuadLoop(const Config& c) {
+    Result r;
+    OffscreenGl gl;
+    if (!gl.Open(c.w, c.h)) return r;
+    game::RegisterArt(true);
+    eng::GlRenderer renderer;
+    {
+        const eng::Atlas& a = renderer.atlas();
+        std::printf("atlas: %zu pages:", a.pages.size());
+        double mb = 0;
+        for (const eng::AtlasPage& p : a.pages) {
+            std::printf(" %dx%d", p.w, p.h);
+            mb += static_cast<double>(p.w) * p.h * 4 / (1024.0 * 1024.0);
+        }
+        std::printf(" (%.0f MB of texture; peak RSS after packing and upload %.0f MB)\n", mb, PeakRssMb());
+    }
+    eng::SpriteId sprite = eng::Sprites::Find("ground_forest");
+    if (sprite == eng::kNoSprite) {
+        std::fprintf(stderr, "render_bench: no sprite ground_forest for the full-screen quad\n");
+        return r;
+    }
+    eng::DrawList list;
+    list.screenW = c.w, list.screenH = c.h;
+    eng::DrawItem it;
+    it.quad.sprite = sprite;
+    it.quad.color = eng::Color{1, 1, 1, 1};
+    const float w = static_cast<float>(c.w), h = static_cast<float>(c.h);
+    it.quad.corner[0] = {0, h}, it.quad.corner[1] = {w, h}, it.quad.corner[2] = {w, 0}, it.quad.corner[3] = {0, 0};
+    list.ui.push_back(it);
+    Samples s;
+    for (int i = 0; i < c.frames + 30; ++i) {
+        const double c0 = CpuNow(), w0 = WallNow();
+        renderer.Render(list);
+        gl.Present();
+        const double cpu = CpuNow() - c0;
+        if (i >= 30) s.Add(cpu, WallNow() - w0, cpu, renderer.stats());
+    }
+    s.Into(r);
+    r.ok = true;
+    return r;
+}
+
+// A scene of the game played as in a window: the bot drives in a battle; menus stand.
+Result SceneLoop(const Config& c, const std::string& scene, int warmFrames, int frames) {
+    Result r;
+    OffscreenGl gl;
+    if (!gl.Open(c.w, c.h)) return r;
+    game::RegisterArt(true);
+    game::RegisterAllScenes();
+    eng::GlRenderer gl_renderer;
+    TimedRenderer renderer(gl_renderer);
+    eng::ProfileStore store(":memory:");
+    eng::StandInAdService ads;
+    store.SetInt(game::keys::activeTank, 0);
+    store.SetInt(game::TankKey(0), 0);
+    eng::EngineConfig cfg;
+    cfg.headless = false;
+    cfg.screenW = c.w, cfg.screenH = c.h;
+    cfg.seed = 7;
+    eng::Engine engine(cfg, store, ads);
+    engine.log.echo = false;
+    engine.renderer = &renderer;
+    std::unique_ptr<game::Bot> bot;
+    if (scene == "Battle") (bot = std::make_unique<game::Bot>(cfg.seed))->Attach(engine);
+    engine.LoadScene(scene);
+    Samples s;
+    for (int i = 0; i < warmFrames + frames; ++i) {
+        const double c0 = CpuNow(), w0 = WallNow();
+        renderer.cpu = 0;
+        engine.Frame(1.0 / 60);
+        const double p0 = CpuNow();
+        gl.Present();
+        const double present = CpuNow() - p0;
+        if (i >= warmFrames) s.Add(CpuNow() - c0, WallNow() - w0, renderer.cpu + present, renderer.stats());
+    }
+    s.Into(r);
+    r.ok = true;
+    if (std::getenv("RENDER_BENCH_PAINTERS")) {
+        // One more frame, logged: where its painted area goes, biggest first.
+        std::vector<std::pair<eng::SpriteId, float>> log;
+        gl_renderer.paintLog = &log;
+        engine.Frame(1.0 / 60);
+        gl_renderer.paintLog = nullptr;
+        std::vector<std::pair<std::string, float>> by;
+        for (auto& [id, share] : log) {
+            const std::string name = id == eng::kNoSprite ? "(flat colour or text)" : eng::Sprites::Info(id).def.name;
+            auto it = std::find_if(by.begin(), by.end(), [&](auto& e) { return e.first == name; });
+            if (it == by.end()) by.emplace_back(name, share);
+            else it->second += share;
+        }
+        std::sort(by.begin(), by.end(), [](auto& a, auto& b) { return a.second > b.second; });
+        std::printf("%s, painted by sprite:", scene.c_str());
+        for (size_t i = 0; i < by.size() && i < 12; ++i) {
+            const eng::SpriteId id = eng::Sprites::Find(by[i].first);
+            const char* how = "";
+            if (id != eng::kNoSprite) {
+                const eng::SpriteInfo& si = eng::Sprites::Info(id);
+                how = si.opaque ? " (opaque)" : !si.strips.empty() ? " (strips)" : "";
+            }
+            std::printf(" %s%s %.3f;", by[i].first.c_str(), how, by[i].second);
+        }
+        std::printf("\n");
+    }
+    return r;
+}
+
+// Runs one case in a child process and reads its result back through a pipe.
+template <class F>
+Result InChild(F&& run) {
+    int fds[2];
+    if (pipe(fds) != 0) return {};
+    std::fflush(stdout);
+    pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        Result r = run();
+        r.peakRssMb = PeakRssMb();
+        std::fflush(stdout);
+        ssize_t n = write(fds[1], &r, sizeof r);
+        _exit(n == static_cast<ssize_t>(sizeof r) ? 0 : 1);
+    }
+    close(fds[1]);
+    Result r;
+    ssize_t n = read(fds[0], &r, sizeof r);
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (n != static_cast<ssize_t>(sizeof r) || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return {};
+    return r;
+}
+
+std::string RendererName(const Config& c) {
+    return InChild([&] {
+               Result r;
+               OffscreenGl gl;
+               r.ok = gl.Open(64, 64);
+               if (r.ok) {
+                   const char* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+                   std::fprintf(stdout, "render_bench: %dx%d on %s\n", c.w, c.h, name ? name : "?");
+               }
+               return r;
+           }).ok
+               ? std::string()
+               : std::string("no offscreen GL ES 2 context");
+}
+
+void Row(const char* what, const Result& r, bool rendered) {
+    if (!r.ok) {
+        std::printf("| %-34s | failed |\n", what);
+        return;
+    }
+    char render[32] = "-";
+    if (rendered) std::snprintf(render, sizeof render, "%.2f", r.renderCpuMedian);
+    std::printf("| %-34s | %8.2f | %8.2f | %8.2f | %8s | %5.2f / %5.2f | %6.1f | %7.0f | %7.1f |\n", what, r.cpuMedian,
+                r.cpuMean, r.wallMedian, render, r.painted, r.paintedMax, r.drawCalls, r.quads, r.peakRssMb);
+}
+
+}  // namespace
+
+int main() {
+    Config c;
+    c.frames = EnvInt("RENDER_BENCH_FRAMES", 600);
+    c.battleSeconds = EnvInt("RENDER_BENCH_SECONDS", 60);
+    if (const char* size = std::getenv("RENDER_BENCH_SIZE"); size && std::sscanf(size, "%dx%d", &c.w, &c.h) != 2) {
+        std::fprintf(stderr, "render_bench: RENDER_BENCH_SIZE is WxH\n");
+        return 2;
+    }
+    const std::string err = RendererName(c);
+    if (!err.empty()) {
+        std::fprintf(stderr, "render_bench: %s: skipped\n", err.c_str());
+        return 0;
+    }
+    const int battleFrames = std::max(c.frames, c.battleSeconds * 60);
+    const Result empty = InChild([&] { return EmptyLoop(c, c.frames); });
+    const Result quad = InChild([&] { return QuadLoop(c); });
+    // The battle from its fifth second, so the first wave is on the field.
+    const Result battle = InChild([&] { return SceneLoop(c, "Battle", 300, battleFrames - 300); });
+    const Result menu = InChild([&] { return SceneLoop(c, "Menu", 60, c.frames); });
+    const Result upgrade = InChild([&] { return SceneLoop(c, "Upgrade", 60, c.frames); });
+
+    std::printf("\n| case | CPU ms/frame median | mean | wall ms median | renderer CPU ms | painted screens mean / max | "
+                "draw calls | quads | peak RSS MB |\n");
+    std::printf("| --- | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: |\n");
+    Row("empty clear + present", empty, false);
+    Row("one opaque full-screen quad", quad, false);
+    char battleName[64];
+    std::snprintf(battleName, sizeof battleName, "battle, bot, %d s rendered", battleFrames / 60 + 5);
+    Row(battleName, battle, true);
+    Row("menu", menu, true);
+    Row("upgrade", upgrade, true);
+    if (empty.ok && quad.ok && battle.ok) {
+        std::printf("\nbattle frame CPU: %.2fx the full-screen quad (goal <= 1.5x), %.1fx the empty loop\n",
+                    battle.cpuMedian / quad.cpuMedian, battle.cpuMedian / empty.cpuMedian);
+        std::printf("battle renderer CPU: %.2fx the full-screen quad\n", battle.renderCpuMedian / quad.cpuMedian);
+        std::printf("painted: battle %.2f, menu %.2f screens per frame (goal <= 1.3)\n", battle.painted, menu.painted);
+        std::printf("peak RSS: battle %.0f MB, empty loop %.0f MB: +%.0f MB (goal <= +60 MB)\n", battle.peakRssMb,
+                    empty.peakRssMb, battle.peakRssMb - empty.peakRssMb);
+    }
+    return empty.ok && quad.ok && battle.ok && menu.ok && upgrade.ok ? 0 : 1;
+}
