@@ -86,7 +86,8 @@ EnemyHost* EnemyTankController::Host() const {
 // ---- Set-up --------------------------------------------------------------------------------------
 
 void EnemyTankController::Start() {
-    int L = engine().profile.GetInt(keys::choosenLevel);
+    EnemyHost* host = FindEnemyHost(scene());
+    int L = host && host->HostLevel() >= 0 ? host->HostLevel() : engine().profile.GetInt(keys::choosenLevel);
     if (L <= 1) {
         hp = 100;
         bulletSpeed = 8;
@@ -95,7 +96,7 @@ void EnemyTankController::Start() {
         hp = 100 + 50 * L;
         bulletSpeed = 10;
     }
-    if (EnemyHost* h = FindEnemyHost(scene())) player_ = h->HostTarget();
+    if (host) player_ = host->HostTarget();
     if (auto* body = gameObject().GetChild(0)) animator = body->GetComponent<eng::Animator>();
     if (L >= 1 && boss) hp *= 3;
     startHp = hp;

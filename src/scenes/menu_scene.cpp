@@ -15,6 +15,7 @@
 #include "menu/shop_controller.h"
 #include "menu/widgets.h"
 #include "platform/engine.h"
+#include "scenes/menu_modes.h"
 #include "scenes/sounds.h"
 #include "shell/rewarded_ads.h"
 #include "shell/sound.h"
@@ -725,6 +726,7 @@ void BuildMenu(eng::Scene& s) {
     mc->panelsHolder = Fill(s, main, "Panels");
     GameObject* mapPanel = Fill(s, mc->panelsHolder, "MapPanel");
     BuildMapPanel(s, mapPanel, mc, mp.scroller);
+    AddModeButtons(s, mapPanel, mc);
     GameObject* box = nullptr;
     GameObject* tanks = Sheet(s, mc->panelsHolder, "TanksPanel", &box);
     BuildRoster(s, box, mc);
