@@ -171,9 +171,9 @@ World BuildWorld(eng::Scene& s, int stage, float length) {
 void LayCoins(eng::Scene& s, float x0, float x1) {
     const Content& c = GetContent();
     auto& rnd = s.engine().random;
-    for (float x = x0; x < x1; x += rnd.F(8, 13)) {
+    for (float x = x0; x < x1; x += rnd.F(16, 24)) {
         float y = rnd.F(-3.2f, 2.2f);
-        int n = rnd.R(1, 4);
+        int n = rnd.R(1, 3);
         for (int i = 0; i < n; ++i) s.Instantiate(c.coin, {x + 0.95f * static_cast<float>(i), y, 0});
     }
 }
