@@ -107,15 +107,15 @@ void BuildGarage(eng::Scene& s) {
     }
 
     // The upgrade card: values, progress, price and the upgrade button.
-    GameObject* card = Panel(s, canvas, "Card", {1, 0.5f}, {-360, 40}, {600, 700}, Color::Rgb(0x22344f, 0.96f));
-    Label(s, card, "Heading", {0.5f, 1}, {0, -50}, {560, 60}, "TANK STATS", 44, kGoldText);
-    gc->dmgText = StatLine(s, card, "Damage", -120, "icon_shoot", "Damage");
-    gc->hpText = StatLine(s, card, "Health", -200, "icon_heart", "Health");
-    gc->taranText = StatLine(s, card, "Ram", -280, "icon_up", "Ram");
-    gc->upgradableObs = El(s, card, "Upgrade", {0.5f, 0}, {0, 185}, {560, 360});
+    GameObject* card = Panel(s, canvas, "Card", {1, 0.5f}, {-360, 10}, {600, 640}, Color::Rgb(0x22344f, 0.96f));
+    Label(s, card, "Heading", {0.5f, 1}, {0, -45}, {560, 60}, "TANK STATS", 44, kGoldText);
+    gc->dmgText = StatLine(s, card, "Damage", -110, "icon_shoot", "Damage");
+    gc->hpText = StatLine(s, card, "Health", -185, "icon_heart", "Health");
+    gc->taranText = StatLine(s, card, "Ram", -260, "icon_up", "Ram");
+    gc->upgradableObs = El(s, card, "Upgrade", {0.5f, 0}, {0, 175}, {560, 340});
     GameObject* up = gc->upgradableObs.get();
-    Label(s, up, "Caption", {0.5f, 1}, {0, -10}, {560, 44}, "UPGRADE PROGRESS", 30, kMuted);
-    GameObject* prog = El(s, up, "Progress", {0.5f, 1}, {0, -70}, {0, 0});
+    Label(s, up, "Caption", {0.5f, 1}, {0, -28}, {560, 44}, "UPGRADE PROGRESS", 30, kMuted);
+    GameObject* prog = El(s, up, "Progress", {0.5f, 1}, {0, -84}, {0, 0});
     for (int i = 0; i < GarageController::kSteps; ++i) {
         float x = -225 + 50.0f * static_cast<float>(i);
         Img(El(s, prog, "Slot" + std::to_string(i), {0.5f, 0.5f}, {x, 0}, {40, 40}), "dot_locked");
@@ -123,7 +123,7 @@ void BuildGarage(eng::Scene& s) {
         Img(dot, "dot_owned");
         gc->UpgradeProgressDots.push_back(dot);
     }
-    GameObject* btn = El(s, up, "UpgradeBtn", {0.5f, 0}, {0, 90}, {440, 160});
+    GameObject* btn = El(s, up, "UpgradeBtn", {0.5f, 0}, {0, 80}, {420, 150});
     gc->upgradeBtn = Img(btn, "classic_btn_locked", Color::White(), true);
     btn->AddComponent<eng::Button>()->key = eng::Key::Enter;
     Bind(btn, gc, "UpgradeTank");
@@ -133,7 +133,7 @@ void BuildGarage(eng::Scene& s) {
     gc->confeti = Punch(btn, 1.12f);
 
     // Play, bottom right.
-    GameObject* play = Button(s, canvas, "PlayBtn", {1, 0}, {-360, 90}, {420, 130}, kGreen, "PLAY", 60);
+    GameObject* play = Button(s, canvas, "PlayBtn", {1, 0}, {-360, 70}, {420, 110}, kGreen, "PLAY", 56);
     Bind(play, gc, "SceneTransition", std::string("Levels"));
     play->GetComponent<eng::Button>()->key = eng::Key::Space;
 

@@ -34,13 +34,12 @@ const StageLook kStages[LevelsController::kStages] = {
 GameObject* StageCard(eng::Scene& s, GameObject* parent, int i) {
     const StageLook& L = kStages[i];
     std::string bn = L.biome;
-    GameObject* card = El(s, parent, "Stage" + std::to_string(i), {0.5f, 0.5f}, {0, 0}, {1240, 620});
+    GameObject* card = El(s, parent, "Stage" + std::to_string(i), {0.5f, 0.5f}, {0, 0}, {1240, 560});
     Img(card, "bg_sky_" + bn);
-    Img(El(s, card, "Far", {0.5f, 0}, {0, 150}, {1240, 330}, {0.5f, 0}), "bg_far_" + bn);
-    Img(El(s, card, "Ground", {0.5f, 0}, {0, 0}, {1240, 230}, {0.5f, 0}), "ground_" + bn);
-    Icon(s, card, "Tower", {1, 0}, {-95, 200}, {150, 200}, L.tower);
-    Img(El(s, card, "Frame", {0.5f, 0.5f}, {0, 0}, {1260, 640}), "ui_ring", Color::Rgb(0xffffff, 0));
-    GameObject* band = Panel(s, card, "Band", {0.5f, 1}, {0, -10}, {560, 84}, Color::Rgb(0x0a1224, 0.8f));
+    Img(El(s, card, "Far", {0.5f, 0}, {0, 130}, {1240, 300}, {0.5f, 0}), "bg_far_" + bn);
+    Img(El(s, card, "Ground", {0.5f, 0}, {0, 0}, {1240, 210}, {0.5f, 0}), "ground_" + bn);
+    Icon(s, card, "Tower", {1, 0}, {-95, 180}, {140, 186}, L.tower);
+        GameObject* band = Panel(s, card, "Band", {0.5f, 1}, {0, -10}, {560, 84}, Color::Rgb(0x0a1224, 0.8f));
     Label(s, band, "Title", {0.5f, 0.5f}, {0, 2}, {540, 70}, L.title, 48, Color::White());
     card->SetActive(i == 0);
     return card;
@@ -73,13 +72,13 @@ void BuildLevels(eng::Scene& s) {
     lc->starsTxt = Label(s, stars, "Amount", {0.5f, 0.5f}, {22, 2}, {170, 60}, "0/180", 40, Color::White());
 
     // The stage cards, one shown, with the fifteen level buttons over the shown one.
-    GameObject* holder = El(s, canvas, "StageHolder", {0.5f, 0.5f}, {0, 10}, {1240, 620});
+    GameObject* holder = El(s, canvas, "StageHolder", {0.5f, 0.5f}, {0, 40}, {1240, 560});
     for (int i = 0; i < LevelsController::kStages; ++i) lc->stages.push_back(StageCard(s, holder, i));
-    GameObject* grid = El(s, holder, "Levels", {0.5f, 0.5f}, {0, -20}, {0, 0});
+    GameObject* grid = El(s, holder, "Levels", {0.5f, 0.5f}, {0, -10}, {0, 0});
     for (int k = 0; k < LevelsController::kLevelsPerStage; ++k) {
         int row = k / 5, col = k % 5;
-        Vec2 pos{-400 + 190.0f * static_cast<float>(col), 130 - 150.0f * static_cast<float>(row)};
-        GameObject* b = El(s, grid, "Level" + std::to_string(k + 1), {0.5f, 0.5f}, pos, {130, 130});
+        Vec2 pos{-400 + 190.0f * static_cast<float>(col), 120 - 130.0f * static_cast<float>(row)};
+        GameObject* b = El(s, grid, "Level" + std::to_string(k + 1), {0.5f, 0.5f}, pos, {120, 120});
         Img(b, "menu_node", Color::Rgb(0x2e4668), true);
         auto* btn = b->AddComponent<eng::Button>();
         Bind(b, lc, "PlayLevel", k);
@@ -98,13 +97,13 @@ void BuildLevels(eng::Scene& s) {
         }
         lc->levelStars.push_back(st);
     }
-    GameObject* left = RoundButton(s, canvas, "PrevBtn", {0.5f, 0.5f}, {-720, 10}, 120, kCardLight, "icon_back");
+    GameObject* left = RoundButton(s, canvas, "PrevBtn", {0.5f, 0.5f}, {-720, 40}, 120, kCardLight, "icon_back");
     Bind(left, lc, "ChangeStage", -1);
     left->GetComponent<eng::Button>()->key = eng::Key::Left;
-    GameObject* right = RoundButton(s, canvas, "NextBtn", {0.5f, 0.5f}, {720, 10}, 120, kCardLight, "icon_next");
+    GameObject* right = RoundButton(s, canvas, "NextBtn", {0.5f, 0.5f}, {720, 40}, 120, kCardLight, "icon_next");
     Bind(right, lc, "ChangeStage", 1);
     right->GetComponent<eng::Button>()->key = eng::Key::Right;
-    GameObject* dots = El(s, canvas, "Dots", {0.5f, 0.5f}, {0, -345}, {0, 0});
+    GameObject* dots = El(s, canvas, "Dots", {0.5f, 0.5f}, {0, -274}, {0, 0});
     for (int i = 0; i < LevelsController::kStages; ++i) {
         GameObject* d = El(s, dots, "Dot" + std::to_string(i), {0.5f, 0.5f}, {-90 + 60.0f * static_cast<float>(i), 0},
                            {44, 44});
@@ -115,9 +114,9 @@ void BuildLevels(eng::Scene& s) {
         lc->dots.push_back(d);
     }
     // The other ways in, along the bottom.
-    GameObject* quick = Button(s, canvas, "QuickRunBtn", {0.5f, 0}, {-300, 90}, {420, 130}, kBlue, "QUICK RUN", 44);
+    GameObject* quick = Button(s, canvas, "QuickRunBtn", {0.5f, 0}, {-300, 70}, {400, 110}, kBlue, "QUICK RUN", 42);
     Bind(quick, lc, "PlayQuickRun");
-    GameObject* surv = Button(s, canvas, "SurvivalBtn", {0.5f, 0}, {300, 90}, {420, 130}, kOrange, "SURVIVAL", 44);
+    GameObject* surv = Button(s, canvas, "SurvivalBtn", {0.5f, 0}, {300, 70}, {400, 110}, kOrange, "SURVIVAL", 42);
     Bind(surv, lc, "PlaySurvival");
 
     // The rating prompt.

@@ -256,7 +256,7 @@ Hud BuildHud(eng::Scene& s, bool aimStick, bool progress) {
     h.hpFill = Img(fill, "ui_bar", Color::Rgb(0x4cd04a));
     h.hpFill->fillMethod = eng::FillMethod::Horizontal;
     if (progress) {
-        GameObject* prog = Panel(s, c, "Progress", {0.5f, 1}, {0, -48}, {640, 34}, Color::Rgb(0x10151c, 0.7f), "ui_bar");
+        GameObject* prog = Panel(s, c, "Progress", {0.5f, 1}, {-60, -48}, {520, 34}, Color::Rgb(0x10151c, 0.7f), "ui_bar");
         GameObject* pf = Fill(s, prog, "Fill", 5);
         h.progressFill = Img(pf, "ui_bar", Color::Rgb(0xffc23a));
         h.progressFill->fillMethod = eng::FillMethod::Horizontal;
@@ -282,7 +282,8 @@ Hud BuildHud(eng::Scene& s, bool aimStick, bool progress) {
     if (aimStick) {
         h.aimStick = stick("AimZone", {1, 0}, {1, 0}, {-130, -110});
         h.aimStick->keySet = 1;
-        h.aimStick->pad = -1;
+        h.aimStick->pad = 0;
+        h.aimStick->padRight = true;
         if (GameObject* k = h.aimStick->knob) k->GetComponent<eng::Image>()->color = Color::Rgb(0xffb0a0);
     }
     return h;
