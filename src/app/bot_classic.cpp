@@ -193,7 +193,8 @@ void ClassicBot::Run(eng::Engine& e) {
     rec.hearts = mc ? mc->hearts : fp->hearts;
     rec.coins = mc ? DataController::coins : fp->coins;
     rec.kills = mc ? MainBattleController::kills : fp->kills;
-    rec.time = e.time - rec.start;
+    if (rec.result == "running") rec.time = e.time - rec.start;
+    rec.x2 = mc && mc->x2Claimed;
     if (finished) {
         if (rec.result == "running") {
             rec.result = (mc ? mc->won : fp->won) ? "win" : "loss";
@@ -273,9 +274,9 @@ std::string ClassicBot::RunsJson(const eng::Engine&) const {
         const BotClassicRun& c = runs_[i];
         std::snprintf(buf, sizeof buf,
                       "%s{\"mode\": \"%s\", \"level\": %d, \"stage\": %d, \"result\": \"%s\", \"hearts\": %d, "
-                      "\"coins\": %d, \"kills\": %d, \"time\": %.6g}",
+                      "\"coins\": %d, \"kills\": %d, \"x2\": %s, \"time\": %.6g}",
                       i ? ", " : "", c.mode.c_str(), c.level, c.stage, c.result.c_str(), c.hearts, c.coins, c.kills,
-                      c.time);
+                      c.x2 ? "true" : "false", c.time);
         r += buf;
     }
     return r + "]";

@@ -23,6 +23,7 @@ struct BotClassicRun {
     int level = 0, stage = 0;
     std::string result = "running";  // "win", "loss" or "running"
     int hearts = 0, coins = 0, kills = 0;
+    bool x2 = false;  // the doubling video was watched: the coins were paid twice
     double start = 0, time = 0;
 };
 
