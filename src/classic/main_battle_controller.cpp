@@ -162,7 +162,8 @@ void MainBattleController::FixedUpdate() {
     if (eng::GameObject* a = aim.get()) {
         float h = aimJoystick ? aimJoystick->Horizontal() : 0, v = aimJoystick ? aimJoystick->Vertical() : 0;
         eng::Vec3 p = a->position();
-        p.x += h * aimSpeed;
+        const float tx = gameObject().position().x;
+        p.x = std::clamp(p.x + h * aimSpeed, tx + aimMinAhead, tx + aimMaxAhead);
         p.y = std::clamp(p.y + v * aimSpeed, AimBoundsY[0], AimBoundsY[1]);
         a->SetPosition(p);
     }

@@ -62,6 +62,8 @@ public:
     bool moveBlocked = false;
     eng::Ref<eng::GameObject> aim;
     float aimSpeed = 0.25f;
+    // How far ahead of the tank the sight may go: it stays on the screen, in front of the gun.
+    float aimMinAhead = 1.5f, aimMaxAhead = 15;
     eng::Ref<eng::VirtualJoystick> aimJoystick;
     eng::Ref<eng::Animator> animator;
     eng::Ref<eng::SpriteRenderer> tankSprite;

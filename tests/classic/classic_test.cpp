@@ -1,8 +1,10 @@
 // The classic mode: the garage's prices and progress, the stage select's stars and level picks, a run's
 // hearts and its once-only finish, and survival's stage change.
+#include <algorithm>
 #include <set>
 #include <string>
 
+#include "classic/first_player_controller.h"
 #include "classic_fixture.h"
 #include "shell/profile_keys.h"
 
@@ -329,38 +331,148 @@ TEST_F(Run, SurvivalChangesStageOnceAtATime) {
     EXPECT_EQ(sc.stage, 2);
 }
 
-// Every button a player can reach on the new screens is on the screen, thumb-sized and clear of the others.
-TEST_F(Run, NewScreensLayOutOnPhoneShapes) {
+// Every button a player can reach on the new screens, their pop-ups and finish screens included, is on the
+// screen, thumb-sized and clear of the others.
+class Layout : public ClassicFixture {
+protected:
+    // A canvas under a shown one whose full-screen backdrop catches taps.
+    bool Covered(const eng::GameObject* root) {
+        int order = root->GetComponent<eng::Canvas>()->sortOrder;
+        for (auto& o : engine->scene()->objects()) {
+            if (o->parent() || !o->activeInHierarchy() || o.get() == root) continue;
+            auto* c = o->GetComponent<eng::Canvas>();
+            if (!c || c->sortOrder <= order) continue;
+            for (auto* ch : o->children()) {
+                auto* im = ch->GetComponent<eng::Image>();
+                auto* rt = ch->GetComponent<eng::RectTransform>();
+                if (ch->activeSelf() && im && im->raycastTarget && rt && rt->anchorMin == eng::Vec2{0, 0} &&
+                    rt->anchorMax == eng::Vec2{1, 1})
+                    return true;
+            }
+        }
+        return false;
+    }
+    void Check(const std::string& state) {
+        SCOPED_TRACE(state);
+        eng::LayoutUI(*engine->scene(), *engine);
+        std::vector<std::pair<std::string, eng::Rect>> rs;
+        for (auto& o : engine->scene()->objects()) {
+            auto* b = o->GetComponent<eng::Button>();
+            if (!b || !o->activeInHierarchy()) continue;
+            const eng::GameObject* root = o.get();
+            while (root->parent()) root = root->parent();
+            if (Covered(root)) continue;
+            rs.push_back({o->name, o->GetComponent<eng::RectTransform>()->screen});
+        }
+        ASSERT_FALSE(rs.empty());
+        const float W = static_cast<float>(engine->screenW), H = static_cast<float>(engine->screenH);
+        for (size_t i = 0; i < rs.size(); ++i) {
+            const eng::Rect& a = rs[i].second;
+            EXPECT_TRUE(a.x0 >= 0 && a.y0 >= 0 && a.x1 <= W && a.y1 <= H) << rs[i].first << " leaves the screen";
+            EXPECT_GE(std::min(a.w(), a.h()), 60) << rs[i].first << " is too small for a thumb";
+            for (size_t j = i + 1; j < rs.size(); ++j) {
+                const eng::Rect& b = rs[j].second;
+                EXPECT_FALSE(a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1)
+                    << rs[i].first << " overlaps " << rs[j].first;
+            }
+        }
+    }
+};
+
+TEST_F(Layout, NewScreensOnPhoneShapes) {
     struct Screen {
         int w, h;
     };
     const Screen screens[] = {{1920, 1080}, {2520, 1080}, {1440, 1080}};
-    for (const Screen& sc : screens)
-        for (const char* scene : {"Garage", "Levels", "Classic", "Survival", "FirstPlayer"}) {
-            SCOPED_TRACE(std::string(scene) + " " + std::to_string(sc.w));
-            store.DeleteAll();
-            store.SetInt(StageKey(1), 1);  // no tutorial over the run
-            Boot(scene, sc.w, sc.h);
-            eng::LayoutUI(*engine->scene(), *engine);
-            std::vector<std::pair<std::string, eng::Rect>> rs;
-            for (auto& o : engine->scene()->objects()) {
-                auto* b = o->GetComponent<eng::Button>();
-                if (!b || !o->activeInHierarchy()) continue;
-                rs.push_back({o->name, o->GetComponent<eng::RectTransform>()->screen});
-            }
-            ASSERT_FALSE(rs.empty());
-            const float W = static_cast<float>(sc.w), H = static_cast<float>(sc.h);
-            for (size_t i = 0; i < rs.size(); ++i) {
-                const eng::Rect& a = rs[i].second;
-                EXPECT_TRUE(a.x0 >= 0 && a.y0 >= 0 && a.x1 <= W && a.y1 <= H) << rs[i].first;
-                EXPECT_GE(a.w(), 60) << rs[i].first;
-                for (size_t j = i + 1; j < rs.size(); ++j) {
-                    const eng::Rect& b = rs[j].second;
-                    EXPECT_FALSE(a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1)
-                        << rs[i].first << " overlaps " << rs[j].first;
-                }
-            }
+    for (const Screen& sc : screens) {
+        SCOPED_TRACE(std::to_string(sc.w) + "x" + std::to_string(sc.h));
+        store.DeleteAll();
+        Boot("Garage", sc.w, sc.h);
+        Check("garage");
+        garage().ChangeTank(1);
+        Check("garage, locked tank");
+        store.SetInt(StageKey(2), 1);
+        Boot("Levels", sc.w, sc.h);
+        Check("stage select, rating pop-up");
+        levels().CloseRatePop();
+        Check("stage select");
+        store.DeleteAll();
+        Boot("Classic", sc.w, sc.h);
+        Check("run with the tutorial");
+        run().TutorialOff();
+        Check("run");
+        run().PauseGameOn();
+        Check("pause");
+        run().Lose();
+        Check("run's finish");
+        Boot("Survival", sc.w, sc.h);
+        Check("survival");
+        run().Lose();
+        Check("survival's finish");
+        Boot("FirstPlayer", sc.w, sc.h);
+        Check("quick run");
+        Get<FirstPlayerController>("BattleController").Win();
+        Check("quick run's finish");
+    }
+}
+
+}  // namespace
+}  // namespace game::testing
+
+namespace game::testing {
+namespace {
+
+class Pickups : public ClassicFixture {};
+
+// A coin pays 20 to 39 in a run, 10 to 29 in survival and 5 to 14 in the quick run.
+TEST_F(Pickups, CoinRangesByMode) {
+    struct Case {
+        const char* scene;
+        int lo, hi;
+    };
+    const Case cases[] = {{"Classic", 20, 39}, {"Survival", 10, 29}, {"FirstPlayer", 5, 14}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scene);
+        Boot(c.scene);
+        eng::GameObject& tank = *engine->scene()->Find("BattleController");
+        eng::Behaviour* ctrl = tank.GetComponent<MainBattleController>();
+        if (!ctrl) ctrl = tank.GetComponent<FirstPlayerController>();
+        ASSERT_NE(ctrl, nullptr);
+        auto counter = [&] {
+            if (auto* mc = tank.GetComponent<MainBattleController>(); mc) return DataController::coins;
+            return tank.GetComponent<FirstPlayerController>()->coins;
+        };
+        std::set<int> gains;
+        for (int i = 0; i < 300; ++i) {
+            eng::GameObject* coin = engine->scene()->Create("TestCoin");
+            coin->tag = "Coin";
+            const int before = counter();
+            ctrl->OnTriggerEnter({coin, "Coin", {}});
+            gains.insert(counter() - before);
+            EXPECT_FALSE(coin->activeSelf());
         }
+        EXPECT_EQ(*gains.begin(), c.lo);
+        EXPECT_EQ(*gains.rbegin(), c.hi);
+    }
+}
+
+// A mine hurts with the tank's own damage, 10 to 19 with dmg 15, and goes.
+TEST_F(Pickups, MineHurtsWithTheTanksOwnDamage) {
+    store.SetInt(StageKey(1), 1);
+    Boot("Classic");
+    MainBattleController& mc = run();
+    std::set<int> hits;
+    for (int i = 0; i < 200; ++i) {
+        eng::GameObject* mine = engine->scene()->Create("TestMine");
+        mine->tag = "Mine";
+        mc.hp = mc.startHp;
+        mc.OnTriggerEnter({mine, "Mine", {}});
+        hits.insert(mc.startHp - mc.hp);
+        EXPECT_FALSE(mine->activeSelf());
+    }
+    EXPECT_EQ(*hits.begin(), 10);
+    EXPECT_EQ(*hits.rbegin(), 19);
+    EXPECT_EQ(mc.hearts, 3);
 }
 
 }  // namespace
