@@ -9,6 +9,7 @@
 #include "scenes/classic_scenes.h"
 #include "scenes/classic_world.h"
 #include "scenes/sounds.h"
+#include "scenes/sounds_classic.h"
 
 namespace game {
 
@@ -52,8 +53,8 @@ void BuildFirstPlayer(eng::Scene& s) {
     fc->taranSound = AddSound(audio, "hit");
     fc->buttonShotSound = AddSound(audio, "click", 0.8f);
     fc->mineExplosionSound = AddSound(audio, "mine");
-    fc->winSound = AddSound(audio, "levelUp");
-    fc->loseSound = AddSound(audio, "quake");
+    fc->winSound = AddClassicSound(audio, "classic_win", 0.9f);
+    fc->loseSound = AddClassicSound(audio, "classic_lose", 0.9f);
     fc->hitSound = AddSound(audio, "hit", 0.6f);
 
     // A short field: a few holders, mines of the stage, coins and the flag.

@@ -6,6 +6,7 @@
 #include "platform/engine.h"
 #include "scenes/classic_scenes.h"
 #include "scenes/sounds.h"
+#include "scenes/sounds_classic.h"
 #include "shell/profile_keys.h"
 
 namespace game {
@@ -41,8 +42,8 @@ void BuildGarage(eng::Scene& s) {
     auto* gc = ctrlObj->AddComponent<GarageController>();
     AddSound(ctrlObj, "click", 0.8f);  // clickSound: the source on the garage's own object
     GameObject* audio = s.Create("Audio");
-    gc->upgradeSound = AddSound(audio, "levelUp", 0.8f);
-    gc->newTankSound = AddSound(audio, "magic", 0.9f);
+    gc->upgradeSound = AddClassicSound(audio, "classic_upgrade", 0.8f);
+    gc->newTankSound = AddClassicSound(audio, "classic_newTank", 0.9f);
     auto* music = AddSound(audio, "music_classic", 0.18f, true);
     music->Play();
     gc->unlockedMatchImage = eng::Sprites::Get("dot_owned");

@@ -11,6 +11,7 @@
 #include "scenes/classic_scenes.h"
 #include "scenes/classic_world.h"
 #include "scenes/sounds.h"
+#include "scenes/sounds_classic.h"
 
 namespace game {
 
@@ -100,8 +101,8 @@ void BuildRun(eng::Scene& s, bool survival) {
     mc->taranSound = AddSound(audio, "hit");
     mc->buttonShotSound = AddSound(audio, "click", 0.8f);
     mc->mineExplosionSound = AddSound(audio, "mine");
-    mc->winSound = AddSound(audio, "levelUp");
-    mc->loseSound = AddSound(audio, "quake");
+    mc->winSound = AddClassicSound(audio, "classic_win", 0.9f);
+    mc->loseSound = AddClassicSound(audio, "classic_lose", 0.9f);
     mc->hitSound = AddSound(audio, "hit", 0.6f);
     auto* engineHum = AddSound(audio, "engine", 0.25f, true);
     engineHum->Play();
@@ -158,7 +159,7 @@ void BuildRun(eng::Scene& s, bool survival) {
 
     // The tutorial, over the HUD until it is closed.
     GameObject* tips = eng::UIBuild::Canvas(s, "TutorialCanvas", 25);
-    GameObject* tut = Panel(s, tips, "Tutorial", {0.5f, 0.5f}, {0, 60}, {1000, 420}, Color::Rgb(0x22344f, 0.95f));
+    GameObject* tut = Panel(s, tips, "Tutorial", {0.5f, 0.5f}, {160, 80}, {1000, 420}, Color::Rgb(0x22344f, 0.95f));
     Label(s, tut, "Title", {0.5f, 1}, {0, -60}, {900, 70}, "HOW TO PLAY", 54, kGoldText);
     Label(s, tut, "Drive", {0.5f, 1}, {0, -140}, {940, 50}, "Left thumb drives, right thumb moves the sight", 38,
           Color::White());

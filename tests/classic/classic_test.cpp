@@ -11,9 +11,9 @@
 namespace game::testing {
 namespace {
 
-class Garage : public ClassicFixture {};
+class ClassicGarage : public ClassicFixture {};
 
-TEST_F(Garage, PurchaseKCostsHundredPlusTenKAndTheTenthMovesTheTankOn) {
+TEST_F(ClassicGarage, PurchaseKCostsHundredPlusTenKAndTheTenthMovesTheTankOn) {
     store.SetInt(keys::coins, 100000);
     store.SetInt(keys::activeTank, 11);  // the campaign's selection: the garage never touches it
     Boot("Garage");
@@ -53,7 +53,7 @@ TEST_F(Garage, PurchaseKCostsHundredPlusTenKAndTheTenthMovesTheTankOn) {
     EXPECT_EQ(store.GetInt(keys::upgradeProgressCount), 1);
 }
 
-TEST_F(Garage, TooFewCoinsChangeNothing) {
+TEST_F(ClassicGarage, TooFewCoinsChangeNothing) {
     store.SetInt(keys::coins, 99);
     Boot("Garage");
     GarageController& g = garage();
@@ -66,7 +66,7 @@ TEST_F(Garage, TooFewCoinsChangeNothing) {
     EXPECT_EQ(g.upgradeBtn->sprite, g.upgradeSprites[0]);
 }
 
-TEST_F(Garage, SixthCompletionShowsTheCompletedMarkAndHandsTankFive) {
+TEST_F(ClassicGarage, SixthCompletionShowsTheCompletedMarkAndHandsTankFive) {
     store.SetInt(keys::coins, 100000);
     store.SetInt(keys::garageTank, 5);
     store.SetInt(keys::upgradeProgressCount, 10);
@@ -81,7 +81,7 @@ TEST_F(Garage, SixthCompletionShowsTheCompletedMarkAndHandsTankFive) {
     EXPECT_EQ(GarageController::choosenTank, 5);
 }
 
-TEST_F(Garage, BrowsingWrapsAndMarksLockedAndCompletedTanks) {
+TEST_F(ClassicGarage, BrowsingWrapsAndMarksLockedAndCompletedTanks) {
     store.SetInt(keys::garageTank, 2);
     Boot("Garage");
     GarageController& g = garage();
@@ -107,7 +107,7 @@ TEST_F(Garage, BrowsingWrapsAndMarksLockedAndCompletedTanks) {
     EXPECT_EQ(GarageController::choosenTank, 2);
 }
 
-TEST_F(Garage, OutOfRangeStoredValuesAreChecked) {
+TEST_F(ClassicGarage, OutOfRangeStoredValuesAreChecked) {
     store.SetInt(keys::garageTank, 40);
     store.SetInt(keys::upgradeProgressCount, 55);
     Boot("Garage");
@@ -117,9 +117,9 @@ TEST_F(Garage, OutOfRangeStoredValuesAreChecked) {
     EXPECT_EQ(g.UpgradeProgressCount, 10);
 }
 
-class Levels : public ClassicFixture {};
+class ClassicLevels : public ClassicFixture {};
 
-TEST_F(Levels, StarsSumAndLevelsOpenInOrder) {
+TEST_F(ClassicLevels, StarsSumAndLevelsOpenInOrder) {
     Boot("Levels");
     EXPECT_EQ(levels().starsTxt->text, "0/180");
     store.SetInt(StageKey(1), 3);
@@ -147,7 +147,7 @@ TEST_F(Levels, StarsSumAndLevelsOpenInOrder) {
     EXPECT_EQ(engine->scene()->name(), "Classic");
 }
 
-TEST_F(Levels, RatingPopUpOnceLevelTwoExistsUntilRated) {
+TEST_F(ClassicLevels, RatingPopUpOnceLevelTwoExistsUntilRated) {
     store.SetInt(StageKey(2), 1);
     Boot("Levels");
     EXPECT_TRUE(On(levels().RatePopUp));
@@ -160,7 +160,7 @@ TEST_F(Levels, RatingPopUpOnceLevelTwoExistsUntilRated) {
     EXPECT_FALSE(On(levels().RatePopUp));
 }
 
-class Run : public ClassicFixture {
+class ClassicRun : public ClassicFixture {
 protected:
     void SetUp() override {
         LevelsController::choosenLvl = 1;
@@ -191,7 +191,7 @@ TEST(ClassicRules, DamageRangesAndFills) {
     EXPECT_FLOAT_EQ(ClassicRules::DamageTextSize(5000), 1.3f);
 }
 
-TEST_F(Run, HeartsFallAndTheThirdEmptyHeartLosesOnce) {
+TEST_F(ClassicRun, HeartsFallAndTheThirdEmptyHeartLosesOnce) {
     store.SetInt(keys::coins, 50);
     Boot("Classic");
     MainBattleController& mc = run();
@@ -222,7 +222,7 @@ TEST_F(Run, HeartsFallAndTheThirdEmptyHeartLosesOnce) {
     for (auto& st : mc.finishStars) EXPECT_FALSE(On(st));
 }
 
-TEST_F(Run, WinStoresBestHeartsAndPaysOnceWithOneDoubling) {
+TEST_F(ClassicRun, WinStoresBestHeartsAndPaysOnceWithOneDoubling) {
     store.SetInt(StageKey(1), 3);
     Boot("Classic");
     MainBattleController& mc = run();
@@ -250,7 +250,7 @@ TEST_F(Run, WinStoresBestHeartsAndPaysOnceWithOneDoubling) {
     EXPECT_NEAR(mc.gameObject().position().x, x, 0.01f);
 }
 
-TEST_F(Run, GivingUpCreditsOnceAndFirstSurvivalFinishIsARecord) {
+TEST_F(ClassicRun, GivingUpCreditsOnceAndFirstSurvivalFinishIsARecord) {
     Boot("Survival");
     MainBattleController& mc = run();
     EXPECT_TRUE(mc.survival);
@@ -267,7 +267,7 @@ TEST_F(Run, GivingUpCreditsOnceAndFirstSurvivalFinishIsARecord) {
     EXPECT_FALSE(On(mc.OldRecordTitleObj));
 }
 
-TEST_F(Run, BoundsHoldTheTankAndTheSight) {
+TEST_F(ClassicRun, BoundsHoldTheTankAndTheSight) {
     store.SetInt(StageKey(1), 1);
     Boot("Classic");
     MainBattleController& mc = run();
@@ -294,7 +294,7 @@ TEST_F(Run, BoundsHoldTheTankAndTheSight) {
     EXPECT_GT(mc.gun->shots, 0);
 }
 
-TEST_F(Run, SurvivalChangesStageOnceAtATime) {
+TEST_F(ClassicRun, SurvivalChangesStageOnceAtATime) {
     Boot("Survival");
     MainBattleController& mc = run();
     auto& sc = Get<SurvivalController>("SurvivalController");
@@ -333,7 +333,7 @@ TEST_F(Run, SurvivalChangesStageOnceAtATime) {
 
 // Every button a player can reach on the new screens, their pop-ups and finish screens included, is on the
 // screen, thumb-sized and clear of the others.
-class Layout : public ClassicFixture {
+class ClassicLayout : public ClassicFixture {
 protected:
     // A canvas under a shown one whose full-screen backdrop catches taps.
     bool Covered(const eng::GameObject* root) {
@@ -379,7 +379,7 @@ protected:
     }
 };
 
-TEST_F(Layout, NewScreensOnPhoneShapes) {
+TEST_F(ClassicLayout, NewScreensOnPhoneShapes) {
     struct Screen {
         int w, h;
     };
@@ -422,10 +422,10 @@ TEST_F(Layout, NewScreensOnPhoneShapes) {
 namespace game::testing {
 namespace {
 
-class Pickups : public ClassicFixture {};
+class ClassicPickups : public ClassicFixture {};
 
 // A coin pays 20 to 39 in a run, 10 to 29 in survival and 5 to 14 in the quick run.
-TEST_F(Pickups, CoinRangesByMode) {
+TEST_F(ClassicPickups, CoinRangesByMode) {
     struct Case {
         const char* scene;
         int lo, hi;
@@ -457,7 +457,7 @@ TEST_F(Pickups, CoinRangesByMode) {
 }
 
 // A mine hurts with the tank's own damage, 10 to 19 with dmg 15, and goes.
-TEST_F(Pickups, MineHurtsWithTheTanksOwnDamage) {
+TEST_F(ClassicPickups, MineHurtsWithTheTanksOwnDamage) {
     store.SetInt(StageKey(1), 1);
     Boot("Classic");
     MainBattleController& mc = run();
