@@ -14,14 +14,17 @@ inline double SinceSeconds(std::chrono::steady_clock::time_point t0) {
 
 inline b2World* WorldOf(const eng::Scene& s) {
     for (auto& o : s.objects())
-        if (auto* rb = o->GetComponent<eng::RigidBody2D>(); rb && rb->body) return static_cast<b2Body*>(rb->body)->GetWorld();
+        if (auto* rb = o->GetComponent<eng::RigidBody2D>(); rb && rb->body)
+            return static_cast<b2Body*>(rb->body)->GetWorld();
     return nullptr;
 }
 
 // The same pairs meet as in the game's world: solid boxes only against a truly dynamic body (the game's
 // kinematic bodies are dynamic ones of enormous mass).
 struct GameLikeFilter : b2ContactFilter {
-    static bool RealDynamic(b2Fixture* f) { return f->GetBody()->GetType() == b2_dynamicBody && f->GetBody()->GetMass() < 1e5f; }
+    static bool RealDynamic(b2Fixture* f) {
+        return f->GetBody()->GetType() == b2_dynamicBody && f->GetBody()->GetMass() < 1e5f;
+    }
     bool ShouldCollide(b2Fixture* a, b2Fixture* b) override {
         if (!b2ContactFilter::ShouldCollide(a, b)) return false;
         if (RealDynamic(a) || RealDynamic(b)) return true;
@@ -77,4 +80,3 @@ struct BareWorld {
         return SinceSeconds(t0) / (steps * 0.02);
     }
 };
-

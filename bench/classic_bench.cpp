@@ -25,7 +25,8 @@ constexpr double kFrame = 1.0 / 60;
 
 b2World* WorldOfScene(const eng::Scene& s) {
     for (auto& o : s.objects())
-        if (auto* rb = o->GetComponent<eng::RigidBody2D>(); rb && rb->body) return static_cast<b2Body*>(rb->body)->GetWorld();
+        if (auto* rb = o->GetComponent<eng::RigidBody2D>(); rb && rb->body)
+            return static_cast<b2Body*>(rb->body)->GetWorld();
     return nullptr;
 }
 
@@ -82,7 +83,13 @@ void BM_ClassicRun(benchmark::State& state) {
     state.counters["bare_box2d_game_s_per_wall_s"] = bareSpeed;
     state.counters["x_slower_than_bare"] = bareSpeed > 0 ? bareSpeed / (game / wall) : 0;
 }
-BENCHMARK(BM_ClassicRun)->Args({0, 0})->Args({3, 0})->Args({1, 1})->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ClassicRun)
+    ->Args({0, 0})
+    ->Args({3, 0})
+    ->Args({1, 1})
+    ->Iterations(2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 

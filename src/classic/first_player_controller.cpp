@@ -127,7 +127,8 @@ void FirstPlayerController::OnCollisionEnter(const eng::Contact& c) {
         taranParticles->gameObject().SetPosition({c.point.x, c.point.y, 0});
         taranParticles->Play();
     }
-    if (auto* ec = other->GetComponent<EnemyTankController>()) ec->Hitted(ClassicRules::RamDamage(dmg, engine().random));
+    if (auto* ec = other->GetComponent<EnemyTankController>())
+        ec->Hitted(ClassicRules::RamDamage(dmg, engine().random));
 }
 
 void FirstPlayerController::Shoot(int) {
@@ -217,7 +218,8 @@ void FirstPlayerController::Finish(bool _win) {
     auto& store = engine().profile;
     if (finishCoinsTxt) finishCoinsTxt->text = std::to_string(coins);
     store.SetInt(keys::coins, store.GetInt(keys::coins) + coins);
-    for (int i = 0; i < hearts && i < static_cast<int>(finishStars.size()); ++i) Show(finishStars[static_cast<size_t>(i)], true);
+    for (int i = 0; i < hearts && i < static_cast<int>(finishStars.size()); ++i)
+        Show(finishStars[static_cast<size_t>(i)], true);
     if (canvas)
         if (auto* a = canvas->GetComponent<eng::Animator>()) a->SetTrigger("finish");
     Show(finishCanvas, true);

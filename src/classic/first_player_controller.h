@@ -40,8 +40,8 @@ public:
     int coins = 0;
     int startHp = 0;
     int enemyDmg = 12;
-    eng::Ref<eng::AudioSource> coinSound, taranSound, music, shootSound, buttonShotSound, mineExplosionSound,
-        winSound, loseSound, hitSound;
+    eng::Ref<eng::AudioSource> coinSound, taranSound, music, shootSound, buttonShotSound, mineExplosionSound, winSound,
+        loseSound, hitSound;
     eng::Ref<eng::Text> finishCoinsTxt, finishTitleTxt;
     std::vector<eng::Ref<eng::GameObject>> finishStars;
     eng::Ref<eng::GameObject> finishCanvas;

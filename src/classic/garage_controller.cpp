@@ -80,8 +80,9 @@ void GarageController::Start() {
     hp = store.HasKey(keys::hp) ? store.GetInt(keys::hp) : 150;
     taran = store.HasKey(keys::taran) ? store.GetInt(keys::taran) : 30;
     // A stored progress outside 1..10 could never complete a tank: it reads as the nearest end.
-    UpgradeProgressCount =
-        store.HasKey(keys::upgradeProgressCount) ? std::clamp<int>(store.GetInt(keys::upgradeProgressCount), 1, kSteps) : 1;
+    UpgradeProgressCount = store.HasKey(keys::upgradeProgressCount)
+                               ? std::clamp<int>(store.GetInt(keys::upgradeProgressCount), 1, kSteps)
+                               : 1;
     upgradeCost = store.HasKey(keys::upgradeCost) ? store.GetInt(keys::upgradeCost) : 100;
     coins = store.GetInt(keys::coins);
     ShowValues();

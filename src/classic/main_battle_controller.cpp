@@ -84,7 +84,8 @@ void MainBattleController::Start() {
     DataController::coins = 0;
     // The garage hands over an index checked against the tanks of this scene.
     const int n = static_cast<int>(tanks.size());
-    activeTank = GarageController::choosenTank >= 0 && GarageController::choosenTank < n ? GarageController::choosenTank : 0;
+    activeTank =
+        GarageController::choosenTank >= 0 && GarageController::choosenTank < n ? GarageController::choosenTank : 0;
     const int stages = static_cast<int>(envis.size());
     if (!survival) {
         int e = LevelsController::envi >= 0 && LevelsController::envi < stages ? LevelsController::envi : 0;
@@ -210,7 +211,8 @@ void MainBattleController::OnCollisionEnter(const eng::Contact& c) {
         taranParticles->gameObject().SetPosition({c.point.x, c.point.y, 0});
         taranParticles->Play();
     }
-    if (auto* ec = other->GetComponent<EnemyTankController>()) ec->Hitted(ClassicRules::RamDamage(dmg, engine().random));
+    if (auto* ec = other->GetComponent<EnemyTankController>())
+        ec->Hitted(ClassicRules::RamDamage(dmg, engine().random));
 }
 
 void MainBattleController::Hitted(int _dmg) {

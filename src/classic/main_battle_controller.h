@@ -79,12 +79,11 @@ public:
     eng::Ref<eng::Text> coinsCountTxt;
     int hp = 0, dmg = 0, startHp = 0;
     int enemyDmg = 6;  // base of the enemies' hits on this tank
-    eng::Ref<eng::AudioSource> coinSound, taranSound, music, shootSound, buttonShotSound, mineExplosionSound,
-        winSound, loseSound, hitSound;
+    eng::Ref<eng::AudioSource> coinSound, taranSound, music, shootSound, buttonShotSound, mineExplosionSound, winSound,
+        loseSound, hitSound;
     eng::Ref<eng::Text> kilsTxt, finishCoinsTxt, finishRewardADSCoinsTxt, recordTxt, finishTitleTxt;
     std::vector<eng::Ref<eng::GameObject>> finishStars;
-    eng::Ref<eng::GameObject> NewRecordTitleObj, OldRecordTitleObj, finishCanvas, finishX2Btn, starsRow,
-        recordRow;
+    eng::Ref<eng::GameObject> NewRecordTitleObj, OldRecordTitleObj, finishCanvas, finishX2Btn, starsRow, recordRow;
     eng::Ref<eng::Image> bulletImage, bulletFireImage, bulletIndicatorImage, bulletFireIndicatorImage;
     eng::Ref<eng::Button> bulletBtn, bulletFireBtn;
     eng::SpriteId bulletNotPressedSprite = eng::kNoSprite, bulletPressedSprite = eng::kNoSprite,
@@ -158,8 +157,8 @@ public:
     float shellSpeed = 22;
     float plainReload = 0.6f;
 
-    void Shoot();              // the plain-shot button
-    void Launch(bool fire);    // a shell from the muzzle toward the marker
+    void Shoot();            // the plain-shot button
+    void Launch(bool fire);  // a shell from the muzzle toward the marker
     void Update() override;
     int shots = 0;
 

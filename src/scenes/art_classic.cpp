@@ -1,7 +1,8 @@
 // The classic mode's pictures: its six garage tanks, the finish line and the confetti bits.
+#include "scenes/art_classic.h"
+
 #include <string>
 
-#include "scenes/art_classic.h"
 #include "scenes/art_raster.h"
 #include "scenes/art_vehicle.h"
 

@@ -22,7 +22,8 @@ namespace {
 constexpr float kQuickDist = 160;
 
 void BuildFirstPlayer(eng::Scene& s) {
-    const int stage = LevelsController::envi >= 0 && LevelsController::envi < classic::kStages ? LevelsController::envi : 0;
+    const int stage =
+        LevelsController::envi >= 0 && LevelsController::envi < classic::kStages ? LevelsController::envi : 0;
     const classic::Content& ct = classic::GetContent();
     classic::World w = classic::BuildWorld(s, stage, kQuickDist);
     w.envis[static_cast<size_t>(stage)]->SetActive(true);
@@ -59,8 +60,10 @@ void BuildFirstPlayer(eng::Scene& s) {
 
     // A short field: a few holders, mines of the stage, coins and the flag.
     auto& rnd = s.engine().random;
-    for (int k = 0; k < 5; ++k) s.Instantiate(ct.holder[stage], {30 + 26.0f * static_cast<float>(k), rnd.F(-2.1f, 1.1f), 0});
-    for (float x : {60.0f, 100.0f, 140.0f}) s.Instantiate(ct.mine[stage], {x + static_cast<float>(rnd.R(-10, 10)), rnd.F(-3.5f, 2), 0});
+    for (int k = 0; k < 5; ++k)
+        s.Instantiate(ct.holder[stage], {30 + 26.0f * static_cast<float>(k), rnd.F(-2.1f, 1.1f), 0});
+    for (float x : {60.0f, 100.0f, 140.0f})
+        s.Instantiate(ct.mine[stage], {x + static_cast<float>(rnd.R(-10, 10)), rnd.F(-3.5f, 2), 0});
     classic::LayCoins(s, 10, kQuickDist - 4);
     GameObject* line = s.Create("FinishLine");
     line->SetPosition({kQuickDist, -0.4f, 0});

@@ -29,7 +29,8 @@ eng::Text* StatLine(eng::Scene& s, GameObject* card, const char* name, float y, 
         ->gameObject()
         .GetComponent<eng::RectTransform>()
         ->pivot = {0, 0.5f};
-    eng::Text* v = Label(s, row, "Value", {1, 0.5f}, {-10, 0}, {200, 64}, "0", 52, Color::White(), eng::TextAlign::Right);
+    eng::Text* v =
+        Label(s, row, "Value", {1, 0.5f}, {-10, 0}, {200, 64}, "0", 52, Color::White(), eng::TextAlign::Right);
     v->gameObject().GetComponent<eng::RectTransform>()->pivot = {1, 0.5f};
     return v;
 }
@@ -59,7 +60,8 @@ void BuildGarage(eng::Scene& s) {
     Img(El(s, floor, "Seam", {0.5f, 1}, {0, 0}, {4000, 150}, {0.5f, 1}), "ui_gradient", Color::Rgb(0x0e1830, 0.9f));
 
     // Header: back, title, coins.
-    Img(El(s, canvas, "TopShade", {0.5f, 1}, {0, 0}, {4000, 190}, {0.5f, 1}), "ui_gradient", Color::Rgb(0x050a14, 0.8f));
+    Img(El(s, canvas, "TopShade", {0.5f, 1}, {0, 0}, {4000, 190}, {0.5f, 1}), "ui_gradient",
+        Color::Rgb(0x050a14, 0.8f));
     GameObject* back = RoundButton(s, canvas, "BackBtn", {0, 1}, {80, -72}, 100, kCardLight, "icon_back");
     Bind(back, gc, "SceneTransition", std::string("Menu"));
     back->GetComponent<eng::Button>()->key = eng::Key::Escape;
@@ -98,8 +100,8 @@ void BuildGarage(eng::Scene& s) {
     right->GetComponent<eng::Button>()->key = eng::Key::Right;
     GameObject* dots = El(s, show, "Dots", {0.5f, 0}, {0, 50}, {0, 0});
     for (int i = 0; i < kGarageTanks; ++i) {
-        GameObject* d = El(s, dots, "Dot" + std::to_string(i), {0.5f, 0.5f}, {-150 + 60.0f * static_cast<float>(i), 0},
-                           {44, 44});
+        GameObject* d =
+            El(s, dots, "Dot" + std::to_string(i), {0.5f, 0.5f}, {-150 + 60.0f * static_cast<float>(i), 0}, {44, 44});
         Img(d, "dot_locked");
         GameObject* mark = El(s, d, "Shown", {0.5f, 0.5f}, {0, 0}, {44, 44});
         Img(mark, "dot_active");

@@ -39,7 +39,7 @@ GameObject* StageCard(eng::Scene& s, GameObject* parent, int i) {
     Img(El(s, card, "Far", {0.5f, 0}, {0, 130}, {1240, 300}, {0.5f, 0}), "bg_far_" + bn);
     Img(El(s, card, "Ground", {0.5f, 0}, {0, 0}, {1240, 210}, {0.5f, 0}), "ground_" + bn);
     Icon(s, card, "Tower", {1, 0}, {-95, 180}, {140, 186}, L.tower);
-        GameObject* band = Panel(s, card, "Band", {0.5f, 1}, {0, -10}, {560, 84}, Color::Rgb(0x0a1224, 0.8f));
+    GameObject* band = Panel(s, card, "Band", {0.5f, 1}, {0, -10}, {560, 84}, Color::Rgb(0x0a1224, 0.8f));
     Label(s, band, "Title", {0.5f, 0.5f}, {0, 2}, {540, 70}, L.title, 48, Color::White());
     card->SetActive(i == 0);
     return card;
@@ -59,7 +59,8 @@ void BuildLevels(eng::Scene& s) {
     GameObject* canvas = eng::UIBuild::Canvas(s, "LevelsCanvas", 10);
     Img(Fill(s, canvas, "Backdrop"), "", Color::Rgb(0x0e1830), true);
     Img(El(s, canvas, "Glow", {0.5f, 0.5f}, {0, -40}, {2600, 1400}), "fx_dot", Color::Rgb(0x2c4f86, 0.7f));
-    Img(El(s, canvas, "TopShade", {0.5f, 1}, {0, 0}, {4000, 190}, {0.5f, 1}), "ui_gradient", Color::Rgb(0x050a14, 0.8f));
+    Img(El(s, canvas, "TopShade", {0.5f, 1}, {0, 0}, {4000, 190}, {0.5f, 1}), "ui_gradient",
+        Color::Rgb(0x050a14, 0.8f));
     GameObject* back = RoundButton(s, canvas, "BackBtn", {0, 1}, {80, -72}, 100, kCardLight, "icon_back");
     Bind(back, lc, "SceneTransition", std::string("Garage"));
     back->GetComponent<eng::Button>()->key = eng::Key::Escape;
@@ -67,7 +68,8 @@ void BuildLevels(eng::Scene& s) {
         ->gameObject()
         .GetComponent<eng::RectTransform>()
         ->pivot = {0, 0.5f};
-    GameObject* stars = Panel(s, canvas, "Stars", {1, 1}, {-170, -72}, {260, 68}, Color::Rgb(0x0a1224, 0.78f), "ui_bar");
+    GameObject* stars =
+        Panel(s, canvas, "Stars", {1, 1}, {-170, -72}, {260, 68}, Color::Rgb(0x0a1224, 0.78f), "ui_bar");
     Icon(s, stars, "Icon", {0, 0.5f}, {8, 0}, {80, 80}, "icon_star");
     lc->starsTxt = Label(s, stars, "Amount", {0.5f, 0.5f}, {22, 2}, {170, 60}, "0/180", 40, Color::White());
 
@@ -83,15 +85,15 @@ void BuildLevels(eng::Scene& s) {
         auto* btn = b->AddComponent<eng::Button>();
         Bind(b, lc, "PlayLevel", k);
         lc->levelButtons.push_back(btn);
-        lc->levelTexts.push_back(Label(s, b, "Number", {0.5f, 0.5f}, {0, 10}, {120, 64}, std::to_string(k + 1), 54,
-                                       Color::White()));
+        lc->levelTexts.push_back(
+            Label(s, b, "Number", {0.5f, 0.5f}, {0, 10}, {120, 64}, std::to_string(k + 1), 54, Color::White()));
         GameObject* lock = Icon(s, b, "Lock", {0.5f, 0.5f}, {0, 6}, {64, 64}, "icon_lock");
         lock->SetActive(false);
         lc->levelLocks.push_back(lock);
         std::vector<eng::Ref<GameObject>> st;
         for (int j = 0; j < 3; ++j) {
-            GameObject* star = Icon(s, b, "Star" + std::to_string(j), {0.5f, 0}, {-38 + 38.0f * static_cast<float>(j), 8},
-                                    {40, 40}, "icon_star");
+            GameObject* star = Icon(s, b, "Star" + std::to_string(j), {0.5f, 0},
+                                    {-38 + 38.0f * static_cast<float>(j), 8}, {40, 40}, "icon_star");
             star->SetActive(false);
             st.push_back(star);
         }
@@ -105,8 +107,8 @@ void BuildLevels(eng::Scene& s) {
     right->GetComponent<eng::Button>()->key = eng::Key::Right;
     GameObject* dots = El(s, canvas, "Dots", {0.5f, 0.5f}, {0, -274}, {0, 0});
     for (int i = 0; i < LevelsController::kStages; ++i) {
-        GameObject* d = El(s, dots, "Dot" + std::to_string(i), {0.5f, 0.5f}, {-90 + 60.0f * static_cast<float>(i), 0},
-                           {44, 44});
+        GameObject* d =
+            El(s, dots, "Dot" + std::to_string(i), {0.5f, 0.5f}, {-90 + 60.0f * static_cast<float>(i), 0}, {44, 44});
         Img(d, "dot_locked");
         GameObject* mark = El(s, d, "Shown", {0.5f, 0.5f}, {0, 0}, {44, 44});
         Img(mark, "dot_active");
@@ -127,8 +129,8 @@ void BuildLevels(eng::Scene& s) {
     Label(s, panel, "Title", {0.5f, 1}, {0, -70}, {820, 70}, "ENJOYING THE RUNS?", 54, kGoldText);
     Label(s, panel, "Text", {0.5f, 1}, {0, -150}, {820, 50}, "Tap a star to rate the game", 38, kMuted);
     for (int i = 0; i < 5; ++i) {
-        GameObject* b = El(s, panel, "Rate" + std::to_string(i + 1), {0.5f, 0.5f}, {-280 + 140.0f * static_cast<float>(i), -20},
-                           {120, 120});
+        GameObject* b = El(s, panel, "Rate" + std::to_string(i + 1), {0.5f, 0.5f},
+                           {-280 + 140.0f * static_cast<float>(i), -20}, {120, 120});
         Img(b, "menu_node", kCardLight, true);
         b->AddComponent<eng::Button>();
         Icon(s, b, "Star", {0.5f, 0.5f}, {0, 4}, {76, 76}, "icon_star");

@@ -36,7 +36,8 @@ eng::Image* ShotButton(eng::Scene& s, GameObject* canvas, const char* name, Vec2
 }
 
 void BuildRun(eng::Scene& s, bool survival) {
-    const int stage = LevelsController::envi >= 0 && LevelsController::envi < classic::kStages ? LevelsController::envi : 0;
+    const int stage =
+        LevelsController::envi >= 0 && LevelsController::envi < classic::kStages ? LevelsController::envi : 0;
     EnemyTowerHolder::stage = &LevelsController::envi;
     const classic::Content& ct = classic::GetContent();
     const float length = survival ? 300 : classic::kRunDist;
@@ -141,7 +142,8 @@ void BuildRun(eng::Scene& s, bool survival) {
     mc->IndicatorOn = eng::Sprites::Get("dot_owned");
     mc->IndicatorOff = eng::Sprites::Get("dot_locked");
     eng::Image* ind = nullptr;
-    mc->bulletImage = ShotButton(s, h.canvas, "ShootBtn", {-160, 170}, 230, Color::Rgb(0xff8a2a, 0.92f), "icon_shoot", &ind);
+    mc->bulletImage =
+        ShotButton(s, h.canvas, "ShootBtn", {-160, 170}, 230, Color::Rgb(0xff8a2a, 0.92f), "icon_shoot", &ind);
     mc->bulletIndicatorImage = ind;
     mc->bulletNotPressedSprite = mc->bulletPressedSprite = eng::Sprites::Get("menu_node");
     auto* plain = mc->bulletImage->gameObject().GetComponent<eng::Button>();
@@ -223,7 +225,8 @@ void BuildRun(eng::Scene& s, bool survival) {
     gr->size = {2.2f, 10};
     gr->order = 6;
     GameObject* titleCanvas = eng::UIBuild::Canvas(s, "StageCanvas", 20);
-    GameObject* title = Panel(s, titleCanvas, "StageTitle", {0.5f, 0.5f}, {0, 200}, {560, 130}, Color::Rgb(0x0a1224, 0.8f));
+    GameObject* title =
+        Panel(s, titleCanvas, "StageTitle", {0.5f, 0.5f}, {0, 200}, {560, 130}, Color::Rgb(0x0a1224, 0.8f));
     Label(s, title, "Text", {0.5f, 0.5f}, {0, 2}, {520, 100}, "Stage 1", 70, kGoldText);
     sc->stageTitle = title;
     GameObject* fade = eng::UIBuild::Canvas(s, "StageFade", 90);

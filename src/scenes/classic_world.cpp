@@ -47,8 +47,8 @@ eng::BoxCollider2D* AddBox(GameObject* o, Vec2 size, Vec2 offset = {}, bool trig
     return c;
 }
 
-eng::ParticleEffect* Effect(eng::Scene& s, GameObject* parent, const char* name, const char* sprite, Color from, Color to,
-                            int burst, float speed, float life, float size0, float size1) {
+eng::ParticleEffect* Effect(eng::Scene& s, GameObject* parent, const char* name, const char* sprite, Color from,
+                            Color to, int burst, float speed, float life, float size0, float size1) {
     GameObject* o = s.Create(name, parent);
     auto* p = o->AddComponent<eng::ParticleEffect>();
     p->sprite = Sprites::Get(sprite);
@@ -94,7 +94,9 @@ const Content& GetContent() {
                        auto* bob = look->AddComponent<eng::Animator>();
                        eng::AnimClip hover;
                        hover.loop = true;
-                       hover.keys = {{0, {0, 0, 0}, 0, {1, 1}}, {0.45f, {0, 0.12f, 0}, 0, {0.8f, 1}}, {0.9f, {0, 0, 0}, 0, {1, 1}}};
+                       hover.keys = {{0, {0, 0, 0}, 0, {1, 1}},
+                                     {0.45f, {0, 0.12f, 0}, 0, {0.8f, 1}},
+                                     {0.9f, {0, 0, 0}, 0, {1, 1}}};
                        bob->clips["animation=1"] = hover;
                        bob->SetInteger("animation", 1);
                    }};
@@ -104,12 +106,15 @@ const Content& GetContent() {
             t->mine[st] = {"Mine", [b = base->build, bn](GameObject& root) {
                                b(root);
                                // The stage's own mine, whatever biome the campaign last played.
-                               if (auto* mc = root.GetComponent<MineController>()) mc->sprites = {Sprites::Get("mine_" + bn)};
-                               if (auto* r = root.GetComponent<eng::SpriteRenderer>()) r->sprite = Sprites::Get("mine_" + bn);
+                               if (auto* mc = root.GetComponent<MineController>())
+                                   mc->sprites = {Sprites::Get("mine_" + bn)};
+                               if (auto* r = root.GetComponent<eng::SpriteRenderer>())
+                                   r->sprite = Sprites::Get("mine_" + bn);
                            }};
             const int set = StageSet(st);
             std::vector<Template> units;
-            for (int i = 0; i < 3; ++i) units.push_back(RunUnit(bc.enemies[static_cast<size_t>(set)][static_cast<size_t>(i)], &t->coin));
+            for (int i = 0; i < 3; ++i)
+                units.push_back(RunUnit(bc.enemies[static_cast<size_t>(set)][static_cast<size_t>(i)], &t->coin));
             t->holder[st] = {"EnemyTankHolder", [units](GameObject& root) {
                                  eng::Scene& s = root.scene();
                                  for (const Template& u : units) {
@@ -121,7 +126,9 @@ const Content& GetContent() {
                              }};
         }
         std::vector<Template> towers;
-        for (int st = 0; st < kStages; ++st) towers.push_back(RunUnit(bc.towers[static_cast<size_t>(StageSet(st))][static_cast<size_t>(st % 2)], &t->coin));
+        for (int st = 0; st < kStages; ++st)
+            towers.push_back(
+                RunUnit(bc.towers[static_cast<size_t>(StageSet(st))][static_cast<size_t>(st % 2)], &t->coin));
         t->towerHolder = {"EnemyTowerHolder", [towers](GameObject& root) {
                               eng::Scene& s = root.scene();
                               for (const Template& u : towers) {
@@ -213,18 +220,23 @@ Tank BuildTank(eng::Scene& s, int onlyTank) {
     t.muzzle->SetLocalPosition({1.7f, 0.35f, 0});
     t.hitPos = s.Create("HitTxtPos", tank);
     t.hitPos->SetLocalPosition({0, 1.5f, 0});
-    t.gas = Effect(s, tank, "Gas", "fx_smoke", Color::Rgb(0x9a9288, 0.55f), Color::Rgb(0x6a6660, 0), 0, 1.2f, 0.7f, 0.3f, 0.9f);
+    t.gas = Effect(s, tank, "Gas", "fx_smoke", Color::Rgb(0x9a9288, 0.55f), Color::Rgb(0x6a6660, 0), 0, 1.2f, 0.7f,
+                   0.3f, 0.9f);
     t.gas->gameObject().SetLocalPosition({-1.7f, -0.2f, 0});
     t.gas->looping = true;
     t.gas->rate = 14;
     t.gas->direction = 160;
     t.gas->spread = 30;
     t.gas->order = 5;
-    t.destroy = Effect(s, tank, "TankDestroy", "fx_smoke", Color::Rgb(0xffd060), Color::Rgb(0x402010, 0), 36, 4.5f, 0.9f, 0.7f, 2.2f);
+    t.destroy = Effect(s, tank, "TankDestroy", "fx_smoke", Color::Rgb(0xffd060), Color::Rgb(0x402010, 0), 36, 4.5f,
+                       0.9f, 0.7f, 2.2f);
     AddSound(&t.destroy->gameObject(), "explosion");
-    t.taran = Effect(s, nullptr, "Taran", "fx_spark", Color::Rgb(0xffffff), Color::Rgb(0xffd070, 0), 16, 5, 0.35f, 0.35f, 0.1f);
-    t.mineFx = Effect(s, nullptr, "MineBlast", "fx_smoke", Color::Rgb(0xffd060), Color::Rgb(0x402010, 0), 30, 4, 0.7f, 0.6f, 1.8f);
-    t.coinFx = Effect(s, nullptr, "CoinSparkle", "fx_spark", Color::Rgb(0xffe070), Color::Rgb(0xffe070, 0), 16, 3.5f, 0.45f, 0.4f, 0.05f);
+    t.taran = Effect(s, nullptr, "Taran", "fx_spark", Color::Rgb(0xffffff), Color::Rgb(0xffd070, 0), 16, 5, 0.35f,
+                     0.35f, 0.1f);
+    t.mineFx = Effect(s, nullptr, "MineBlast", "fx_smoke", Color::Rgb(0xffd060), Color::Rgb(0x402010, 0), 30, 4, 0.7f,
+                      0.6f, 1.8f);
+    t.coinFx = Effect(s, nullptr, "CoinSparkle", "fx_spark", Color::Rgb(0xffe070), Color::Rgb(0xffe070, 0), 16, 3.5f,
+                      0.45f, 0.4f, 0.05f);
     return t;
 }
 
@@ -256,7 +268,8 @@ Hud BuildHud(eng::Scene& s, bool aimStick, bool progress) {
     h.hpFill = Img(fill, "ui_bar", Color::Rgb(0x4cd04a));
     h.hpFill->fillMethod = eng::FillMethod::Horizontal;
     if (progress) {
-        GameObject* prog = Panel(s, c, "Progress", {0.5f, 1}, {-60, -48}, {520, 34}, Color::Rgb(0x10151c, 0.7f), "ui_bar");
+        GameObject* prog =
+            Panel(s, c, "Progress", {0.5f, 1}, {-60, -48}, {520, 34}, Color::Rgb(0x10151c, 0.7f), "ui_bar");
         GameObject* pf = Fill(s, prog, "Fill", 5);
         h.progressFill = Img(pf, "ui_bar", Color::Rgb(0xffc23a));
         h.progressFill->fillMethod = eng::FillMethod::Horizontal;
@@ -312,8 +325,8 @@ FinishScreen BuildFinish(eng::Scene& s, eng::Behaviour* controller, const char* 
     f.newRecord = &Label(s, f.recordRow, "NewRecordTitle", {0.5f, 0.5f}, {0, 40}, {700, 70}, "NEW RECORD!", 60,
                          Color::Rgb(0x7aff6a))
                        ->gameObject();
-    f.oldRecord = &Label(s, f.recordRow, "OldRecordTitle", {0.5f, 0.5f}, {0, 40}, {700, 70}, "RECORD", 56, kMuted)
-                       ->gameObject();
+    f.oldRecord =
+        &Label(s, f.recordRow, "OldRecordTitle", {0.5f, 0.5f}, {0, 40}, {700, 70}, "RECORD", 56, kMuted)->gameObject();
     f.record = Label(s, f.recordRow, "RecordValue", {0.5f, 0.5f}, {0, -30}, {400, 70}, "0", 60, Color::White());
     f.recordRow->SetActive(false);
     // Coins and kills of the run.

@@ -19,12 +19,12 @@ int StageBiome(int stage);  // the campaign biome a stage is drawn as
 int StageSet(int stage);    // the enemy template set of a stage
 
 struct Content {
-    eng::Template coin;                 // a trigger tagged "Coin" that bobs
-    eng::Template mine[kStages];        // the stage's mine
-    eng::Template holder[kStages];      // an EnemyTankHolder of the stage's three units
-    eng::Template towerHolder;          // an EnemyTowerHolder of the four stages' towers
-    eng::Template shell, fireShell;     // the plain and the fire shot
-    eng::Template straightShell;        // the quick run's bullet: flies right on its own
+    eng::Template coin;              // a trigger tagged "Coin" that bobs
+    eng::Template mine[kStages];     // the stage's mine
+    eng::Template holder[kStages];   // an EnemyTankHolder of the stage's three units
+    eng::Template towerHolder;       // an EnemyTowerHolder of the four stages' towers
+    eng::Template shell, fireShell;  // the plain and the fire shot
+    eng::Template straightShell;     // the quick run's bullet: flies right on its own
     eng::Template hitText;
 };
 const Content& GetContent();

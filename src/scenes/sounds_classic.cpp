@@ -76,7 +76,8 @@ std::map<std::string, eng::ClipRef> Build() {
     Samples fresh;  // a sweep up a bright chord, sparkles on top
     const float chord[] = {72, 76, 79, 84, 88, 91};
     for (int i = 0; i < 6; ++i) Note(fresh, 0.06f * static_cast<float>(i), 0.7f, chord[i], 0.5f, 0.15f);
-    for (int i = 0; i < 5; ++i) Note(fresh, 0.42f + 0.07f * static_cast<float>(i), 0.18f, 96.0f + static_cast<float>(i % 2) * 3, 0.25f, 0);
+    for (int i = 0; i < 5; ++i)
+        Note(fresh, 0.42f + 0.07f * static_cast<float>(i), 0.18f, 96.0f + static_cast<float>(i % 2) * 3, 0.25f, 0);
     m["classic_newTank"] = Clip("classic_newTank", std::move(fresh));
     Samples up2;  // a ratchet of three clicks, then a ding
     for (int i = 0; i < 3; ++i) Noise(up2, 0.045f * static_cast<float>(i), 0.035f, 0.7f, 0.5f);

@@ -89,8 +89,8 @@ TEST_F(ClassicGarage, BrowsingWrapsAndMarksLockedAndCompletedTanks) {
         int dir, shown;
         bool lock, complete, controls;
     };
-    const Case cases[] = {{1, 3, true, false, false}, {1, 4, true, false, false}, {1, 5, true, false, false},
-                          {1, 0, false, true, false}, {-1, 5, true, false, false}, {-1, 4, true, false, false},
+    const Case cases[] = {{1, 3, true, false, false},  {1, 4, true, false, false},  {1, 5, true, false, false},
+                          {1, 0, false, true, false},  {-1, 5, true, false, false}, {-1, 4, true, false, false},
                           {-1, 3, true, false, false}, {-1, 2, false, false, true}};
     for (const Case& c : cases) {
         g.ChangeTank(c.dir);
@@ -178,7 +178,8 @@ TEST(ClassicRules, DamageRangesAndFills) {
     const Case cases[] = {{15, 10, 19, 2, 11}, {1, 1, 1, 0, 0}, {0, 0, 0, 0, 0}, {-6, -4, -4, -1, -1}};
     for (const Case& c : cases) {
         std::set<int> mines, rams;
-        for (int i = 0; i < 400; ++i) mines.insert(ClassicRules::MineDamage(c.dmg, rnd)), rams.insert(ClassicRules::RamDamage(c.dmg, rnd));
+        for (int i = 0; i < 400; ++i)
+            mines.insert(ClassicRules::MineDamage(c.dmg, rnd)), rams.insert(ClassicRules::RamDamage(c.dmg, rnd));
         EXPECT_EQ(*mines.begin(), c.mineLo) << c.dmg;
         EXPECT_EQ(*mines.rbegin(), c.mineHi) << c.dmg;
         EXPECT_EQ(*rams.begin(), c.ramLo) << c.dmg;
