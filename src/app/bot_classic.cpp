@@ -243,10 +243,12 @@ void ClassicBot::Run(eng::Engine& e) {
     if (mine) vy = mine->position().y > p.y ? -1.0f : 1.0f;
     else if (foe && foeD < 5) vy = foe->position().y > p.y ? -0.8f : 0.8f;  // pass beside it, ram it on the way
     else vy = std::sin(static_cast<float>(e.time) * 0.9f) * 0.5f;
+    // Without a sight the quick run's gun fires straight ahead: line up with the enemy first.
+    if (fp && foe && !mine && foeD > 4) vy = std::clamp((foe->position().y - p.y) * 0.8f, -1.0f, 1.0f);
     const float vx = foe && foeD < 6 ? 0.35f : 1.0f;
     Hold(e, drive_, mc ? mc->tankJoystick.get() : fp->tankJoystick.get(), {vx, vy});
     if (fp) {
-        if (foe && fp->tankJoystick) TapNamed(e, "ShootBtn");
+        if (foe && fp->tankJoystick && std::fabs(foe->position().y - p.y) < 0.7f) TapNamed(e, "ShootBtn");
         return;
     }
     // The other thumb brings the sight onto the enemy ahead.

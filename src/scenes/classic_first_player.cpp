@@ -43,7 +43,7 @@ void BuildFirstPlayer(eng::Scene& s) {
     fc->tankSprite = tank.bodies[0]->GetComponentInChildren<eng::SpriteRenderer>();
     auto* cam = w.camera->AddComponent<RunCamera>();
     cam->target = tank.root;
-    for (GameObject* h : classic::BuildHearts(s, w.camera)) {
+    for (GameObject* h : classic::BuildHearts(s, w.camera.get())) {
         fc->heartsImages.push_back(h);
         cam->hearts.push_back(h);
     }
@@ -82,7 +82,7 @@ void BuildFirstPlayer(eng::Scene& s) {
     fc->coinsCountTxt = h.coinsTxt;
     fc->tankJoystick = h.drive;
     h.pauseBtn->SetActive(false);  // the quick run has no pause
-    GameObject* shoot = El(s, h.canvas, "ShootBtn", {1, 0}, {-180, 190}, {260, 260});
+    GameObject* shoot = El(s, h.canvas.get(), "ShootBtn", {1, 0}, {-180, 190}, {260, 260});
     Img(shoot, "menu_node", Color::Rgb(0xff8a2a, 0.92f), true);
     auto* b = shoot->AddComponent<eng::Button>();
     b->key = eng::Key::Space;
@@ -98,7 +98,7 @@ void BuildFirstPlayer(eng::Scene& s) {
     fc->finishCanvas = f.root;
     fc->finishTitleTxt = f.title;
     fc->finishCoinsTxt = f.coins;
-    for (GameObject* st : f.stars) fc->finishStars.push_back(st);
+    for (auto& st : f.stars) fc->finishStars.push_back(st);
 }
 
 }  // namespace

@@ -52,8 +52,8 @@ void BuildRun(eng::Scene& s, bool survival) {
     mc->tankSpeed = 5.5f;
     mc->aimSpeed = 0.22f;
     mc->minePrefab = ct.mine[stage];
-    for (GameObject* b : tank.bodies) mc->tanks.push_back(b);
-    for (GameObject* e : w.envis) mc->envis.push_back(e);
+    for (auto& b : tank.bodies) mc->tanks.push_back(b);
+    for (auto& e : w.envis) mc->envis.push_back(e);
     mc->coinParticles = tank.coinFx;
     mc->taranParticles = tank.taran;
     mc->mineParticles = tank.mineFx;
@@ -63,7 +63,7 @@ void BuildRun(eng::Scene& s, bool survival) {
     mc->gasParticles = tank.gas;
     mc->enemyLevel = 1;
     // The aim marker rides ahead of the tank; it shows once the tank first drives forward.
-    GameObject* aim = s.Create("Aim", tank.root);
+    GameObject* aim = s.Create("Aim", tank.root.get());
     aim->SetLocalPosition({8, 0, 0});
     auto* ar = aim->AddComponent<eng::SpriteRenderer>();
     ar->sprite = eng::Sprites::Get("crosshair");
@@ -89,7 +89,7 @@ void BuildRun(eng::Scene& s, bool survival) {
     mc->gun = gun;
     auto* cam = w.camera->AddComponent<RunCamera>();
     cam->target = tank.root;
-    for (GameObject* h : classic::BuildHearts(s, w.camera)) {
+    for (GameObject* h : classic::BuildHearts(s, w.camera.get())) {
         mc->heartsImages.push_back(h);
         cam->hearts.push_back(h);
     }
@@ -136,14 +136,14 @@ void BuildRun(eng::Scene& s, bool survival) {
     mc->coinsCountTxt = h.coinsTxt;
     mc->tankJoystick = h.drive;
     mc->aimJoystick = h.aimStick;
-    Bind(h.pauseBtn, mc, "PauseGameOn");
+    Bind(h.pauseBtn.get(), mc, "PauseGameOn");
     h.pauseBtn->GetComponent<eng::Button>()->key = eng::Key::Escape;
     h.pauseBtn->GetComponent<eng::Button>()->padButton = 2;
     mc->IndicatorOn = eng::Sprites::Get("dot_owned");
     mc->IndicatorOff = eng::Sprites::Get("dot_locked");
     eng::Image* ind = nullptr;
     mc->bulletImage =
-        ShotButton(s, h.canvas, "ShootBtn", {-160, 170}, 230, Color::Rgb(0xff8a2a, 0.92f), "icon_shoot", &ind);
+        ShotButton(s, h.canvas.get(), "ShootBtn", {-160, 170}, 230, Color::Rgb(0xff8a2a, 0.92f), "icon_shoot", &ind);
     mc->bulletIndicatorImage = ind;
     mc->bulletNotPressedSprite = mc->bulletPressedSprite = eng::Sprites::Get("menu_node");
     auto* plain = mc->bulletImage->gameObject().GetComponent<eng::Button>();
@@ -151,7 +151,7 @@ void BuildRun(eng::Scene& s, bool survival) {
     plain->padButton = 0;
     plain->onClick.push_back({gun, "Shoot", {}});
     mc->bulletFireImage =
-        ShotButton(s, h.canvas, "FireShootBtn", {-160, 420}, 180, Color::Rgb(0xe8402a, 0.92f), "icon_ability_3", &ind);
+        ShotButton(s, h.canvas.get(), "FireShootBtn", {-160, 420}, 180, Color::Rgb(0xe8402a, 0.92f), "icon_ability_3", &ind);
     mc->bulletFireIndicatorImage = ind;
     mc->bulletFireNotPressedSprite = mc->bulletFirePressedSprite = eng::Sprites::Get("menu_node");
     auto* fire = mc->bulletFireImage->gameObject().GetComponent<eng::Button>();
@@ -204,7 +204,7 @@ void BuildRun(eng::Scene& s, bool survival) {
     mc->OldRecordTitleObj = f.oldRecord;
     mc->starsRow = f.starsRow;
     mc->recordRow = f.recordRow;
-    for (GameObject* st : f.stars) mc->finishStars.push_back(st);
+    for (auto& st : f.stars) mc->finishStars.push_back(st);
 
     if (!survival) return;
     // Survival's stages: the end trigger, the stage title and its own fade.

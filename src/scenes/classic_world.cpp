@@ -259,7 +259,7 @@ Hud BuildHud(eng::Scene& s, bool aimStick, bool progress) {
     using eng::UIBuild;
     Hud h;
     h.canvas = UIBuild::Canvas(s, "MainCanvas", 10);
-    GameObject* c = h.canvas;
+    GameObject* c = h.canvas.get();
     h.canvas->AddComponent<eng::Animator>();  // receives "finish"
     // Health under the hearts, top left.
     GameObject* hpBack = Panel(s, c, "HpBar", {0, 1}, {40, -130}, {420, 40}, Color::Rgb(0x10151c, 0.75f), "ui_bar");
@@ -315,19 +315,19 @@ FinishScreen BuildFinish(eng::Scene& s, eng::Behaviour* controller, const char* 
     f.starsRow = El(s, panel, "Stars", {0.5f, 1}, {0, -220}, {0, 0});
     for (int i = 0; i < 3; ++i) {
         Vec2 pos{-170 + 170.0f * static_cast<float>(i), i == 1 ? 20.0f : 0.0f};
-        Icon(s, f.starsRow, "Slot" + std::to_string(i), {0.5f, 0.5f}, pos, {150, 150}, "icon_star",
+        Icon(s, f.starsRow.get(), "Slot" + std::to_string(i), {0.5f, 0.5f}, pos, {150, 150}, "icon_star",
              Color::Rgb(0x10151c, 0.7f));
-        GameObject* star = Icon(s, f.starsRow, "Star" + std::to_string(i), {0.5f, 0.5f}, pos, {150, 150}, "icon_star");
+        GameObject* star = Icon(s, f.starsRow.get(), "Star" + std::to_string(i), {0.5f, 0.5f}, pos, {150, 150}, "icon_star");
         star->SetActive(false);
         f.stars.push_back(star);
     }
     f.recordRow = El(s, panel, "Record", {0.5f, 1}, {0, -220}, {0, 0});
-    f.newRecord = &Label(s, f.recordRow, "NewRecordTitle", {0.5f, 0.5f}, {0, 40}, {700, 70}, "NEW RECORD!", 60,
+    f.newRecord = &Label(s, f.recordRow.get(), "NewRecordTitle", {0.5f, 0.5f}, {0, 40}, {700, 70}, "NEW RECORD!", 60,
                          Color::Rgb(0x7aff6a))
                        ->gameObject();
     f.oldRecord =
-        &Label(s, f.recordRow, "OldRecordTitle", {0.5f, 0.5f}, {0, 40}, {700, 70}, "RECORD", 56, kMuted)->gameObject();
-    f.record = Label(s, f.recordRow, "RecordValue", {0.5f, 0.5f}, {0, -30}, {400, 70}, "0", 60, Color::White());
+        &Label(s, f.recordRow.get(), "OldRecordTitle", {0.5f, 0.5f}, {0, 40}, {700, 70}, "RECORD", 56, kMuted)->gameObject();
+    f.record = Label(s, f.recordRow.get(), "RecordValue", {0.5f, 0.5f}, {0, -30}, {400, 70}, "0", 60, Color::White());
     f.recordRow->SetActive(false);
     // Coins and kills of the run.
     Icon(s, panel, "CoinIcon", {0.5f, 0.5f}, {kills ? -300.0f : -120.0f, 0}, {90, 90}, "icon_coin");

@@ -30,8 +30,8 @@ struct Content {
 const Content& GetContent();
 
 struct World {
-    eng::GameObject* camera = nullptr;
-    std::vector<eng::GameObject*> envis;  // the four stage backdrops, inactive
+    eng::Ref<eng::GameObject> camera;
+    std::vector<eng::Ref<eng::GameObject>> envis;  // the four stage backdrops, inactive
 };
 // Camera, the stage's backdrops and the field's borders up to `length`.
 World BuildWorld(eng::Scene& s, int stage, float length);
@@ -39,11 +39,10 @@ World BuildWorld(eng::Scene& s, int stage, float length);
 void LayCoins(eng::Scene& s, float x0, float x1);
 
 struct Tank {
-    eng::GameObject* root = nullptr;  // named "BattleController", tagged "Player"
-    std::vector<eng::GameObject*> bodies;
-    eng::GameObject* muzzle = nullptr;
-    eng::GameObject* hitPos = nullptr;
-    eng::ParticleEffect *gas = nullptr, *destroy = nullptr, *taran = nullptr, *mineFx = nullptr, *coinFx = nullptr;
+    eng::Ref<eng::GameObject> root;  // named "BattleController", tagged "Player"
+    std::vector<eng::Ref<eng::GameObject>> bodies;
+    eng::Ref<eng::GameObject> muzzle, hitPos;
+    eng::Ref<eng::ParticleEffect> gas, destroy, taran, mineFx, coinFx;
 };
 // The run's tank with one body per classic tank (or only `onlyTank`), inactive but for that one.
 Tank BuildTank(eng::Scene& s, int onlyTank = -1);
@@ -52,21 +51,20 @@ Tank BuildTank(eng::Scene& s, int onlyTank = -1);
 std::vector<eng::GameObject*> BuildHearts(eng::Scene& s, eng::GameObject* camera);
 
 struct Hud {
-    eng::GameObject* canvas = nullptr;
-    eng::Image *hpFill = nullptr, *progressFill = nullptr;
-    eng::Text* coinsTxt = nullptr;
-    eng::VirtualJoystick *drive = nullptr, *aimStick = nullptr;
-    eng::GameObject* pauseBtn = nullptr;
+    eng::Ref<eng::GameObject> canvas;
+    eng::Ref<eng::Image> hpFill, progressFill;
+    eng::Ref<eng::Text> coinsTxt;
+    eng::Ref<eng::VirtualJoystick> drive, aimStick;
+    eng::Ref<eng::GameObject> pauseBtn;
 };
 Hud BuildHud(eng::Scene& s, bool aimStick, bool progress);
 
 // The finish screen's parts the run's controller fills in.
 struct FinishScreen {
-    eng::GameObject* root = nullptr;
-    eng::Text *title = nullptr, *coins = nullptr, *kills = nullptr, *x2Coins = nullptr, *record = nullptr;
-    std::vector<eng::GameObject*> stars;
-    eng::GameObject *starsRow = nullptr, *recordRow = nullptr, *newRecord = nullptr, *oldRecord = nullptr;
-    eng::GameObject* x2Btn = nullptr;
+    eng::Ref<eng::GameObject> root;
+    eng::Ref<eng::Text> title, coins, kills, x2Coins, record;
+    std::vector<eng::Ref<eng::GameObject>> stars;
+    eng::Ref<eng::GameObject> starsRow, recordRow, newRecord, oldRecord, x2Btn;
 };
 // `again` is the scene the again button reloads; `controller` gets the doubled-coins video.
 FinishScreen BuildFinish(eng::Scene& s, eng::Behaviour* controller, const char* again, bool kills, bool x2);
