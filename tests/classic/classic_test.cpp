@@ -1,9 +1,11 @@
 // The classic mode: the garage's prices and progress, the stage select's stars and level picks, a run's
 // hearts and its once-only finish, and survival's stage change.
 #include <algorithm>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <string>
 
+#include "app/report.h"
 #include "classic/first_player_controller.h"
 #include "classic_fixture.h"
 #include "shell/profile_keys.h"
@@ -474,6 +476,45 @@ TEST_F(ClassicPickups, MineHurtsWithTheTanksOwnDamage) {
     EXPECT_EQ(*hits.begin(), 10);
     EXPECT_EQ(*hits.rbegin(), 19);
     EXPECT_EQ(mc.hearts, 3);
+}
+
+}  // namespace
+}  // namespace game::testing
+
+namespace game::testing {
+namespace {
+
+class ClassicReportBlock : public ClassicFixture {};
+
+// The run's report block follows the run: its finish, the hearts left and the result; the garage and the stage
+// select report what they show.
+TEST_F(ClassicReportBlock, FollowsTheScreenShown) {
+    store.SetInt(keys::coins, 500);
+    Boot("Garage");
+    garage().UpgradeTank();
+    auto g = nlohmann::json::parse(BuildReport(*engine))["classic"];
+    EXPECT_EQ(g["mode"], "garage");
+    EXPECT_EQ(g["price"], 110);
+    EXPECT_EQ(g["progress"], 2);
+    EXPECT_EQ(g["coins"], 400);
+    store.SetInt(StageKey(3), 2);
+    Boot("Levels");
+    auto l = nlohmann::json::parse(BuildReport(*engine))["classic"];
+    EXPECT_EQ(l["mode"], "levels");
+    EXPECT_EQ(l["starsText"], "2/180");
+    LevelsController::choosenLvl = 4;
+    Boot("Classic");
+    run().Hitted(10000);
+    run().Win();
+    auto r = nlohmann::json::parse(BuildReport(*engine))["classic"];
+    EXPECT_EQ(r["mode"], "run");
+    EXPECT_EQ(r["choosenLvl"], 4);
+    EXPECT_EQ(r["hearts"], 2);
+    EXPECT_EQ(r["finished"], true);
+    EXPECT_EQ(r["won"], true);
+    EXPECT_EQ(r["dist"], 240);
+    for (const char* k : {"tank", "envi", "hp", "startHp", "dmg", "coins", "kills", "survivalStage", "x"})
+        EXPECT_TRUE(r.contains(k)) << k;
 }
 
 }  // namespace
