@@ -156,8 +156,8 @@ void ClassicBot::Levels(eng::Engine& e) {
         TapNamed(e, "NextBtn");
         return;
     }
-    // Every fourth run is survival, every seventh the quick run; the others the highest open level.
-    const int pick = runsDone_ % 7 == 6 ? 2 : (runsDone_ % 4 == 3 ? 1 : 0);
+    // The second run of every four is survival, every seventh the quick run; the others the highest open level.
+    const int pick = runsDone_ % 7 == 6 ? 2 : (runsDone_ % 4 == 1 ? 1 : 0);
     if (pick == 1) {
         TapNamed(e, "SurvivalBtn");
         return;
@@ -195,6 +195,7 @@ void ClassicBot::Run(eng::Engine& e) {
     rec.kills = mc ? MainBattleController::kills : fp->kills;
     if (rec.result == "running") rec.time = e.time - rec.start;
     rec.x2 = mc && mc->x2Claimed;
+    if (auto* sc = FindOn<SurvivalController>(s, "SurvivalController")) rec.survivalStage = sc->stage;
     if (finished) {
         if (rec.result == "running") {
             rec.result = (mc ? mc->won : fp->won) ? "win" : "loss";
@@ -276,9 +277,9 @@ std::string ClassicBot::RunsJson(const eng::Engine&) const {
         const BotClassicRun& c = runs_[i];
         std::snprintf(buf, sizeof buf,
                       "%s{\"mode\": \"%s\", \"level\": %d, \"stage\": %d, \"result\": \"%s\", \"hearts\": %d, "
-                      "\"coins\": %d, \"kills\": %d, \"x2\": %s, \"time\": %.6g}",
+                      "\"coins\": %d, \"kills\": %d, \"survivalStage\": %d, \"x2\": %s, \"time\": %.6g}",
                       i ? ", " : "", c.mode.c_str(), c.level, c.stage, c.result.c_str(), c.hearts, c.coins, c.kills,
-                      c.x2 ? "true" : "false", c.time);
+                      c.survivalStage, c.x2 ? "true" : "false", c.time);
         r += buf;
     }
     return r + "]";

@@ -23,7 +23,8 @@ struct BotClassicRun {
     int level = 0, stage = 0;
     std::string result = "running";  // "win", "loss" or "running"
     int hearts = 0, coins = 0, kills = 0;
-    bool x2 = false;  // the doubling video was watched: the coins were paid twice
+    int survivalStage = 0;  // the survival stage reached
+    bool x2 = false;        // the doubling video was watched: the coins were paid twice
     double start = 0, time = 0;
 };
 
@@ -37,7 +38,7 @@ public:
     int purchases = 0;
 
     static constexpr long kDrivePointer = 9003, kAimPointer = 9004, kTapPointer = 9005;
-    static constexpr double kSurvivalPatience = 75;  // game seconds before a survival run is given up
+    static constexpr double kSurvivalPatience = 110;  // game seconds before a survival run is given up
 
 private:
     void NewScene(eng::Engine& e);

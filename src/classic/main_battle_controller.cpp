@@ -46,9 +46,10 @@ float ClassicRules::DamageTextSize(int damage) {
     return 0.8f + (1.3f - 0.8f) * t;
 }
 
-int ClassicRules::EnemyLevelOfRun(int level) { return 1 + std::clamp(level - 1, 0, 59) / 10; }
+// Three levels a step: the last level's units are as strong as the campaign's twentieth map level.
+int ClassicRules::EnemyLevelOfRun(int level) { return 1 + std::clamp(level - 1, 0, 59) / 3; }
 
-int ClassicRules::EnemyLevelOfStage(int stage) { return std::clamp(stage, 1, 8); }
+int ClassicRules::EnemyLevelOfStage(int stage) { return std::clamp(stage, 1, 20); }
 
 int ClassicRules::EnemyDamageOfLevel(int enemyLevel) { return 8 + 4 * std::max(enemyLevel, 0); }
 
