@@ -223,19 +223,7 @@ void MainBattleController::Hitted(int _dmg) {
     ShowHpBar();
     if (hp > 0) return;
     hearts -= 1;
-    if (hearts >= 0 && hearts < static_cast<int>(heartsImages.size())) {
-        if (eng::GameObject* icon = heartsImages[static_cast<size_t>(hearts)].get()) {
-            // Off the camera it rides on, so it falls through the world.
-            eng::Vec3 at = icon->position();
-            icon->SetParent(nullptr);
-            icon->SetPosition(at);
-            if (auto* body = icon->GetComponent<eng::RigidBody2D>()) {
-                body->simulated = true;
-                body->velocity = {engine().random.F(-1.5f, 1.5f), 3};
-            }
-            scene().Destroy(icon, 10);
-        }
-    }
+    DropHeart(hearts);
     if (hearts == 0) {
         StopAllRoutines();
         if (tankSprite) tankSprite->enabled = false;
@@ -248,6 +236,21 @@ void MainBattleController::Hitted(int _dmg) {
     }
     hp = startHp;
     ShowHpBar();
+}
+
+void MainBattleController::DropHeart(int i) {
+    if (i < 0 || i >= static_cast<int>(heartsImages.size())) return;
+    eng::GameObject* icon = heartsImages[static_cast<size_t>(i)].get();
+    if (!icon || icon->parent() == nullptr) return;  // gone, or already falling
+    // Off the camera it rides on, so it falls through the world.
+    eng::Vec3 at = icon->position();
+    icon->SetParent(nullptr);
+    icon->SetPosition(at);
+    if (auto* body = icon->GetComponent<eng::RigidBody2D>()) {
+        body->simulated = true;
+        body->velocity = {engine().random.F(-1.5f, 1.5f), 3};
+    }
+    scene().Destroy(icon, 10);
 }
 
 void MainBattleController::ShowHpBar() {
@@ -320,6 +323,7 @@ void MainBattleController::Finish(bool _win) {
     auto& store = eng.profile;
     eng.timeScale = 1;
     Show(PausePopUp, false);
+    Show(tutorialObjs, false);
     if (finishCoinsTxt) finishCoinsTxt->text = std::to_string(DataController::coins);
     if (kilsTxt) kilsTxt->text = std::to_string(kills);
     store.SetInt(keys::coins, store.GetInt(keys::coins) + DataController::coins);
@@ -367,6 +371,8 @@ void MainBattleController::Win() {
 
 void MainBattleController::Lose() {
     if (!finished) {
+        // Giving up empties every heart: those above the last fall with it.
+        for (int i = hearts - 1; i >= 1; --i) DropHeart(i);
         hearts = 1;
         Hitted(100000);
     }

@@ -136,6 +136,7 @@ public:
 private:
     void ShowHpBar();
     void ShowSoundIcons();
+    void DropHeart(int i);               // the icon of heart i falls and goes
     eng::Ref<eng::GameObject> lastHit_;  // the enemy shell or flame that hurt last: each hurts once
 };
 

@@ -317,7 +317,8 @@ FinishScreen BuildFinish(eng::Scene& s, eng::Behaviour* controller, const char* 
         Vec2 pos{-170 + 170.0f * static_cast<float>(i), i == 1 ? 20.0f : 0.0f};
         Icon(s, f.starsRow.get(), "Slot" + std::to_string(i), {0.5f, 0.5f}, pos, {150, 150}, "icon_star",
              Color::Rgb(0x10151c, 0.7f));
-        GameObject* star = Icon(s, f.starsRow.get(), "Star" + std::to_string(i), {0.5f, 0.5f}, pos, {150, 150}, "icon_star");
+        GameObject* star =
+            Icon(s, f.starsRow.get(), "Star" + std::to_string(i), {0.5f, 0.5f}, pos, {150, 150}, "icon_star");
         star->SetActive(false);
         f.stars.push_back(star);
     }
@@ -325,8 +326,8 @@ FinishScreen BuildFinish(eng::Scene& s, eng::Behaviour* controller, const char* 
     f.newRecord = &Label(s, f.recordRow.get(), "NewRecordTitle", {0.5f, 0.5f}, {0, 40}, {700, 70}, "NEW RECORD!", 60,
                          Color::Rgb(0x7aff6a))
                        ->gameObject();
-    f.oldRecord =
-        &Label(s, f.recordRow.get(), "OldRecordTitle", {0.5f, 0.5f}, {0, 40}, {700, 70}, "RECORD", 56, kMuted)->gameObject();
+    f.oldRecord = &Label(s, f.recordRow.get(), "OldRecordTitle", {0.5f, 0.5f}, {0, 40}, {700, 70}, "RECORD", 56, kMuted)
+                       ->gameObject();
     f.record = Label(s, f.recordRow.get(), "RecordValue", {0.5f, 0.5f}, {0, -30}, {400, 70}, "0", 60, Color::White());
     f.recordRow->SetActive(false);
     // Coins and kills of the run.
@@ -343,8 +344,10 @@ FinishScreen BuildFinish(eng::Scene& s, eng::Behaviour* controller, const char* 
         auto* ads = b->AddComponent<RewardedAdsButton>();
         ads->myPlacementId = "ClaimX2";
         ads->battleController = controller;
-        Icon(s, b, "Video", {0, 0.5f}, {70, 4}, {70, 70}, "icon_video");
-        f.x2Coins = Label(s, b, "Amount", {0.5f, 0.5f}, {30, 4}, {400, 70}, "0", 50, Color::White());
+        Icon(s, b, "Video", {0, 0.5f}, {64, 4}, {70, 70}, "icon_video");
+        Label(s, b, "Caption", {0.5f, 0.5f}, {-70, 4}, {200, 60}, "DOUBLE", 42, Color::White());
+        f.x2Coins = Label(s, b, "Amount", {0.5f, 0.5f}, {100, 4}, {140, 60}, "0", 46, kGoldText);
+        Icon(s, b, "Coin", {1, 0.5f}, {-56, 4}, {60, 60}, "icon_coin");
         f.x2Btn = b;
     }
     // The ways on, through the fade.

@@ -266,6 +266,7 @@ TEST_F(ClassicRun, GivingUpCreditsOnceAndFirstSurvivalFinishIsARecord) {
     EXPECT_EQ(engine->timeScale, 1);
     EXPECT_EQ(store.GetInt(keys::coins), 25);
     EXPECT_EQ(store.GetInt(keys::record), 4);
+    for (auto& h : mc.heartsImages) EXPECT_TRUE(h && h->GetComponent<eng::RigidBody2D>()->simulated);  // all fall
     EXPECT_TRUE(On(mc.NewRecordTitleObj));
     EXPECT_FALSE(On(mc.OldRecordTitleObj));
 }
