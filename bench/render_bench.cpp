@@ -28,7 +28,7 @@
 #include "platform/engine.h"
 #include "platform/profile_store.h"
 #include "platform/render_gl.h"
-#include "scenes/art.h"
+#include "assets/art.h"
 #include "scenes/game_scenes.h"
 #include "shell/profile_keys.h"
 

@@ -90,7 +90,7 @@ BattleController* FindBattle(eng::Scene& s) {
 
 }  // namespace
 
-Bot::Bot(uint64_t seed) : rng_(seed * 0x9E3779B97F4A7C15ull + 0xB07) {}
+Bot::Bot(uint64_t seed) : rng_(seed * 0x9E3779B97F4A7C15ull + 0xB07), classic_(seed) {}
 
 void Bot::Attach(eng::Engine& e) {
     e.beforeFrame = [this](eng::Engine& en) { Frame(en); };
@@ -140,6 +140,7 @@ void Bot::OnNewScene(eng::Engine& e) {
 void Bot::Frame(eng::Engine& e) {
     eng::Scene* s = e.scene();
     if (!s) return;
+    if (classic_.Frame(e)) return;
     if (s != scene_ || s->createdAt != sceneAt_) OnNewScene(e);
     // A tap is a press on one frame and a release on the next.
     if (tapDown_) {
@@ -456,7 +457,8 @@ std::string Bot::ReportJson(const eng::Engine& e) const {
                       b.shots, b.abilities, b.skills, b.claimX2Tries, b.claim.c_str());
         r += buf;
     }
-    return r + "]}";
+    return r + "], \"classicRuns\": " + classic_.RunsJson(e) + ", \"classicPurchases\": " +
+           std::to_string(classic_.purchases) + "}";
 }
 
 }  // namespace game

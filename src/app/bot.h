@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/bot_classic.h"
 #include "platform/math.h"
 #include "platform/object.h"
 #include "platform/services.h"
@@ -62,6 +63,7 @@ private:
     BotBattle* Current() { return inBattle_ && !battles_.empty() ? &battles_.back() : nullptr; }
 
     eng::Random rng_;
+    ClassicBot classic_;  // the classic scenes' hands
     std::vector<BotBattle> battles_;
     long taps_ = 0;
 

@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 
+#include "app/report_classic.h"
 #include "battle/battle_controller.h"
 #include "battle/battle_log.h"
 #include "platform/engine.h"
@@ -173,6 +174,7 @@ std::string BuildReport(const eng::Engine& e, const std::string& bot) {
         b.Add("popups", pop.str());
         root.Add("battle", b.str());
     }
+    if (std::string cl = ClassicReport(e); !cl.empty()) root.Add("classic", cl);
     if (!bot.empty()) root.Add("bot", bot);
     if (const eng::RenderStats* st = e.renderer ? e.renderer->stats() : nullptr) {  // windowed runs only
         Obj r;

@@ -1,5 +1,6 @@
 #include "assets/art.h"
 
+#include "assets/art_classic.h"
 #include "assets/art_menu.h"
 #include "assets/art_raster.h"
 
@@ -14,6 +15,7 @@ void RegisterArt(bool paint) {
     art::RegisterUiArt(r);
     art::RegisterSkillArt(r);
     art::RegisterMenuArt(r);
+    art::RegisterClassicArt(r);
 }
 
 }  // namespace game

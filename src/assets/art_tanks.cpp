@@ -5,6 +5,7 @@
 
 #include "assets/art.h"
 #include "assets/art_raster.h"
+#include "assets/art_vehicle.h"
 
 namespace game::art {
 namespace {
@@ -618,6 +619,15 @@ void PaintTower(Canvas& c, int set, int kind) {
 }
 
 }  // namespace
+
+void PaintVehicle(Canvas& c, const VehicleLook& v, float pad) {
+    TankSpec t;
+    t.hull = Hex(v.hull), t.accent = Hex(v.accent);
+    t.len = v.len, t.hullH = v.hullH, t.trackH = v.trackH, t.wheels = v.wheels, t.hullShape = v.hullShape;
+    t.skirt = v.skirt, t.turret = v.turret, t.turW = v.turW, t.turH = v.turH, t.mountF = v.mountF;
+    t.barrels = v.barrels, t.barLen = v.barLen, t.barR = v.barR, t.muzzle = v.muzzle, t.deco = v.deco, t.seed = v.seed;
+    PaintWhole(c, t, pad);
+}
 
 TankArtLayout LayoutOf(int i) {
     TankSpec t = PlayerSpec(std::clamp(i, 0, 11));

@@ -154,13 +154,14 @@ void GlfwWindow::Poll(InputState& in) {
         if (!glfwJoystickIsGamepad(jid) || !glfwGetGamepadState(jid, &st)) continue;
         // GLFW's y grows downwards.
         in.padStick[pad] = ShapeStick(st.axes[GLFW_GAMEPAD_AXIS_LEFT_X], -st.axes[GLFW_GAMEPAD_AXIS_LEFT_Y]);
+        in.padRightStick[pad] = ShapeStick(st.axes[GLFW_GAMEPAD_AXIS_RIGHT_X], -st.axes[GLFW_GAMEPAD_AXIS_RIGHT_Y]);
         in.padA[pad] = st.buttons[GLFW_GAMEPAD_BUTTON_A] == GLFW_PRESS;
         in.padB[pad] = st.buttons[GLFW_GAMEPAD_BUTTON_B] == GLFW_PRESS;
         in.padStart[pad] = st.buttons[GLFW_GAMEPAD_BUTTON_START] == GLFW_PRESS;
         ++pad;
     }
     for (; pad < 2; ++pad) {
-        in.padStick[pad] = {};
+        in.padStick[pad] = in.padRightStick[pad] = {};
         in.padA[pad] = in.padB[pad] = in.padStart[pad] = false;
     }
 }

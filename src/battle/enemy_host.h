@@ -22,6 +22,8 @@ public:
     // What the player's shells carry: base damage, the electric and fire charges, the burn chance in
     // percent, and whether kills may drop an extra coin.
     virtual int HostPlayerDmg() const = 0;
+    // The units' strength level; below 0 they take the campaign's chosen map level from the profile.
+    virtual int HostLevel() const { return -1; }
     virtual bool HostElectricBullet() const { return false; }
     virtual bool HostFireBullet() const { return false; }
     virtual int HostBurnChance() const { return 5; }

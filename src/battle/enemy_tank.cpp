@@ -87,7 +87,8 @@ EnemyHost* EnemyTankController::Host() const {
 // ---- Set-up --------------------------------------------------------------------------------------
 
 void EnemyTankController::Start() {
-    const int L = ReadCount(engine().profile, keys::choosenLevel);
+    EnemyHost* host = FindEnemyHost(scene());
+    const int L = host && host->HostLevel() >= 0 ? host->HostLevel() : ReadCount(engine().profile, keys::choosenLevel);
     if (L <= 1) {
         hp = 100;
         bulletSpeed = 8;
@@ -96,7 +97,7 @@ void EnemyTankController::Start() {
         hp = Saturate(100 + 50 * int64_t{L});
         bulletSpeed = 10;
     }
-    if (EnemyHost* h = FindEnemyHost(scene())) player_ = h->HostTarget();
+    if (host) player_ = host->HostTarget();
     if (auto* body = gameObject().GetChild(0)) animator = body->GetComponent<eng::Animator>();
     if (L >= 1 && boss) hp = Saturate(int64_t{hp} * 3);
     startHp = hp;

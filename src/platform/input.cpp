@@ -33,6 +33,7 @@ void InputState::ReleaseAll() {
     }
     keys.fill(false);
     for (auto& s : padStick) s = {};
+    for (auto& s : padRightStick) s = {};
 }
 
 }  // namespace eng

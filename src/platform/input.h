@@ -25,6 +25,7 @@ struct InputState {
     std::array<bool, static_cast<size_t>(Key::Count)> keys{};
     std::array<bool, static_cast<size_t>(Key::Count)> keysPressed{};
     Vec2 padStick[2]{};       // left stick of gamepad 1 and 2, y up
+    Vec2 padRightStick[2]{};  // their right sticks
     bool padA[2]{}, padB[2]{}, padStart[2]{};
     bool focusLost = false;   // the window or tab lost focus this frame
 

@@ -128,7 +128,7 @@ void FeedStick(VirtualJoystick& js, Engine& engine, const Pointer* p) {
         else v = n * ((len - js.deadZone) / (1 - js.deadZone) / len);
         held = true;
     } else {
-        if (js.pad >= 0 && js.pad < 2) v = in.padStick[js.pad];
+        if (js.pad >= 0 && js.pad < 2) v = js.padRight ? in.padRightStick[js.pad] : in.padStick[js.pad];
         if (v.Length() < js.deadZone) v = {};
         if (js.keySet == 0 || js.keySet == 1) {
             bool l = js.keySet == 0 ? (in.Key_(Key::A) || in.Key_(Key::Left)) : in.Key_(Key::J);

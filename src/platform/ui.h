@@ -90,6 +90,7 @@ public:
     float deadZone = 0.15f;
     int keySet = 0;           // 0: WASD and arrows, 1: IJKL, -1: none
     int pad = 0;              // gamepad index, -1: none
+    bool padRight = false;    // fed by that pad's right stick instead of its left
     GameObject* base = nullptr;  // shown where the thumb lands
     GameObject* knob = nullptr;
     Vec2 restCenter{};        // canvas position of the base at rest (relative to the zone's centre)

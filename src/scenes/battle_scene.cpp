@@ -182,4 +182,19 @@ void BuildBattle(eng::Scene& s) {
 
 void RegisterBattleScene() { eng::Engine::RegisterScene("Battle", BuildBattle); }
 
+// The templates belong to the current game context, so the pointers are taken afresh at each call.
+BattleContent SharedBattleContent() {
+    Templates& t = GetTemplates();
+    BattleContent b;
+    for (size_t k = 0; k < 5; ++k) {
+        for (size_t i = 0; i < 3; ++i) b.enemies[k][i] = &t.enemies[k][i];
+        for (size_t i = 0; i < 2; ++i) b.towers[k][i] = &t.towers[k][i];
+    }
+    for (size_t i = 0; i < 6; ++i) b.limitsUp[i] = &t.limitsUp[i], b.limitsDown[i] = &t.limitsDown[i], b.envi[i] = &t.envi[i];
+    b.mine = &t.mine, b.hitText = &t.hitText, b.bullet = &t.bullet, b.fireBall = &t.fireBall;
+    return b;
+}
+
+void BuildBiomeBackdrops(eng::Scene& s, GameObject* holder, GameObject* cam) { BuildBackgrounds(s, holder, cam); }
+
 }  // namespace game

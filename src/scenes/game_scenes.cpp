@@ -1,6 +1,7 @@
 #include "scenes/game_scenes.h"
 
 #include "scenes/battle_scene.h"
+#include "scenes/classic_scenes.h"
 #include "scenes/menu_scene.h"
 #include "scenes/upgrade_scene.h"
 
@@ -10,9 +11,13 @@ void RegisterAllScenes() {
     RegisterBattleScene();
     RegisterMenuScene();
     RegisterUpgradeScene();
+    RegisterGarageScene();
+    RegisterLevelsScene();
+    RegisterClassicRunScenes();
+    RegisterFirstPlayerScene();
 }
 
-std::vector<std::string> GameSceneNames() { return {"Battle", "Menu", "Upgrade"}; }
+std::vector<std::string> GameSceneNames() { return {"Battle", "Menu", "Upgrade", "Garage", "Levels", "Classic", "Survival", "FirstPlayer"}; }
 
 std::string FirstScene() { return "Menu"; }
 

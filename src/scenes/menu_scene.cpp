@@ -13,6 +13,7 @@
 #include "platform/engine.h"
 #include "scenes/menu_build.h"
 #include "scenes/screen_base.h"
+#include "scenes/menu_modes.h"
 
 namespace game {
 
@@ -52,6 +53,7 @@ void BuildMenu(eng::Scene& s) {
     mc->panelsHolder = Fill(s, main, "Panels");
     GameObject* mapPanel = Fill(s, mc->panelsHolder, "MapPanel");
     BuildMapPanel(s, mapPanel, mc, mp.scroller);
+    AddModeButtons(s, mapPanel, mc);
     GameObject* box = nullptr;
     GameObject* tanks = Sheet(s, mc->panelsHolder, "TanksPanel", &box);
     BuildRoster(s, box, mc);

@@ -21,15 +21,17 @@ mkdir -p "$HOME"
 
 # TANK UPGRADE BIOME LEVEL PROGRESS GEMS SEED SECONDS SCREEN: a first battle won and the next begun from the
 # menu; a hard snow battle (freezing mines) lost twice over, continued for gems, on a wide phone; a lava
-# replay of a won level with a strong tank on a tablet's screen.
+# replay of a won level with a strong tank on a tablet's screen. The last field is the first scene: a classic
+# career from the garage (purchases, runs with both sticks, survival) on a wide phone.
 cases=(
-    "0 0 0 0 0 0 7 200 1920x1080"
-    "4 0 4 30 30 12 1148 150 2340x1080"
-    "9 2 5 2 3 12 23 150 1600x1200"
+    "0 0 0 0 0 0 7 200 1920x1080 Battle"
+    "4 0 4 30 30 12 1148 150 2340x1080 Battle"
+    "9 2 5 2 3 12 23 150 1600x1200 Battle"
+    "0 0 0 0 0 0 31 200 2520x1080 Garage"
 )
 
-run() {  # run EXE PROFILE SEED SECONDS OUT SCREEN
-    timeout 280 "$1" --headless --bot --scene Battle --seconds "$4" --seed "$3" --screen "$6" --profile "$2" --report "$5.json" \
+run() {  # run EXE PROFILE SEED SECONDS OUT SCREEN SCENE
+    timeout 280 "$1" --headless --bot --scene "$7" --seconds "$4" --seed "$3" --screen "$6" --profile "$2" --report "$5.json" \
         >"$5.out" 2>"$5.err" </dev/null
     echo $? >"$5.rc"
     "$1" profile list --profile "$2" >"$5.profile" 2>&1
@@ -37,16 +39,19 @@ run() {  # run EXE PROFILE SEED SECONDS OUT SCREEN
 
 n=0
 for c in "${cases[@]}"; do
-    read -r tank up biome level progress gems seed seconds screen <<<"$c"
+    read -r tank up biome level progress gems seed seconds screen scene <<<"$c"
     base=$tmp/case$n.db
     for kv in "activeTank $tank" "$tank $up" "biom $biome" "choosenLevel $level" "progressLevel $progress" "gems $gems"; do
         # shellcheck disable=SC2086
         "$exe" profile set $kv --profile "$base" >/dev/null || { echo "determinism: FAIL, profile set $kv"; exit 1; }
     done
+    if [ "$scene" = Garage ]; then  # coins for the garage's first purchases
+        "$exe" profile set coins 900 --profile "$base" >/dev/null || { echo "determinism: FAIL, profile set coins"; exit 1; }
+    fi
     for who in a b c; do cp "$base" "$tmp/case$n.$who.db"; done
-    run "$exe" "$tmp/case$n.a.db" "$seed" "$seconds" "$tmp/case$n.a" "$screen" &
-    run "$exe" "$tmp/case$n.b.db" "$seed" "$seconds" "$tmp/case$n.b" "$screen" &
-    run "$rel" "$tmp/case$n.c.db" "$seed" "$seconds" "$tmp/case$n.c" "$screen" &
+    run "$exe" "$tmp/case$n.a.db" "$seed" "$seconds" "$tmp/case$n.a" "$screen" "$scene" &
+    run "$exe" "$tmp/case$n.b.db" "$seed" "$seconds" "$tmp/case$n.b" "$screen" "$scene" &
+    run "$rel" "$tmp/case$n.c.db" "$seed" "$seconds" "$tmp/case$n.c" "$screen" "$scene" &
     n=$((n + 1))
 done
 wait
@@ -95,7 +100,7 @@ for ((i = 0; i < n; i++)); do
         cmp -s "$tmp/case$i.a.profile" "$tmp/case$i.c.profile" || bad+="; the profiles of the two builds differ"
     fi
     if [ -z "$bad" ]; then
-        echo "ok    $name: $(python3 -c 'import json,sys; r=json.load(open(sys.argv[1])); b = r["bot"]["battles"]; print(len(r["battles"]), "battles", [x["result"] for x in r["battles"]], sum(x["gemContinues"] for x in b), "continues,", r["scene"], "at", r["time"], "s")' "$tmp/case$i.a.json")"
+        echo "ok    $name: $(python3 -c 'import json,sys; r=json.load(open(sys.argv[1])); b = r["bot"]["battles"]; print(len(r["battles"]), "battles", [x["result"] for x in r["battles"]], sum(x["gemContinues"] for x in b), "continues,", len(r["bot"]["classicRuns"]), "classic runs,", r["scene"], "at", r["time"], "s")' "$tmp/case$i.a.json")"
     else
         echo "FAIL  $name${bad/#;/:}"
         failed=$((failed + 1))

@@ -108,6 +108,60 @@ EOF
     exit 0
 fi
 
+# One classic run: soak.sh EXE --classic "ID SEED COINS SCREEN" DIR. The bot starts in the garage, buys, and
+# plays runs, survival and the quick run; the profile must hold the start + every finished run's coins (twice
+# where the video doubled them) - the price of every purchase.
+if [ "${2:-}" = --classic ]; then
+    read -r id seed coins screen <<<"$3"
+    dir=$4
+    p=$dir/$id.db
+    run_dir=$dir/$id
+    mkdir -p "$run_dir"
+    "$exe" profile set coins "$coins" --profile "$p" >"$run_dir/setup.txt" 2>&1 ||
+        { echo "$id setup failed" >"$dir/$id.result"; exit 0; }
+    rc=0
+    timeout 900 "$exe" --headless --bot --scene Garage --seconds "$seconds" --seed "$seed" --screen "$screen" --profile "$p" \
+        --report "$run_dir/report.json" >"$run_dir/out.txt" 2>"$run_dir/err.txt" </dev/null || rc=$?
+    "$exe" profile list --profile "$p" >"$run_dir/profile" 2>&1 || true
+    python3 - "$id" "$rc" "$run_dir" "$seconds" "$coins" "$seed $screen" >"$dir/$id.result" <<'EOF'
+import json, os, sys
+rid, rc, d, seconds, coins, what = sys.argv[1:7]
+why = []
+if rc != "0":
+    why.append(f"exit {rc}")
+err = open(os.path.join(d, "err.txt"), errors="replace").read()
+for word in ("Sanitizer", "runtime error:"):
+    if word in err:
+        why.append("sanitizer: " + next(l for l in err.splitlines() if word in l).strip()[:200])
+        break
+summary = ""
+try:
+    rep = json.load(open(os.path.join(d, "report.json")))
+    prof = dict(l.split("=", 1) for l in open(os.path.join(d, "profile")).read().split() if "=" in l)
+    runs = rep["bot"]["classicRuns"]
+    if rep.get("time", 0) + 1e-6 < float(seconds):
+        why.append(f"game time stopped at {rep.get('time')}")
+    done = [r for r in runs if r["result"] != "running"]
+    # A run takes about a minute of game time: most of the soak's time must have been spent finishing runs.
+    if len(done) < max(1, int(float(seconds) // 90)):
+        why.append(f"only {len(done)} classic runs finished in {seconds} s")
+    cost = int(prof.get("upgradeCost", 100))
+    spent = sum(range(100, cost, 10))
+    want = int(coins) + sum(r["coins"] * (2 if r["x2"] else 1) for r in done) - spent
+    if int(prof.get("coins", 0)) != want:
+        why.append(f"profile coins {prof.get('coins')}, the runs and purchases make it {want}")
+    for r in done:
+        key = f"level{r['level']}"
+        if r["mode"] != "survival" and r["result"] == "win" and int(prof.get(key, 0)) < r["hearts"]:
+            why.append(f"{key} holds {prof.get(key)} after a win with {r['hearts']} hearts")
+    summary = f"runs {len(runs)} [" + ",".join(f"{r['mode']}:{r['result']}@{r['level']}" for r in runs) + "]"
+except Exception as e:
+    why.append(f"unreadable report or profile ({type(e).__name__}: {e})")
+print(f"{rid} {'ok' if not why else 'FAIL'} seed/screen {what}: {summary}" + ("" if not why else "\n      " + "\n      ".join(why)))
+EOF
+    exit 0
+fi
+
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 export XDG_DATA_HOME=$tmp/data HOME=$tmp/home  # never the player's own profile
@@ -134,13 +188,20 @@ for k in 0 1 2; do
     done
 done
 
-echo "soak: ${#matrix[@]} runs of $seconds game seconds, $jobs at a time, with $exe"
+# The classic mode: four bot careers from the garage, one on each screen shape.
+classic=("cl00 11 0 1920x1080" "cl01 12 400 2340x1080" "cl02 13 1500 1600x1200" "cl03 14 5000 2520x1080")
+
+echo "soak: ${#matrix[@]} runs and ${#classic[@]} classic runs of $seconds game seconds, $jobs at a time, with $exe"
 begin=$(date +%s)
-printf '%s\n' "${matrix[@]}" | xargs -P "$jobs" -I{} bash "$0" "$exe" --one {} "$tmp"
+export EXE=$exe TMPD=$tmp
+{
+    printf -- '--one %s\n' "${matrix[@]}"
+    printf -- '--classic %s\n' "${classic[@]}"
+} | xargs -P "$jobs" -I{} bash -c 'set -- $1; m=$1; shift; bash "$0" "$EXE" "$m" "$*" "$TMPD"' "$0" {}
 took=$(($(date +%s) - begin))
 
 failed=0 passed=0
-for entry in "${matrix[@]}"; do
+for entry in "${matrix[@]}" "${classic[@]}"; do
     id=${entry%% *}
     if [ ! -s "$tmp/$id.result" ]; then
         echo "$id FAIL: no result"

@@ -1,5 +1,6 @@
 // The built page (build/web) in Debian's headless Chromium, as a phone held sideways: it loads without
-// errors, draws a battlefield, drives the tank with real multi-touch, and keeps the profile across a reload.
+// errors, draws a battlefield, drives the tank with real multi-touch (two thumbs at once in a classic run),
+// and keeps the profile across a reload.
 // Run by `make web-test` (node --test); it prints what the page weighs and how fast it draws.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
@@ -220,6 +221,42 @@ describe('web build in a phone browser', () => {
     assert.ok(x3 - x2 > idle + 0.3, `the thumb still drives after the other finger lifts: moved ${x3 - x2} (idle ${idle})`);
     assert.ok(x3 > x1, 'the tank moved right');
     assert.ok(Math.abs(x5 - x4) < Math.max(0.3, (x3 - x2) / 2), `the lifted thumb stops the tank: ${x5 - x4} vs ${x3 - x2}`);
+    assert.deepEqual(problems, []);
+    await context.close();
+  });
+
+  test('a classic run takes two thumbs at once: one drives, the other moves the sight, a third finger fires', async () => {
+    const { context, page, problems } = await openPhone('?scene=Classic&seed=3&profile=classic');
+    await waitForFrames(page, 30);
+    const cdp = await context.newCDPSession(page);
+    const run = async () => (await report(page)).classic;
+    const r0 = await run();
+    assert.equal(r0.mode, 'run');
+    // The left thumb in the drive zone, the right thumb in the aim zone (clear of the shot buttons).
+    const drive = [1, PHONE.width * 0.15, PHONE.height * 0.78];
+    const aim = [2, PHONE.width - 250, PHONE.height * 0.82];
+    await touch(cdp, 'touchStart', [drive]);
+    await touch(cdp, 'touchStart', [drive, aim]);
+    for (let i = 1; i <= 5; i++) {
+      drive[1] = PHONE.width * 0.15 + i * 16;
+      aim[2] = PHONE.height * 0.82 - i * 12;
+      await touch(cdp, 'touchMove', [drive, aim]);
+      await sleep(30);
+    }
+    await sleep(900);
+    const r1 = await run();
+    // A third finger taps the plain shot while both thumbs stay down.
+    const shoot = [3, PHONE.width - 64, PHONE.height - 68];
+    await touch(cdp, 'touchStart', [drive, aim, shoot]);
+    await sleep(120);
+    await touch(cdp, 'touchEnd', [shoot]);
+    await sleep(600);
+    const r2 = await run();
+    await touch(cdp, 'touchEnd', [drive, aim]);
+    assert.ok(r1.x - r0.x > 1, `the left thumb drives: moved ${r1.x - r0.x}`);
+    assert.ok(r1.aimY - r0.aimY > 0.5, `the right thumb raises the sight at the same time: ${r0.aimY} to ${r1.aimY}`);
+    assert.ok(r2.x > r1.x, 'the tank drives on while the other fingers work');
+    assert.ok(r2.shots >= 1, `the shot button fired: ${r2.shots} shots`);
     assert.deepEqual(problems, []);
     await context.close();
   });
