@@ -90,7 +90,7 @@ BattleController* FindBattle(eng::Scene& s) {
 
 }  // namespace
 
-Bot::Bot(uint64_t seed) : rng_(seed * 0x9E3779B97F4A7C15ull + 0xB07) {}
+Bot::Bot(uint64_t seed) : rng_(seed * 0x9E3779B97F4A7C15ull + 0xB07), coop_(seed) {}
 
 void Bot::Attach(eng::Engine& e) {
     e.beforeFrame = [this](eng::Engine& en) { Frame(en); };
@@ -120,6 +120,7 @@ void Bot::OnNewScene(eng::Engine& e) {
     finishPlan_ = -1;
     x2TappedAt_ = -1;
     menuSince_ = -1;
+    inCoop_ = coop_.OnNewScene(e);
     if (BattleController* bc = FindBattle(*e.scene())) {
         bc_ = bc;
         inBattle_ = true;
@@ -141,6 +142,7 @@ void Bot::Frame(eng::Engine& e) {
     eng::Scene* s = e.scene();
     if (!s) return;
     if (s != scene_ || s->createdAt != sceneAt_) OnNewScene(e);
+    if (inCoop_) return coop_.Frame(e);
     // A tap is a press on one frame and a release on the next.
     if (tapDown_) {
         e.input.PointerUp(kTapPointer, tapPos_);
@@ -456,7 +458,7 @@ std::string Bot::ReportJson(const eng::Engine& e) const {
                       b.shots, b.abilities, b.skills, b.claimX2Tries, b.claim.c_str());
         r += buf;
     }
-    return r + "]}";
+    return r + "], \"coop\": " + coop_.ReportJson(e) + "}";
 }
 
 }  // namespace game

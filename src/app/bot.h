@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/bot_coop.h"
 #include "platform/math.h"
 #include "platform/object.h"
 #include "platform/services.h"
@@ -62,6 +63,8 @@ private:
 
     eng::Random rng_;
     std::vector<BotBattle> battles_;
+    CoopBot coop_;  // the two-player level's pair of bots
+    bool inCoop_ = false;
     long taps_ = 0;
 
     // The scene the state below belongs to.

@@ -26,6 +26,9 @@ int main(int argc, char** argv) {
     }
     if (opt->help) {
         std::fputs(game::UsageText(), stdout);
+        std::string names;
+        for (const std::string& n : game::GameSceneNames()) names += (names.empty() ? "" : ", ") + n;
+        std::printf("scenes: %s\n", names.c_str());
         return 0;
     }
     if (opt->version) {

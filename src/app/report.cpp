@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <map>
 
+#include "app/report_coop.h"
 #include "battle/battle_controller.h"
 #include "battle/battle_log.h"
 #include "platform/engine.h"
@@ -170,6 +171,7 @@ std::string BuildReport(const eng::Engine& e, const std::string& bot) {
         b.Add("popups", pop.str());
         root.Add("battle", b.str());
     }
+    if (std::string coop = CoopReport(e); !coop.empty()) root.Add("coop", coop);
     if (!bot.empty()) root.Add("bot", bot);
     return root.str();
 }

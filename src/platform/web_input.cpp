@@ -38,6 +38,8 @@ constexpr KeyName kKeys[] = {
     {"KeyK", Key::K},
     {"KeyL", Key::L},
     {"KeyP", Key::P},
+    {"KeyF", Key::F},
+    {"ControlRight", Key::RightCtrl},
 };
 
 // Where the canvas sits, and the insets the page's CSS knows (env(safe-area-inset-*), read from a probe

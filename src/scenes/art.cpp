@@ -1,5 +1,6 @@
 #include "scenes/art.h"
 
+#include "scenes/art_coop.h"
 #include "scenes/art_menu.h"
 #include "scenes/art_raster.h"
 
@@ -14,6 +15,7 @@ void RegisterArt(bool paint) {
     art::RegisterUiArt(r);
     art::RegisterSkillArt(r);
     art::RegisterMenuArt(r);
+    art::RegisterCoopArt(r);
 }
 
 }  // namespace game
