@@ -113,7 +113,9 @@ void CooperativeEnemy::Hitted(int _dmg) {
     hp -= _dmg;
     if (FillBar* f = hpFill.get()) f->Set(coop::FillOf(hp, startHp));
     SetDamageText(_dmg);
-    if (engine().random.R(0, 4) == 0) StartRoutine(BurnRoutine());
+    // Every tick is a hit that may light another burn: on a sturdy enemy the fires would multiply without
+    // end, so only so many burn at once.
+    if (engine().random.R(0, 4) == 0 && burns_ < kMaxBurns) StartRoutine(BurnRoutine());
     if (hp > 0) return;
     // Death.
     PlayPitched(engine(), explosionSound ? explosionSound : shootSound, 0.8f, 1.3f);
@@ -130,8 +132,8 @@ void CooperativeEnemy::Hitted(int _dmg) {
 }
 
 eng::Routine CooperativeEnemy::BurnRoutine() {
-    Play(fireParticles);
     ++burns_;
+    Play(fireParticles);
     for (int c = 0;;) {
         if (hp <= 0) break;
         co_await eng::Wait(1);
@@ -144,7 +146,9 @@ eng::Routine CooperativeEnemy::BurnRoutine() {
         if (eng::ParticleEffect* fire = fireParticles.get()) fire->Stop();
 }
 
-void CooperativeEnemy::FireBulletHitted() { StartRoutine(BurnRoutine()); }
+void CooperativeEnemy::FireBulletHitted() {
+    if (burns_ < kMaxBurns) StartRoutine(BurnRoutine());
+}
 
 void CooperativeEnemy::SetDamageText(int _damage) {
     if (!hitTextPrefab) return;

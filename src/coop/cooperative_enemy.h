@@ -31,6 +31,7 @@ public:
     eng::Ref<eng::GameObject> hitTxtPos;
     eng::Ref<eng::AudioSource> shootSound;
     eng::Ref<eng::AudioSource> explosionSound;  // the death; the shot's source when absent
+    static constexpr int kMaxBurns = 8;
     float shootDelay = 0.12f;  // from the "shoot" trigger to the shell: the recoil's kick
 
     void Start() override;
@@ -43,6 +44,7 @@ public:
     void FireBulletHitted();
     bool dead() const;
     int shootingRoutines = 0;  // started, for the report and tests
+    int burns() const { return burns_; }
 
 private:
     eng::Routine ShootingRoutine();
