@@ -90,7 +90,9 @@ BattleController* FindBattle(eng::Scene& s) {
 
 }  // namespace
 
-Bot::Bot(uint64_t seed) : rng_(seed * 0x9E3779B97F4A7C15ull + 0xB07), coop_(seed) {}
+Bot::Bot(uint64_t seed) : rng_(seed * 0x9E3779B97F4A7C15ull + 0xB07), coop_(seed) {
+    coop_.keysForPlayer2 = seed % 2 == 1;  // odd seeds: player two on the keyboard, so both paths get play
+}
 
 void Bot::Attach(eng::Engine& e) {
     e.beforeFrame = [this](eng::Engine& en) { Frame(en); };

@@ -9,6 +9,7 @@
 #include "platform/engine.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
+#include "shell/data_controller.h"
 
 namespace game {
 
@@ -154,6 +155,8 @@ void CoopBot::Frame(eng::Engine& e) {
     if (cc->result != "playing" && lvl.end < 0) {
         lvl.end = e.time;
         lvl.result = cc->result;
+        lvl.coins = DataController::coins;
+        lvl.kills = CooperativeController::kills;
     }
     for (int i = 0; i < 2; ++i) Play(e, *cc, i);
 }
@@ -276,9 +279,9 @@ std::string CoopBot::ReportJson(const eng::Engine& e) const {
         const BotCoopLevel& l = levels_[k];
         std::snprintf(buf, sizeof buf,
                       "%s{\"start\": %.6g, \"end\": %.6g, \"time\": %.6g, \"result\": \"%s\", \"tanks\": [%d, %d], "
-                      "\"shots\": [%d, %d], \"browses\": [%d, %d]}",
+                      "\"shots\": [%d, %d], \"browses\": [%d, %d], \"coins\": %d, \"kills\": %d}",
                       k ? ", " : "", l.start, l.end, (l.end < 0 ? e.time : l.end) - l.start, l.result.c_str(),
-                      l.tanks[0], l.tanks[1], l.shots[0], l.shots[1], l.browses[0], l.browses[1]);
+                      l.tanks[0], l.tanks[1], l.shots[0], l.shots[1], l.browses[0], l.browses[1], l.coins, l.kills);
         r += buf;
     }
     return r + "]";

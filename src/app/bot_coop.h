@@ -28,6 +28,7 @@ struct BotCoopLevel {
     int shots[2] = {0, 0};       // taps on each gun button
     int browses[2] = {0, 0};     // chooser arrow taps
     std::string result = "playing";
+    int coins = 0, kills = 0;    // of the level, as it finished
 };
 
 class CoopBot {

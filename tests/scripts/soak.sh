@@ -9,6 +9,7 @@ set -uo pipefail
 
 exe=${1:?usage: soak.sh TANKS_EXECUTABLE}
 seconds=${SOAK_SECONDS:-240}
+coop_seconds=${SOAK_COOP_SECONDS:-$((seconds * 3 / 4))}  # two-player runs, a few levels each
 jobs=${SOAK_JOBS:-$(nproc)}
 # The longest stretch of game time a battle may go without a stage advance or its end.
 stall_bound=${SOAK_STALL_BOUND:-150}
@@ -17,6 +18,13 @@ if [ ! -x "$exe" ]; then
     exit 1
 fi
 command -v python3 >/dev/null || { echo "soak: FAIL, python3 is missing (scripts/setup installs it)"; exit 1; }
+
+if [ "${2:-}" = --any ]; then
+    case $3 in
+        coop*) exec bash "$0" "$exe" --coop "$3" "$4" ;;
+        *) exec bash "$0" "$exe" --one "$3" "$4" ;;
+    esac
+fi
 
 # One run: soak.sh EXE --one "ID TANK UPGRADE BIOME LEVEL PROGRESS SEED GEMS SCREEN" DIR
 if [ "${2:-}" = --one ]; then
@@ -108,6 +116,71 @@ EOF
     exit 0
 fi
 
+# One two-player run: soak.sh EXE --coop "ID GARAGE DMG HP SEED SCREEN" DIR (DMG, HP: - for no key). Checks as
+# above, and that the profile's coins grew by exactly the coins of the levels that finished.
+if [ "${2:-}" = --coop ]; then
+    read -r id garage dmg hp seed screen <<<"$3"
+    dir=$4
+    p=$dir/$id.db
+    run_dir=$dir/$id
+    mkdir -p "$run_dir"
+    {
+        set -e
+        "$exe" profile set garageTank "$garage" --profile "$p"
+        "$exe" profile set coins 100 --profile "$p"
+        [ "$dmg" = - ] || "$exe" profile set dmg "$dmg" --profile "$p"
+        [ "$hp" = - ] || "$exe" profile set hp "$hp" --profile "$p"
+    } >"$run_dir/setup.txt" 2>&1 || { echo "$id setup failed: $(tr '\n' ' ' <"$run_dir/setup.txt")" >"$dir/$id.result"; exit 0; }
+    rc=0
+    timeout 900 "$exe" --headless --bot --scene Cooperative --seconds "$coop_seconds" --seed "$seed" --screen "$screen" \
+        --profile "$p" --report "$run_dir/report.json" >"$run_dir/out.txt" 2>"$run_dir/err.txt" </dev/null || rc=$?
+    "$exe" profile get coins --profile "$p" >"$run_dir/coins" 2>&1 || true
+    python3 - "$id" "$rc" "$run_dir" "$coop_seconds" "$garage" "$3" >"$dir/$id.result" <<'EOF'
+import json, os, sys
+rid, rc, d, seconds, garage, what = sys.argv[1:7]
+seconds, garage = float(seconds), int(garage)
+why = []
+if rc != "0":
+    why.append(f"exit {rc}")
+err = open(os.path.join(d, "err.txt"), errors="replace").read()
+for word in ("Sanitizer", "runtime error:"):
+    if word in err:
+        why.append("sanitizer: " + next(l for l in err.splitlines() if word in l).strip()[:200])
+        break
+summary = ""
+try:
+    rep = json.load(open(os.path.join(d, "report.json")))
+except Exception as e:
+    rep = None
+    why.append(f"no report ({type(e).__name__})")
+if rep is not None:
+    if rep.get("time", 0) + 1e-6 < seconds:
+        why.append(f"game time stopped at {rep.get('time')} of {seconds} s")
+    levels = rep.get("bot", {}).get("coop", [])
+    if not levels:
+        why.append("the bots saw no two-player level")
+    for i, l in enumerate(levels):
+        if l["time"] > 400:
+            why.append(f"level {i} went {l['time']:.0f} s without an end")
+        if l["end"] >= 0 and l["result"] not in ("win", "lose"):
+            why.append(f"level {i} ended as {l['result']!r}")
+        for t in l["tanks"]:
+            if t > garage:
+                why.append(f"level {i}: tank {t} given with the garage at {garage}")
+    try:
+        coins = int(open(os.path.join(d, "coins")).read().strip())
+        want = 100 + sum(l["coins"] for l in levels if l["end"] >= 0)
+        if coins != want:
+            why.append(f"profile coins are {coins}, the finished levels paid {want - 100}")
+    except ValueError:
+        why.append("could not read the profile's coins")
+    summary = "levels [" + ",".join(f"{l['result']}@{l['time']:.0f}s" for l in levels) + "]"
+print(f"{rid} {'ok' if not why else 'FAIL'} garage/dmg/hp/seed/screen {what.split(' ', 1)[1]}: {summary}"
+      + ("" if not why else "\n      " + "\n      ".join(why)))
+EOF
+    exit 0
+fi
+
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 export XDG_DATA_HOME=$tmp/data HOME=$tmp/home  # never the player's own profile
@@ -134,13 +207,18 @@ for k in 0 1 2; do
     done
 done
 
-echo "soak: ${#matrix[@]} runs of $seconds game seconds, $jobs at a time, with $exe"
+# Two-player runs: the garage's progress from none to all, its damage and health from absent to a profile
+# whose enemies have no health at all, on every screen shape; odd seeds put player two on the keyboard.
+coop=("coop0 0 - - 501 1920x1080" "coop1 2 15 150 502 2520x1080" "coop2 6 40 400 503 1440x1080"
+      "coop3 3 30 1 504 1920x1080" "coop4 6 - - 505 2340x1080" "coop5 1 15 150 506 1600x1200")
+
+echo "soak: ${#matrix[@]} runs of $seconds game seconds and ${#coop[@]} two-player runs of $coop_seconds, $jobs at a time, with $exe"
 begin=$(date +%s)
-printf '%s\n' "${matrix[@]}" | xargs -P "$jobs" -I{} bash "$0" "$exe" --one {} "$tmp"
+printf '%s\n' "${matrix[@]}" "${coop[@]}" | xargs -P "$jobs" -I{} bash "$0" "$exe" --any {} "$tmp"
 took=$(($(date +%s) - begin))
 
 failed=0 passed=0
-for entry in "${matrix[@]}"; do
+for entry in "${matrix[@]}" "${coop[@]}"; do
     id=${entry%% *}
     if [ ! -s "$tmp/$id.result" ]; then
         echo "$id FAIL: no result"
