@@ -6,6 +6,7 @@
 #include "coop/cooperative_player.h"
 #include "platform/engine.h"
 #include "platform/profile_store.h"
+#include "platform/scene.h"
 #include "shell/data_controller.h"
 #include "shell/profile_keys.h"
 #include "shell/sound.h"
@@ -48,6 +49,11 @@ void CooperativeController::Start() {
     if (!envi.empty()) {
         enviIndex = engine().random.R(0, static_cast<int>(envi.size()));
         if (eng::GameObject* e = envi[static_cast<size_t>(enviIndex)].get()) e->SetActive(true);
+        // The mines take the ground's colours.
+        if (enviIndex < static_cast<int>(mineSprites.size()))
+            for (auto& m : mines_)
+                if (eng::GameObject* o = m.get())
+                    if (auto* r = o->GetComponent<eng::SpriteRenderer>()) r->sprite = mineSprites[static_cast<size_t>(enviIndex)];
     }
     StartRoutine(FadeIn(music, kCoopMusic, engine().log));
     if (coinsTxt) coinsTxt->text = "0";
@@ -77,7 +83,7 @@ void CooperativeController::CreateMine(float _x) {
     auto& rnd = engine().random;
     const int i = rnd.R(-20, 20);
     const float y = rnd.F(-mineY, mineY);
-    scene().Instantiate(*minePrefab, {_x + static_cast<float>(i), y, 0});
+    mines_.emplace_back(scene().Instantiate(*minePrefab, {_x + static_cast<float>(i), y, 0}));
 }
 
 void CooperativeController::SetMines() {
@@ -158,6 +164,7 @@ void CooperativeController::Lose() {
 }
 
 void CooperativeController::PauseGameOn() {
+    if (gameIsOver) return;  // the finish screen is up: nothing left to pause
     Play(clickSound);
     if (eng::GameObject* p = PausePopUp.get()) p->SetActive(true);
     engine().timeScale = 0;

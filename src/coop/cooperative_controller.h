@@ -37,6 +37,7 @@ public:
     eng::Ref<eng::GameObject> lockPl1, lockPl2;
     eng::Ref<eng::GameObject> soundOnImage, soundOffImage;  // the sound button's two faces
     float mineY = 6;  // mines lie within this distance of the middle of the field
+    std::vector<eng::SpriteId> mineSprites;  // the mines' look in each environment
 
     // What the level came to: "playing", "win" or "lose"; and the environment drawn.
     std::string result = "playing";
@@ -67,6 +68,7 @@ private:
                     const std::vector<eng::Ref<eng::GameObject>>& dots, const eng::Ref<eng::GameObject>& lock);
     void Play(const eng::Ref<eng::AudioSource>& a);
     void ShowSound();
+    std::vector<eng::Ref<eng::GameObject>> mines_;
 };
 
 }  // namespace game

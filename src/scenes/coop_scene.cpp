@@ -242,8 +242,8 @@ Templates& GetTemplates() {
     t->mine = {"Mine", [](GameObject& root) {
                    root.tag = "Mine";
                    auto* r = AddSprite(&root, "mine_forest", 2);
-                   r->size = {1.6f, 0.8f};
-                   AddBox(&root, {1.5f, 0.8f}, {}, true);
+                   r->size = {2.2f, 1.1f};
+                   AddBox(&root, {2.0f, 1.0f}, {}, true);
                }};
     t->coin = {"Coin", BuildCoin};
     t->hitText = {"HitText", [](GameObject& root) {
@@ -553,7 +553,10 @@ void BuildCoop(eng::Scene& s) {
 
     // Environments: one is switched on at the start.
     GameObject* envis = s.Create("Envis");
-    for (int i = 0; i < kCoopEnvironments; ++i) cc->envi.emplace_back(BuildCoopEnvironment(s, envis, camObj, i));
+    for (int i = 0; i < kCoopEnvironments; ++i) {
+        cc->envi.emplace_back(BuildCoopEnvironment(s, envis, camObj, i));
+        cc->mineSprites.push_back(Sprites::Get(std::string("mine_") + CoopEnvironmentBiome(i)));
+    }
     // Walls: above and below the field, behind the start and past the finish.
     GameObject* walls = s.Create("Walls");
     AddBox(s.Create("Top", walls), {600, 4}, {130, kTop + 2});
@@ -647,14 +650,17 @@ void BuildCoop(eng::Scene& s) {
     lose->SetActive(false);
     cc->winImage = win;
     cc->loseImage = lose;
-    GameObject* card = Panel(s, fp, "Result", {0.5f, 0.5f}, {0, 40}, {900, 330}, Color::Rgb(0x2c3d4f));
-    Label(s, card, "CoinsLabel", {-220, 110}, {360, 60}, "Coins", 46, kGrey);
-    Icon(s, card, "CoinIcon", {-300, 10}, 96, "icon_coin");
-    cc->finishCoinsTxt = Label(s, card, "Coins", {-170, 10}, {220, 90}, "0", 72, kGold, eng::TextAlign::Left);
-    cc->finishRewardADSCoinsTxt = Label(s, card, "CoinsX2", {-185, -100}, {300, 50}, "0", 36, kGrey);
-    Label(s, card, "KillsLabel", {220, 110}, {360, 60}, "Kills", 46, kGrey);
-    Icon(s, card, "KillIcon", {150, 10}, 90, "icon_shoot");
-    cc->kilsTxt = Label(s, card, "Kills", {200, 10}, {220, 90}, "0", 72, kWhite, eng::TextAlign::Left);
+    GameObject* card = Panel(s, fp, "Result", {0.5f, 0.5f}, {0, 50}, {900, 290}, Color::Rgb(0x2c3d4f));
+    // Two columns: the label over the icon and the number side by side.
+    Label(s, card, "CoinsLabel", {-220, 100}, {360, 60}, "Coins", 46, kGrey);
+    Icon(s, card, "CoinIcon", {-300, -20}, 100, "icon_coin");
+    cc->finishCoinsTxt = Label(s, card, "Coins", {-120, -20}, {220, 100}, "0", 80, kGold, eng::TextAlign::Left);
+    // The doubled amount has no video to pay it here: kept, not shown.
+    cc->finishRewardADSCoinsTxt = Label(s, card, "CoinsX2", {-220, -120}, {300, 50}, "0", 36, kGrey);
+    cc->finishRewardADSCoinsTxt->gameObject().SetActive(false);
+    Label(s, card, "KillsLabel", {220, 100}, {360, 60}, "Kills", 46, kGrey);
+    Icon(s, card, "KillIcon", {140, -20}, 96, "icon_shoot");
+    cc->kilsTxt = Label(s, card, "Kills", {320, -20}, {220, 100}, "0", 80, kWhite, eng::TextAlign::Left);
     // Leaving belongs to the finish screen: back to the menu, or the same level again.
     GameObject* fade = UIBuild::Canvas(s, "Fade", 40);
     GameObject* black = UIBuild::Stretch(s, fade, "Black");

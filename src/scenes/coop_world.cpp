@@ -24,8 +24,10 @@ eng::SpriteRenderer* Sprite(eng::GameObject* o, const std::string& name, int ord
 
 }  // namespace
 
+const char* CoopEnvironmentBiome(int index) { return kBiomes[index < 0 || index >= kCoopEnvironments ? 0 : index]; }
+
 eng::GameObject* BuildCoopEnvironment(eng::Scene& s, eng::GameObject* parent, eng::GameObject* camera, int index) {
-    const std::string bn = kBiomes[index < 0 || index >= kCoopEnvironments ? 0 : index];
+    const std::string bn = CoopEnvironmentBiome(index);
     eng::GameObject* env = s.Create("Envi_" + bn, parent);
     env->SetActive(false);
     eng::GameObject* sky = s.Create("Sky", env);
