@@ -139,7 +139,12 @@ void CooperativePlayer::FixedUpdate() {
     if (moveBlocked) return;
     eng::VirtualJoystick* js = tankJoystick.get();
     const float h = js ? js->Horizontal() : 0, v = js ? js->Vertical() : 0;
-    body->velocity = {h * tankSpeed, v * tankSpeed};
+    eng::Vec2 vel{h * tankSpeed, v * tankSpeed};
+    if (CooperativePlayer* other = partner.get(); other && maxLead > 0 && other->hearts > 0) {
+        const float lead = gameObject().position().x - other->gameObject().position().x;
+        if ((lead >= maxLead && vel.x > 0) || (lead <= -maxLead && vel.x < 0)) vel.x = 0;
+    }
+    body->velocity = vel;
 }
 
 void CooperativePlayer::OnTriggerEnter(const eng::Contact& c) {

@@ -44,6 +44,10 @@ public:
     eng::Color bulletNotPressedColor{1, 1, 1, 1}, bulletPressedColor{1, 1, 1, 1};
     const eng::Template* bulletPrefab = nullptr;
     eng::Ref<eng::Button> shootBtn;  // this player's shot button (the bot taps it)
+    // The camera holds the middle of the two: a tank this far ahead of the other waits for it, so neither
+    // drives off the screen. 0: no leash.
+    eng::Ref<CooperativePlayer> partner;
+    float maxLead = 0;
     int shots = 0;                   // bullets fired
 
     void Start() override;

@@ -514,10 +514,12 @@ void BuildChooserSide(eng::Scene& s, GameObject* panel, CooperativeController* c
         mark->SetActive(false);
         dots.emplace_back(d);
     }
-    GameObject* lock = UIBuild::Element(s, side, "Lock", {0.5f, 0.5f}, {0, 25}, {600, 240});
-    UIBuild::AddImage(lock, eng::kNoSprite, Color::Black(0.45f));
-    Icon(s, lock, "Icon", {0, 30}, 120, "icon_lock");
-    Label(s, lock, "Note", {0, -65}, {560, 50}, "Unlock it in the garage", 34, kGrey);
+    // Over a locked tank: a shade, the padlock, and where to get it under the picture.
+    GameObject* lock = UIBuild::Element(s, side, "Lock", {0.5f, 0.5f}, {0, 25}, {350, 220});
+    auto* shade = UIBuild::AddImage(lock, Sprites::Get("ui_panel"), Color::Rgb(0x0c1218, 0.55f));
+    shade->sliced = true;
+    Icon(s, lock, "Icon", {0, 10}, 110, "icon_lock");
+    Label(s, lock, "Note", {0, -138}, {560, 50}, "Unlock it in the garage", 34, kGold);
     lock->SetActive(false);
     (left ? cc->lockPl1 : cc->lockPl2) = lock;
     const char* method = left ? "ChangeTankPl1" : "ChangeTankPl2";
@@ -597,6 +599,10 @@ void BuildCoop(eng::Scene& s) {
     CooperativePlayer* p2 = BuildPlayer(s, t, 1, {0, -4.5f, 0}, ui2, cc);
     cc->pl1 = p1;
     cc->pl2 = p2;
+    // The view is about 22 units wide behind the middle of the two tanks, at either zoom.
+    p1->partner = p2;
+    p2->partner = p1;
+    p1->maxLead = p2->maxLead = 18;
     follow->target1 = &p1->gameObject();
     follow->target2 = &p2->gameObject();
 

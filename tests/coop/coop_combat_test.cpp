@@ -228,6 +228,7 @@ TEST_F(CoopCombat, RamsMinesAndBumps) {
     CooperativeEnemy* e = Enemies().front();
     eng::Vec3 at = e->gameObject().position();
     // Into the enemy: the ram hurts it by 2 to 11 and its body hurts the tank by 1 to 4.
+    p.maxLead = 0;  // far ahead of the other tank for this
     p.gameObject().SetPosition({at.x - 6, at.y, 0});
     p.tankJoystick->Force({1, 0});
     const int hp = p.hp;

@@ -87,6 +87,25 @@ TEST_F(CoopLevel, ShotCycleReloadsWithoutAClick) {
     EXPECT_EQ(p.klickSound->playCount(), clicks + 2);
 }
 
+TEST_F(CoopLevel, NeitherTankLeavesTheOtherOffTheScreen) {
+    for (const int w : {1920, 1440}) {
+        Boot(w, 1080);
+        Start();
+        pl(0).tankJoystick->Force({1, 0});
+        StepSeconds(8);
+        const float lead = pl(0).gameObject().position().x - pl(1).gameObject().position().x;
+        EXPECT_GT(lead, 15);
+        EXPECT_LT(lead, 19);
+        StepSeconds(1);  // the camera catches up
+        for (int i = 0; i < 2; ++i) EXPECT_TRUE(pl(i).tanks[0]->GetComponent<eng::SpriteRenderer>()->visible) << w << " " << i;
+        // Once the other tank is destroyed, the survivor drives on alone.
+        pl(1).hearts = 1;
+        pl(1).Hitted(100000);
+        StepSeconds(1);
+        EXPECT_GT(pl(0).gameObject().position().x - pl(1).gameObject().position().x, 19);
+    }
+}
+
 TEST_F(CoopLevel, CameraSizeAndFollow) {
     Boot(1440, 1080);
     EXPECT_EQ(engine->scene()->mainCamera()->orthographicSize, 15);
