@@ -198,6 +198,9 @@ void CooperativePlayer::Hitted(int _dmg) {
         StopAllRoutines();
         CancelInvoke();
         if (eng::SpriteRenderer* s = tankSprite.get()) s->gameObject().SetActive(false);
+        // Nothing floats over the wreck.
+        if (FillBar* f = hpFill.get()) f->gameObject().SetActive(false);
+        if (eng::GameObject* m = marker.get()) m->SetActive(false);
         Play(tankDestroyParticles);
         if (eng::ParticleEffect* gas = gasParticles.get()) gas->Stop();
         if (eng::RigidBody2D* body = rb.get()) body->velocity = {};

@@ -36,6 +36,7 @@ public:
     std::vector<eng::Ref<eng::GameObject>> heartsImages;
     int hearts = 3;
     eng::Ref<FillBar> hpFill;
+    eng::Ref<eng::GameObject> marker;  // the player's tag over the tank
     int hp = 0, dmg = 0, startHp = 0;
     eng::Ref<eng::AudioSource> coinSound, taranSound, shootSound, klickSound, mineExplosionSound;
     eng::Ref<eng::Image> shootBtnImage, bulletIndicatorImage;

@@ -211,9 +211,9 @@ Template MakeShell(const char* name, const char* tag, const char* sprite, bool e
                 rb->isKinematic = true;
                 AddBox(&root, {0.9f, 0.4f}, {}, true);
                 auto* hit = Sparks(s, &root, "HitSparks", enemy ? Color::Rgb(0xff7a50) : Color::Rgb(0xfff0a0), 1.6f);
-                auto* flash = Effect(s, hit->gameObject().parent() ? &hit->gameObject() : &root, "HitFlash", "fx_smoke",
-                                     Color::Rgb(0xffd070), Color::Rgb(0x604030, 0), 6, 1.2f, 0.35f, 0.9f, 2.0f);
-                (void)flash;
+                // A flash of fire plays with the sparks.
+                Effect(s, &hit->gameObject(), "HitFlash", "fx_smoke", Color::Rgb(0xffd070), Color::Rgb(0x604030, 0), 6,
+                       1.2f, 0.35f, 0.9f, 2.0f);
                 auto* miss = Effect(s, &root, "Miss", "fx_smoke", Color::Rgb(0xd8d0c0, 0.8f), Color::Rgb(0x807870, 0),
                                     8, 1.5f, 0.5f, 0.6f, 1.6f);
                 auto* sound = AddSound(&root, enemy ? "smallExplosion" : "hit", enemy ? 0.5f : 0.6f);
@@ -274,8 +274,7 @@ GameObject* BuildDisplay(eng::Scene& s, GameObject* holder, int i) {
     const std::string n = std::to_string(i);
     GameObject* body = s.Create("Tank" + n, holder);
     body->transform.localScale = {kScale, kScale, 1};
-    auto* r = AddSprite(body, "tank_body_" + n, 10, true);
-    (void)r;
+    AddSprite(body, "tank_body_" + n, 10, true);
     const TankArtLayout lay = GetTankArtLayout(i);
     // Child 0: the muzzle, where the shell appears.
     GameObject* muzzle = s.Create("ShootPos", body);
@@ -325,6 +324,7 @@ CooperativePlayer* BuildPlayer(eng::Scene& s, const Templates& t, int index, Vec
     // Over the tank: its player's marker, health and hearts.
     GameObject* marker = s.Create("Marker", root);
     marker->SetLocalPosition({0, 3.9f, 0});
+    p->marker = marker;
     auto* mr = AddSprite(marker, index == 0 ? "coop_marker_1" : "coop_marker_2", 702);
     mr->size = {1.3f, 1.3f};
     GameObject* label = s.Create("Label", marker);
@@ -334,7 +334,7 @@ CooperativePlayer* BuildPlayer(eng::Scene& s, const Templates& t, int index, Vec
     wt->size = 0.62f;
     wt->color = kWhite;
     wt->order = 703;
-    p->hpFill = WorldBar(s, root, {0, 2.2f, 0}, 3.4f, index == 0 ? Color::Rgb(0x4cd04a) : Color::Rgb(0x4cd04a));
+    p->hpFill = WorldBar(s, root, {0, 2.2f, 0}, 3.4f, Color::Rgb(0x4cd04a));
     for (int h = 0; h < p->hearts; ++h) {
         GameObject* heart = s.Create("Heart" + std::to_string(h), root);
         heart->SetLocalPosition({(static_cast<float>(h) - 1) * 0.85f, 2.95f, 0});
@@ -380,7 +380,6 @@ CooperativePlayer* BuildPlayer(eng::Scene& s, const Templates& t, int index, Vec
     p->IndicatorOn = Sprites::Get("dot_owned");
     p->IndicatorOff = Sprites::Get("dot_locked");
     ui.shoot->onClick.push_back({p, "ShootBullet", {}});
-    (void)col;
     return p;
 }
 
