@@ -15,6 +15,7 @@
 #include "scenes/art.h"
 #include "scenes/coop_world.h"
 #include "scenes/sounds.h"
+#include "scenes/sounds_coop.h"
 #include "shell/transition.h"
 
 namespace game {
@@ -33,7 +34,10 @@ namespace {
 constexpr float kTop = 9.0f, kBottom = -9.5f;
 constexpr float kFinishX = 262;
 constexpr float kScale = 2;  // the campaign's art, seen from twice as far
-constexpr int kFx = 680;     // effects over every body
+// Tanks sort by height, up to about 2000 orders either way on this tall field: what floats over them
+// (effects, bars, tags, numbers) draws above all of that.
+constexpr int kFx = 3000;
+constexpr int kOverlay = 4000;
 
 const Color kP1 = Color::Rgb(0x3a9cff), kP2 = Color::Rgb(0xff8a2a);
 const Color kWhite = Color::White(), kGrey = Color::Rgb(0xc8d4e0), kGold = Color::Rgb(0xffd75a);
@@ -98,11 +102,11 @@ eng::ParticleEffect* Blast(eng::Scene& s, GameObject* parent, const char* name, 
 FillBar* WorldBar(eng::Scene& s, GameObject* parent, Vec3 at, float width, Color c) {
     GameObject* bar = s.Create("HpBar", parent);
     bar->SetLocalPosition(at);
-    auto* back = AddSprite(bar, "ui_bar", 700);
+    auto* back = AddSprite(bar, "ui_bar", kOverlay);
     back->size = {width, 0.4f};
     back->color = Color::Rgb(0x1a1a1a, 0.8f);
     GameObject* f = s.Create("Fill", bar);
-    auto* fill = AddSprite(f, "ui_bar", 701);
+    auto* fill = AddSprite(f, "ui_bar", kOverlay + 1);
     fill->size = {width - 0.12f, 0.28f};
     fill->color = c;
     auto* fb = bar->AddComponent<FillBar>();
@@ -205,7 +209,7 @@ Template MakeShell(const char* name, const char* tag, const char* sprite, bool e
     return {name, [tag, sprite, enemy](GameObject& root) {
                 eng::Scene& s = root.scene();
                 root.tag = tag;
-                auto* r = AddSprite(&root, sprite, 20);
+                auto* r = AddSprite(&root, sprite, 20, true);
                 r->size = {1.1f, 0.46f};
                 auto* rb = root.AddComponent<eng::RigidBody2D>();
                 rb->isKinematic = true;
@@ -241,7 +245,7 @@ Templates& GetTemplates() {
     t = std::make_unique<Templates>();
     t->mine = {"Mine", [](GameObject& root) {
                    root.tag = "Mine";
-                   auto* r = AddSprite(&root, "mine_forest", 2);
+                   auto* r = AddSprite(&root, "mine_forest", 2, true);
                    r->size = {2.2f, 1.1f};
                    AddBox(&root, {2.0f, 1.0f}, {}, true);
                }};
@@ -252,6 +256,7 @@ Templates& GetTemplates() {
                       ft->riseSpeed = 3;
                       auto* wt = root.AddComponent<eng::WorldText>();
                       wt->size = 1.1f;
+                      wt->order = kOverlay + 10;
                   }};
     t->bullet = MakeShell("CoopBullet", "PlayerBullet", "bullet_player", false);
     t->enemyBullet = MakeShell("CoopEnemyBullet", "EnemyBullet", "bullet_enemy", true);
@@ -325,7 +330,7 @@ CooperativePlayer* BuildPlayer(eng::Scene& s, const Templates& t, int index, Vec
     GameObject* marker = s.Create("Marker", root);
     marker->SetLocalPosition({0, 3.9f, 0});
     p->marker = marker;
-    auto* mr = AddSprite(marker, index == 0 ? "coop_marker_1" : "coop_marker_2", 702);
+    auto* mr = AddSprite(marker, index == 0 ? "coop_marker_1" : "coop_marker_2", kOverlay + 2);
     mr->size = {1.3f, 1.3f};
     GameObject* label = s.Create("Label", marker);
     label->SetLocalPosition({0, 0.14f, 0});
@@ -333,12 +338,12 @@ CooperativePlayer* BuildPlayer(eng::Scene& s, const Templates& t, int index, Vec
     wt->text = index == 0 ? "P1" : "P2";
     wt->size = 0.62f;
     wt->color = kWhite;
-    wt->order = 703;
+    wt->order = kOverlay + 3;
     p->hpFill = WorldBar(s, root, {0, 2.2f, 0}, 3.4f, Color::Rgb(0x4cd04a));
     for (int h = 0; h < p->hearts; ++h) {
         GameObject* heart = s.Create("Heart" + std::to_string(h), root);
         heart->SetLocalPosition({(static_cast<float>(h) - 1) * 0.85f, 2.95f, 0});
-        auto* hr = AddSprite(heart, "icon_heart", 702);
+        auto* hr = AddSprite(heart, "icon_heart", kOverlay + 2);
         hr->size = {0.75f, 0.75f};
         auto* hb = heart->AddComponent<eng::RigidBody2D>();
         hb->simulated = false;
@@ -468,7 +473,7 @@ PlayerUi BuildControls(eng::Scene& s, GameObject* holder, int index) {
     ui.stick->keySet = left ? 2 : 3;
     ui.stick->pad = index;
     ui.stick->ownerHalf = index;
-    ui.stick->restCenter = {left ? -250.0f : 250.0f, -150};
+    ui.stick->restCenter = {-250, -150};  // player two's rests by the middle, clear of their gun
     GameObject* base = UIBuild::Element(s, zone, "Base", {0.5f, 0.5f}, {0, 0}, {280, 280});
     UIBuild::AddImage(base, Sprites::Get("ui_joy_base"), Color::Rgb(0xffffff, 0.6f));
     GameObject* knob = UIBuild::Element(s, zone, "Knob", {0.5f, 0.5f}, {0, 0}, {140, 140});
@@ -476,7 +481,7 @@ PlayerUi BuildControls(eng::Scene& s, GameObject* holder, int index) {
     ui.stick->base = base;
     ui.stick->knob = knob;
     ui.shoot = RoundButton(s, holder, left ? "ShootBtnPl1" : "ShootBtnPl2", {left ? 0.5f : 1.0f, 0},
-                           {left ? -190.0f : -190.0f, 190}, 240, {col.r, col.g, col.b, 0.92f}, "icon_shoot",
+                           {-190, 190}, 240, {col.r, col.g, col.b, 0.92f}, "icon_shoot",
                            &ui.shootImage);
     ui.shoot->ownerHalf = index;
     ui.shoot->key = left ? eng::Key::Space : eng::Key::Enter;
@@ -576,7 +581,7 @@ void BuildCoop(eng::Scene& s) {
     }
     const float towerX[] = {70, 120, 170, 218};
     for (size_t i = 0; i < std::size(towerX); ++i)
-        s.Instantiate(t.towers[i % 2], {towerX[i], i % 2 ? -5.5f : 5.5f, 0}, {}, enemies);
+        s.Instantiate(t.towers[i % 2], {towerX[i], i % 2 ? -5.5f : 5.5f, 0});  // a root: it sorts by its own height
 
     // The HUD: coins at the top, the pause button; each player's controls on their half.
     GameObject* canvas = UIBuild::Canvas(s, "CoopCanvas", 10);
@@ -685,8 +690,12 @@ void BuildCoop(eng::Scene& s) {
     GameObject* audio = s.Create("Audio");
     cc->music = AddSound(audio, "music_coop", 0, true);
     cc->music->Play();
-    cc->winSound = AddSound(audio, "levelUp", 0.9f);
-    cc->loseSound = AddSound(audio, "explosion", 0.9f);
+    cc->winSound = audio->AddComponent<eng::AudioSource>();
+    cc->winSound->clip = CoopSound("coopWin");
+    cc->winSound->volume = 0.8f;
+    cc->loseSound = audio->AddComponent<eng::AudioSource>();
+    cc->loseSound->clip = CoopSound("coopLose");
+    cc->loseSound->volume = 0.8f;
 }
 
 }  // namespace
