@@ -101,8 +101,12 @@ void CooperativeController::ChangeTank(int dir, int& active, int& chosen,
         const bool shown = static_cast<int>(j) == active;
         if (eng::GameObject* t = tanks[j].get()) t->SetActive(shown);
         if (j < dots.size())
-            if (eng::GameObject* d = dots[j].get())
+            if (eng::GameObject* d = dots[j].get()) {
                 if (eng::GameObject* mark = d->GetChild(0)) mark->SetActive(shown);
+                auto* im = d->GetComponent<eng::Image>();
+                const eng::SpriteId face = coop::TankUnlocked(static_cast<int>(j), progress) ? dotUnlocked : dotLocked;
+                if (im && face != eng::kNoSprite) im->sprite = face;
+            }
         if (!shown) continue;
         const bool unlocked = coop::TankUnlocked(static_cast<int>(j), progress);
         if (eng::GameObject* l = lock.get()) l->SetActive(!unlocked);

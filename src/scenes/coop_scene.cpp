@@ -555,6 +555,8 @@ void BuildCoop(eng::Scene& s) {
     AddSound(finish, "click", 0.8f);  // the controller's own source: clicks
     auto* cc = finish->AddComponent<CooperativeController>();
     cc->minePrefab = &t.mine;
+    cc->dotUnlocked = Sprites::Get("dot_owned");
+    cc->dotLocked = Sprites::Get("dot_locked");
     cc->mineY = 6;
 
     // Environments: one is switched on at the start.
