@@ -256,7 +256,8 @@ void CoopBot::Drive(eng::Engine& e, CooperativeController& cc, CooperativePlayer
     if (now < h.jogUntil) goalY = h.jogY;
     goalY = eng::Clamp(goalY, kLaneBottom, kLaneTop);
     const float dx = goalX - at.x, dy = goalY - at.y;
-    eng::Vec2 v{std::fabs(dx) < 0.5f ? 0 : eng::Clamp(dx / 3, -1, 1), std::fabs(dy) < 0.3f ? 0 : eng::Clamp(dy / 1.0f, -1, 1)};
+    eng::Vec2 v{std::fabs(dx) < 0.5f ? 0 : eng::Clamp(dx / 3, -1, 1),
+                std::fabs(dy) < 0.3f ? 0 : eng::Clamp(dy / 1.0f, -1, 1)};
     bool fire = false;
     if (target && !p.shootBlocked) {
         eng::Vec3 q = target->position();

@@ -28,7 +28,7 @@ struct BotCoopLevel {
     int shots[2] = {0, 0};       // taps on each gun button
     int browses[2] = {0, 0};     // chooser arrow taps
     std::string result = "playing";
-    int coins = 0, kills = 0;    // of the level, as it finished
+    int coins = 0, kills = 0;  // of the level, as it finished
 };
 
 class CoopBot {
@@ -39,7 +39,7 @@ public:
     void Frame(eng::Engine& e);
     const std::vector<BotCoopLevel>& levels() const { return levels_; }
     std::string ReportJson(const eng::Engine& e) const;  // a JSON array, one entry per level
-    bool keysForPlayer2 = false;  // player two plays with the arrows and Enter instead of touch
+    bool keysForPlayer2 = false;                         // player two plays with the arrows and Enter instead of touch
 
     static constexpr long kStickPointer[2] = {9101, 9111};
     static constexpr long kTapPointer[2] = {9102, 9112};

@@ -53,7 +53,8 @@ void CooperativeController::Start() {
         if (enviIndex < static_cast<int>(mineSprites.size()))
             for (auto& m : mines_)
                 if (eng::GameObject* o = m.get())
-                    if (auto* r = o->GetComponent<eng::SpriteRenderer>()) r->sprite = mineSprites[static_cast<size_t>(enviIndex)];
+                    if (auto* r = o->GetComponent<eng::SpriteRenderer>())
+                        r->sprite = mineSprites[static_cast<size_t>(enviIndex)];
     }
     StartRoutine(FadeIn(music, kCoopMusic, engine().log));
     if (coinsTxt) coinsTxt->text = "0";

@@ -36,8 +36,8 @@ public:
     int choosenTankPl1 = 0, choosenTankPl2 = 0;
     eng::Ref<eng::GameObject> lockPl1, lockPl2;
     eng::SpriteId dotUnlocked = eng::kNoSprite, dotLocked = eng::kNoSprite;  // a dot's face by its tank's lock
-    eng::Ref<eng::GameObject> soundOnImage, soundOffImage;  // the sound button's two faces
-    float mineY = 6;  // mines lie within this distance of the middle of the field
+    eng::Ref<eng::GameObject> soundOnImage, soundOffImage;                   // the sound button's two faces
+    float mineY = 6;                         // mines lie within this distance of the middle of the field
     std::vector<eng::SpriteId> mineSprites;  // the mines' look in each environment
 
     // What the level came to: "playing", "win" or "lose"; and the environment drawn.

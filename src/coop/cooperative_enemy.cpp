@@ -101,7 +101,8 @@ void CooperativeEnemy::Shoot() {
     eng::Vec3 at = shootPos ? shootPos->position() : gameObject().position();
     eng::GameObject* b = scene().Instantiate(*bulletPrefab, {at.x, at.y, 0});
     const int pick = engine().random.R(0, 2);
-    eng::GameObject* target = pick < static_cast<int>(playersTanks.size()) ? playersTanks[static_cast<size_t>(pick)].get() : nullptr;
+    eng::GameObject* target =
+        pick < static_cast<int>(playersTanks.size()) ? playersTanks[static_cast<size_t>(pick)].get() : nullptr;
     if (auto* eb = b->GetComponent<CooperativeModeEnemyBullet>()) {
         if (target) eb->Aim(target->position().xy());
         else eb->Aim({at.x - 30, at.y});  // no tank to aim at: straight ahead

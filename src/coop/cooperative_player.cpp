@@ -38,7 +38,8 @@ void PlayPitched(eng::Engine& e, const eng::Ref<eng::AudioSource>& a, float lo, 
 void ShowNumber(eng::Scene& s, const eng::Template* prefab, eng::Vec3 at, int d, float baseSize) {
     if (!prefab) return;
     eng::GameObject* o = s.Instantiate(*prefab, at);
-    if (auto* wt = o->GetComponent<eng::WorldText>()) wt->size = baseSize * eng::Lerp(0.8f, 1.3f, static_cast<float>(d) / 1000);
+    if (auto* wt = o->GetComponent<eng::WorldText>())
+        wt->size = baseSize * eng::Lerp(0.8f, 1.3f, static_cast<float>(d) / 1000);
     if (auto* ft = o->GetComponent<eng::FloatingText>()) {
         ft->SetText(std::to_string(d));
         ft->Play();

@@ -49,7 +49,7 @@ public:
     // drives off the screen. 0: no leash.
     eng::Ref<CooperativePlayer> partner;
     float maxLead = 0;
-    int shots = 0;                   // bullets fired
+    int shots = 0;  // bullets fired
 
     void Start() override;
     void Update() override;

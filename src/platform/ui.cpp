@@ -246,7 +246,9 @@ void ProcessUI(Scene& scene, Engine& engine) {
             FeedStick(*js, engine, p);
         }
         if (auto* b = o->GetComponent<Button>()) {
-            if ((b->key != Key::Count && in.Pressed(b->key)) || (b->key2 != Key::Count && in.Pressed(b->key2))) b->Click();
+            const bool byKey = (b->key != Key::Count && in.Pressed(b->key)) ||
+                               (b->key2 != Key::Count && in.Pressed(b->key2));
+            if (byKey) b->Click();
             if (b->padButton >= 0 && b->pad >= 0 && b->pad < 2) {
                 bool now = b->padButton == 0 ? in.padA[b->pad] : b->padButton == 1 ? in.padB[b->pad] : in.padStart[b->pad];
                 bool& prev = st.padPrev[b->pad][b->padButton];

@@ -12,9 +12,8 @@ namespace {
 void PaintFinish(Canvas& c) {
     const float H = 900;
     Rgba post = Hex(0xd8d8e0), red = Hex(0xe03a2a);
-    Draw(c, RRect(44, 6, 76, H - 6, 10), Style(post).Gloss(0.35f), [=](float, float y, float in, Rgba col) {
-        return in > 3 && static_cast<int>(y / 60) % 2 == 0 ? red : col;
-    });
+    Draw(c, RRect(44, 6, 76, H - 6, 10), Style(post).Gloss(0.35f),
+         [=](float, float y, float in, Rgba col) { return in > 3 && static_cast<int>(y / 60) % 2 == 0 ? red : col; });
     // The chequered flag, two squares wide, down the whole post.
     Draw(c, RRect(8, 40, 112, H - 40, 8), Style(kWhite).Shade(0.05f, 0.15f), [](float x, float y, float in, Rgba col) {
         if (in < 2) return col;

@@ -138,71 +138,74 @@ void BuildCoin(GameObject& root) {
 }
 
 Template MakeEnemy(const Templates* t, const std::string& name, const std::string& sprite, int artKind, bool tower) {
-    return {name, [t, sprite, artKind, tower](GameObject& root) {
-                eng::Scene& s = root.scene();
-                root.tag = "Enemy";
-                auto* rb = root.AddComponent<eng::RigidBody2D>();
-                rb->isKinematic = true;  // holds its ground against the tanks
-                auto* ce = root.AddComponent<CooperativeEnemy>();
-                ce->tower = tower;
-                GameObject* body = s.Create("Body", &root);
-                body->transform.localScale = {kScale, kScale, 1};
-                auto* r = AddSprite(body, sprite, 10, true);
-                r->flipX = true;  // facing the tanks, which come from the left
-                auto* anim = body->AddComponent<eng::Animator>();
-                const float kick = tower ? 0.06f : 0.15f;
-                eng::AnimClip recoil;
-                recoil.keys = {{0, {0, 0, 0}, 0, {1, 1}}, {0.06f, {kick, 0, 0}, 0, {1, tower ? 0.97f : 1.0f}},
-                               {0.28f, {0, 0, 0}, 0, {1, 1}}};
-                anim->clips["trigger:shoot"] = recoil;
-                if (!tower) {
-                    eng::AnimClip idle;
-                    idle.loop = true;
-                    idle.keys = {{0, {0, 0, 0}, 0, {1, 1}}, {0.11f, {0, 0.025f, 0}, 0, {1, 1}}, {0.22f, {0, 0, 0}, 0, {1, 1}}};
-                    anim->clips["animation=1"] = idle;
-                    anim->SetInteger("animation", 1);
-                }
-                Vec2 size = r->WorldSizeOf() * kScale;
-                if (tower) AddBox(&root, {size.x * 0.55f, size.y * 0.85f}, {0, -size.y * 0.05f});
-                else AddBox(&root, {size.x * 0.85f, size.y * 0.8f}, {0, -size.y * 0.05f});
-                // It wakes when a tank comes within reach, about as it comes into view.
-                GameObject* zone = s.Create("DetectZone", &root);
-                AddBox(zone, {34, 26}, {-13, 0}, true);
-                ce->hpFill = WorldBar(s, &root, {0, size.y * 0.5f + 0.5f, 0}, tower ? 3.6f : 3.0f, Color::Rgb(0xe8402a));
-                GameObject* hit = s.Create("HitTxtPos", &root);
-                hit->SetLocalPosition({0, size.y * 0.5f + 1.5f, 0});
-                ce->hitTxtPos = hit;
-                Vec2 m = EnemyArtMuzzle(artKind) * kScale;
-                GameObject* muzzle = s.Create("ShootPos", &root);
-                muzzle->SetLocalPosition({-m.x, m.y, 0});
-                ce->shootPos = muzzle;
-                auto* flash = Sparks(s, muzzle, "MuzzleFlash", Color::Rgb(0xffc040), 1.6f);
-                flash->direction = 180;
-                flash->spread = 50;
-                ce->tankDestroyParticles = Blast(s, &root, "Explosion", tower ? 3.0f : 2.6f);
-                auto* burn = Effect(s, &root, "Burn", "fx_flame", Color::Rgb(0xffc040), Color::Rgb(0x602010, 0), 0,
-                                    3.2f, 0.65f, 1.0f, 1.9f);
-                burn->looping = true;
-                burn->rate = 26;
-                burn->direction = 90;
-                burn->spread = 40;
-                burn->emitRadius = size.x * 0.25f;
-                burn->gameObject().SetLocalPosition({0, size.y * 0.15f, 0});
-                ce->fireParticles = burn;
-                // The loot of a tank (towers keep theirs hidden): three coins in a row.
-                GameObject* coins = s.Create("CoinHolder", &root);
-                for (int i = 0; i < 3; ++i) {
-                    GameObject* c = s.Create("Coin", coins);
-                    c->SetLocalPosition({(static_cast<float>(i) - 1) * 1.6f, -0.4f, 0});
-                    BuildCoin(*c);
-                }
-                coins->SetActive(false);
-                ce->coinHolder = coins;
-                ce->shootSound = AddSound(&root, "shotEnemy", 0.6f);
-                ce->explosionSound = AddSound(&root, "explosion", 0.85f);
-                ce->bulletPrefab = &t->enemyBullet;
-                ce->hitTextPrefab = &t->hitText;
-            }};
+    return {
+        name, [t, sprite, artKind, tower](GameObject& root) {
+            eng::Scene& s = root.scene();
+            root.tag = "Enemy";
+            auto* rb = root.AddComponent<eng::RigidBody2D>();
+            rb->isKinematic = true;  // holds its ground against the tanks
+            auto* ce = root.AddComponent<CooperativeEnemy>();
+            ce->tower = tower;
+            GameObject* body = s.Create("Body", &root);
+            body->transform.localScale = {kScale, kScale, 1};
+            auto* r = AddSprite(body, sprite, 10, true);
+            r->flipX = true;  // facing the tanks, which come from the left
+            auto* anim = body->AddComponent<eng::Animator>();
+            const float kick = tower ? 0.06f : 0.15f;
+            eng::AnimClip recoil;
+            recoil.keys = {{0, {0, 0, 0}, 0, {1, 1}},
+                           {0.06f, {kick, 0, 0}, 0, {1, tower ? 0.97f : 1.0f}},
+                           {0.28f, {0, 0, 0}, 0, {1, 1}}};
+            anim->clips["trigger:shoot"] = recoil;
+            if (!tower) {
+                eng::AnimClip idle;
+                idle.loop = true;
+                idle.keys = {
+                    {0, {0, 0, 0}, 0, {1, 1}}, {0.11f, {0, 0.025f, 0}, 0, {1, 1}}, {0.22f, {0, 0, 0}, 0, {1, 1}}};
+                anim->clips["animation=1"] = idle;
+                anim->SetInteger("animation", 1);
+            }
+            Vec2 size = r->WorldSizeOf() * kScale;
+            if (tower) AddBox(&root, {size.x * 0.55f, size.y * 0.85f}, {0, -size.y * 0.05f});
+            else AddBox(&root, {size.x * 0.85f, size.y * 0.8f}, {0, -size.y * 0.05f});
+            // It wakes when a tank comes within reach, about as it comes into view.
+            GameObject* zone = s.Create("DetectZone", &root);
+            AddBox(zone, {34, 26}, {-13, 0}, true);
+            ce->hpFill = WorldBar(s, &root, {0, size.y * 0.5f + 0.5f, 0}, tower ? 3.6f : 3.0f, Color::Rgb(0xe8402a));
+            GameObject* hit = s.Create("HitTxtPos", &root);
+            hit->SetLocalPosition({0, size.y * 0.5f + 1.5f, 0});
+            ce->hitTxtPos = hit;
+            Vec2 m = EnemyArtMuzzle(artKind) * kScale;
+            GameObject* muzzle = s.Create("ShootPos", &root);
+            muzzle->SetLocalPosition({-m.x, m.y, 0});
+            ce->shootPos = muzzle;
+            auto* flash = Sparks(s, muzzle, "MuzzleFlash", Color::Rgb(0xffc040), 1.6f);
+            flash->direction = 180;
+            flash->spread = 50;
+            ce->tankDestroyParticles = Blast(s, &root, "Explosion", tower ? 3.0f : 2.6f);
+            auto* burn = Effect(s, &root, "Burn", "fx_flame", Color::Rgb(0xffc040), Color::Rgb(0x602010, 0), 0, 3.2f,
+                                0.65f, 1.0f, 1.9f);
+            burn->looping = true;
+            burn->rate = 26;
+            burn->direction = 90;
+            burn->spread = 40;
+            burn->emitRadius = size.x * 0.25f;
+            burn->gameObject().SetLocalPosition({0, size.y * 0.15f, 0});
+            ce->fireParticles = burn;
+            // The loot of a tank (towers keep theirs hidden): three coins in a row.
+            GameObject* coins = s.Create("CoinHolder", &root);
+            for (int i = 0; i < 3; ++i) {
+                GameObject* c = s.Create("Coin", coins);
+                c->SetLocalPosition({(static_cast<float>(i) - 1) * 1.6f, -0.4f, 0});
+                BuildCoin(*c);
+            }
+            coins->SetActive(false);
+            ce->coinHolder = coins;
+            ce->shootSound = AddSound(&root, "shotEnemy", 0.6f);
+            ce->explosionSound = AddSound(&root, "explosion", 0.85f);
+            ce->bulletPrefab = &t->enemyBullet;
+            ce->hitTextPrefab = &t->hitText;
+        }};
 }
 
 Template MakeShell(const char* name, const char* tag, const char* sprite, bool enemy) {
@@ -263,9 +266,9 @@ Templates& GetTemplates() {
     const char* sets[2] = {"forest", "gray"};
     for (size_t k = 0; k < 2; ++k)
         for (size_t i = 0; i < 3; ++i)
-            t->enemies[k][i] = MakeEnemy(t.get(), std::string("CoopEnemy_") + sets[k] + "_" + std::to_string(i),
-                                         std::string("enemy_") + sets[k] + "_" + std::to_string(i), static_cast<int>(i),
-                                         false);
+            t->enemies[k][i] =
+                MakeEnemy(t.get(), std::string("CoopEnemy_") + sets[k] + "_" + std::to_string(i),
+                          std::string("enemy_") + sets[k] + "_" + std::to_string(i), static_cast<int>(i), false);
     for (size_t i = 0; i < 2; ++i)
         t->towers[i] = MakeEnemy(t.get(), "CoopTower_" + std::to_string(i), "tower_gray_" + std::to_string(i),
                                  3 + static_cast<int>(i), true);
@@ -294,11 +297,13 @@ GameObject* BuildDisplay(eng::Scene& s, GameObject* holder, int i) {
     anim->clips["animation=1"] = drive;
     // The shot: the hull sinks back as the gun takes the strain, then kicks.
     eng::AnimClip shoot;
-    shoot.keys = {{0, {0, 0, 0}, 0, {1, 1}},    {0.4f, {-0.05f, -0.03f, 0}, 0, {1.03f, 0.96f}},
-                  {0.5f, {-0.2f, 0, 0}, 0, {1, 1}}, {0.8f, {0, 0, 0}, 0, {1, 1}}};
+    shoot.keys = {{0, {0, 0, 0}, 0, {1, 1}},
+                  {0.4f, {-0.05f, -0.03f, 0}, 0, {1.03f, 0.96f}},
+                  {0.5f, {-0.2f, 0, 0}, 0, {1, 1}},
+                  {0.8f, {0, 0, 0}, 0, {1, 1}}};
     anim->clips["trigger:shoot"] = shoot;
-    auto* flash = Effect(s, muzzle, "MuzzleFlash", "fx_muzzle", Color::Rgb(0xfff0b0), Color::Rgb(0xff8020, 0), 3,
-                         1.2f, 0.14f, 0.9f, 0.5f);
+    auto* flash = Effect(s, muzzle, "MuzzleFlash", "fx_muzzle", Color::Rgb(0xfff0b0), Color::Rgb(0xff8020, 0), 3, 1.2f,
+                         0.14f, 0.9f, 0.5f);
     flash->direction = 0;
     flash->spread = 10;
     body->SetActive(false);
@@ -356,8 +361,8 @@ CooperativePlayer* BuildPlayer(eng::Scene& s, const Templates& t, int index, Vec
     p->hitTxtPos = hitPos;
     p->hitTextPrefab = &t.hitText;
     // Exhaust behind the hull while it drives.
-    auto* gas = Effect(s, root, "Gas", "fx_smoke", Color::Rgb(0xb0a898, 0.55f), Color::Rgb(0x807870, 0), 0, 1.0f,
-                       0.6f, 0.4f, 1.1f);
+    auto* gas = Effect(s, root, "Gas", "fx_smoke", Color::Rgb(0xb0a898, 0.55f), Color::Rgb(0x807870, 0), 0, 1.0f, 0.6f,
+                       0.4f, 1.1f);
     gas->looping = true;
     gas->rate = 14;
     gas->direction = 160;
@@ -365,8 +370,8 @@ CooperativePlayer* BuildPlayer(eng::Scene& s, const Templates& t, int index, Vec
     gas->order = 9;
     gas->gameObject().SetLocalPosition({-2.3f, -0.2f, 0});
     p->gasParticles = gas;
-    p->coinParticles = Effect(s, nullptr, "CoinSparkle", "fx_spark", Color::Rgb(0xffe070), Color::Rgb(0xffe070, 0),
-                              20, 4, 0.45f, 0.6f, 0.08f);
+    p->coinParticles = Effect(s, nullptr, "CoinSparkle", "fx_spark", Color::Rgb(0xffe070), Color::Rgb(0xffe070, 0), 20,
+                              4, 0.45f, 0.6f, 0.08f);
     p->taranParticles = Sparks(s, nullptr, "Taran", kWhite, 1.6f);
     p->mineParticles = Blast(s, nullptr, "MineBlast", 1.8f);
     p->tankDestroyParticles = Blast(s, root, "TankDestroy", 3.0f);
@@ -477,12 +482,12 @@ PlayerUi BuildControls(eng::Scene& s, GameObject* holder, int index) {
     GameObject* base = UIBuild::Element(s, zone, "Base", {0.5f, 0.5f}, {0, 0}, {280, 280});
     UIBuild::AddImage(base, Sprites::Get("ui_joy_base"), Color::Rgb(0xffffff, 0.6f));
     GameObject* knob = UIBuild::Element(s, zone, "Knob", {0.5f, 0.5f}, {0, 0}, {140, 140});
-    UIBuild::AddImage(knob, Sprites::Get("ui_joy_knob"), {col.r * 0.5f + 0.5f, col.g * 0.5f + 0.5f, col.b * 0.5f + 0.5f, 1});
+    UIBuild::AddImage(knob, Sprites::Get("ui_joy_knob"),
+                      {col.r * 0.5f + 0.5f, col.g * 0.5f + 0.5f, col.b * 0.5f + 0.5f, 1});
     ui.stick->base = base;
     ui.stick->knob = knob;
-    ui.shoot = RoundButton(s, holder, left ? "ShootBtnPl1" : "ShootBtnPl2", {left ? 0.5f : 1.0f, 0},
-                           {-190, 190}, 240, {col.r, col.g, col.b, 0.92f}, "icon_shoot",
-                           &ui.shootImage);
+    ui.shoot = RoundButton(s, holder, left ? "ShootBtnPl1" : "ShootBtnPl2", {left ? 0.5f : 1.0f, 0}, {-190, 190}, 240,
+                           {col.r, col.g, col.b, 0.92f}, "icon_shoot", &ui.shootImage);
     ui.shoot->ownerHalf = index;
     ui.shoot->key = left ? eng::Key::Space : eng::Key::Enter;
     ui.shoot->key2 = left ? eng::Key::F : eng::Key::RightCtrl;
@@ -505,8 +510,8 @@ void BuildChooserSide(eng::Scene& s, GameObject* panel, CooperativeController* c
     auto& tanks = left ? cc->tanksPl1 : cc->tanksPl2;
     auto& dots = left ? cc->dotsPl1 : cc->dotsPl2;
     for (int i = 0; i < coop::kChooserTanks; ++i) {
-        GameObject* t = UIBuild::Element(s, side, ("Tank" + std::to_string(i)).c_str(), {0.5f, 0.5f}, {0, 25},
-                                         {340, 212});
+        GameObject* t =
+            UIBuild::Element(s, side, ("Tank" + std::to_string(i)).c_str(), {0.5f, 0.5f}, {0, 25}, {340, 212});
         UIBuild::AddImage(t, Sprites::Get("tank_icon_" + std::to_string(i)))->preserveAspect = true;
         t->SetActive(false);
         tanks.emplace_back(t);
@@ -579,7 +584,8 @@ void BuildCoop(eng::Scene& s) {
         GameObject* holder = s.Create("EnemyHolder" + std::to_string(g), enemies);
         holder->SetPosition({groupX[g], -0.5f, 0});
         holder->AddComponent<EnemyTankHolder>()->cooperative = true;
-        for (size_t i = 0; i < 3; ++i) s.Instantiate(t.enemies[g % 2][i], {groupX[g], -0.5f, 0}, {}, holder)->SetActive(false);
+        for (size_t i = 0; i < 3; ++i)
+            s.Instantiate(t.enemies[g % 2][i], {groupX[g], -0.5f, 0}, {}, holder)->SetActive(false);
     }
     const float towerX[] = {70, 120, 170, 218};
     for (size_t i = 0; i < std::size(towerX); ++i)
@@ -594,7 +600,8 @@ void BuildCoop(eng::Scene& s) {
     GameObject* coins = Panel(s, controls, "Coins", {0.5f, 1}, {0, -60}, {260, 84}, Color::Rgb(0x10151c, 0.7f));
     Icon(s, coins, "Icon", {-80, 0}, 64, "icon_coin");
     cc->coinsTxt = Label(s, coins, "Count", {30, 0}, {160, 70}, "0", 50, kGold, eng::TextAlign::Left);
-    eng::Button* pause = RoundButton(s, controls, "PauseBtn", {1, 1}, {-80, -70}, 110, Color::Rgb(0x31465a, 0.9f), "icon_pause");
+    eng::Button* pause =
+        RoundButton(s, controls, "PauseBtn", {1, 1}, {-80, -70}, 110, Color::Rgb(0x31465a, 0.9f), "icon_pause");
     pause->key = eng::Key::Escape;
     pause->padButton = 2;
     pause->onClick.push_back({cc, "PauseGameOn", {}});
@@ -619,7 +626,8 @@ void BuildCoop(eng::Scene& s) {
     BuildChooserSide(s, cp, cc, 0);
     BuildChooserSide(s, cp, cc, 1);
     eng::Button* start = nullptr;
-    GameObject* sf = BigButton(s, cp, "StartBtn", {0, -340}, {440, 130}, Color::Rgb(0x43b84a), cc, "SetTanks", {}, &start);
+    GameObject* sf =
+        BigButton(s, cp, "StartBtn", {0, -340}, {440, 130}, Color::Rgb(0x43b84a), cc, "SetTanks", {}, &start);
     Label(s, sf, "Text", {0, 0}, {420, 80}, "Start", 60, kWhite);
     start->key = eng::Key::Space;
     start->key2 = eng::Key::Enter;
@@ -629,7 +637,8 @@ void BuildCoop(eng::Scene& s) {
     GameObject* pausePop = PopUp(s, pops, "PausePopUp", "Paused", {760, 640});
     GameObject* pp = pausePop->FindChild("Panel");
     eng::Button* resume = nullptr;
-    GameObject* rf = BigButton(s, pp, "ResumeBtn", {0, 110}, {480, 130}, Color::Rgb(0x43b84a), cc, "PauseGameOff", {}, &resume);
+    GameObject* rf =
+        BigButton(s, pp, "ResumeBtn", {0, 110}, {480, 130}, Color::Rgb(0x43b84a), cc, "PauseGameOff", {}, &resume);
     Label(s, rf, "Text", {0, 0}, {460, 80}, "Resume", 56, kWhite);
     resume->key = eng::Key::Escape;
     GameObject* snd = BigButton(s, pp, "SoundBtn", {0, -45}, {480, 120}, Color::Rgb(0x3c8cf0), cc, "SwitchSound");

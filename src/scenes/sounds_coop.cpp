@@ -46,12 +46,18 @@ eng::ClipRef Render(const char* name, const std::vector<Note>& notes, float seco
 eng::ClipRef CoopSound(const std::string& name) {
     // F major, like the level's music: up the chord to a held top note; the loss steps down in minor.
     static const eng::ClipRef win = Render("coopWin",
-                                           {{0.00f, 0.3f, 349.2f}, {0.12f, 0.3f, 440.0f}, {0.24f, 0.3f, 523.3f},
-                                            {0.36f, 0.9f, 698.5f}, {0.36f, 0.9f, 523.3f}},
+                                           {{0.00f, 0.3f, 349.2f},
+                                            {0.12f, 0.3f, 440.0f},
+                                            {0.24f, 0.3f, 523.3f},
+                                            {0.36f, 0.9f, 698.5f},
+                                            {0.36f, 0.9f, 523.3f}},
                                            1.4f);
     static const eng::ClipRef lose = Render("coopLose",
-                                            {{0.00f, 0.4f, 392.0f}, {0.22f, 0.4f, 349.2f}, {0.44f, 0.4f, 311.1f},
-                                             {0.66f, 1.0f, 293.7f}, {0.66f, 1.0f, 174.6f}},
+                                            {{0.00f, 0.4f, 392.0f},
+                                             {0.22f, 0.4f, 349.2f},
+                                             {0.44f, 0.4f, 311.1f},
+                                             {0.66f, 1.0f, 293.7f},
+                                             {0.66f, 1.0f, 174.6f}},
                                             1.8f);
     if (name == "coopWin") return win;
     if (name == "coopLose") return lose;

@@ -40,9 +40,7 @@ protected:
         for (int i = 0; i < frames; ++i) engine->Frame(1.0 / 60.0);
     }
     void StepSeconds(double s) { Step(static_cast<int>(s * 60 + 0.5)); }
-    CooperativeController& cc() {
-        return *engine->scene()->Find("Finish")->GetComponent<CooperativeController>();
-    }
+    CooperativeController& cc() { return *engine->scene()->Find("Finish")->GetComponent<CooperativeController>(); }
     CooperativePlayer& pl(int i) { return *(i == 0 ? cc().pl1 : cc().pl2); }
     // Both players take the tanks shown to them and the level opens.
     void Start() {
@@ -53,9 +51,11 @@ protected:
     std::vector<CooperativeEnemy*> Enemies(bool towers = false) {
         std::vector<CooperativeEnemy*> r;
         for (auto& o : engine->scene()->objects())
-            if (auto* e = o->GetComponent<CooperativeEnemy>(); e && o->activeInHierarchy() && !e->dead() && e->tower == towers)
+            if (auto* e = o->GetComponent<CooperativeEnemy>();
+                e && o->activeInHierarchy() && !e->dead() && e->tower == towers)
                 r.push_back(e);
-        std::sort(r.begin(), r.end(), [](auto* a, auto* b) { return a->gameObject().position().x < b->gameObject().position().x; });
+        std::sort(r.begin(), r.end(),
+                  [](auto* a, auto* b) { return a->gameObject().position().x < b->gameObject().position().x; });
         return r;
     }
     void Place(eng::GameObject& o, eng::Vec3 p) { o.SetPosition(p); }

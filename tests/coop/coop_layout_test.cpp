@@ -26,7 +26,8 @@ std::vector<Target> Buttons(eng::Engine& e, const char* canvasName) {
         const eng::GameObject* root = o.get();
         while (root->parent()) root = root->parent();
         if (root->name != canvasName) continue;
-        out.push_back({o->name, o->GetComponent<eng::RectTransform>()->screen, root->GetComponent<eng::Canvas>()->scale});
+        out.push_back(
+            {o->name, o->GetComponent<eng::RectTransform>()->screen, root->GetComponent<eng::Canvas>()->scale});
     }
     return out;
 }

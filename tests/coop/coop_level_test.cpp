@@ -10,7 +10,7 @@ using CoopLevel = CoopFixture;
 
 TEST_F(CoopLevel, ChooserOffersWhatTheGarageUnlocked) {
     struct Case {
-        int garage;        // -1: no key at all
+        int garage;              // -1: no key at all
         int stepsPl1, stepsPl2;  // arrow taps, + right, - left
         int shownPl1, chosenPl1, shownPl2, chosenPl2;
         bool lockPl1;
@@ -97,7 +97,8 @@ TEST_F(CoopLevel, NeitherTankLeavesTheOtherOffTheScreen) {
         EXPECT_GT(lead, 15);
         EXPECT_LT(lead, 19);
         StepSeconds(1);  // the camera catches up
-        for (int i = 0; i < 2; ++i) EXPECT_TRUE(pl(i).tanks[0]->GetComponent<eng::SpriteRenderer>()->visible) << w << " " << i;
+        for (int i = 0; i < 2; ++i)
+            EXPECT_TRUE(pl(i).tanks[0]->GetComponent<eng::SpriteRenderer>()->visible) << w << " " << i;
         // Once the other tank is destroyed, the survivor drives on alone.
         pl(1).hearts = 1;
         pl(1).Hitted(100000);
@@ -130,9 +131,7 @@ TEST_F(CoopLevel, FinishesOnce) {
     const Case cases[] = {
         {"finish", "finish", "win"},  // the second tank reaches the finish too
         {"finish", "heart", "win"},   // a last heart lost after the win
-        {"heart", "finish", "lose"},
-        {"giveUp", "finish", "lose"},
-        {"finish", "giveUp", "win"},
+        {"heart", "finish", "lose"}, {"giveUp", "finish", "lose"}, {"finish", "giveUp", "win"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.first) + " then " + c.then);

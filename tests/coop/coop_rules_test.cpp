@@ -1,9 +1,10 @@
 // The two-player level's numbers from the garage's "dmg" and "hp", and the rules that need no scene.
+#include "coop/coop_rules.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
 
-#include "coop/coop_rules.h"
 #include "platform/profile_store.h"
 #include "shell/profile_keys.h"
 
@@ -16,10 +17,9 @@ TEST(CoopRules, StrengthFollowsTheGarageWithItsFallbacks) {
         int playerDmg, playerHp, enemyDmg, enemyHp, bulletDmg;
     };
     const Case cases[] = {
-        {{}, {}, 15, 150, 7, 60, 10},   // a new profile
-        {15, 150, 15, 150, 7, 75, 10},  // the garage's first step
-        {30, 300, 30, 300, 15, 150, 20},
-        {{}, 1, 15, 1, 7, 0, 10},  // so little health that an enemy's full health is 0
+        {{}, {}, 15, 150, 7, 60, 10},                               // a new profile
+        {15, 150, 15, 150, 7, 75, 10},                              // the garage's first step
+        {30, 300, 30, 300, 15, 150, 20}, {{}, 1, 15, 1, 7, 0, 10},  // so little health that an enemy's full health is 0
         {1, 0, 1, 0, 0, 0, 1},
     };
     for (const Case& c : cases) {

@@ -23,8 +23,8 @@ TEST_F(CoopTouch, FourFingersAtOnceAndEachStaysWithItsPlayer) {
     Step(1);
     EXPECT_EQ(pl(0).tankJoystick->pointerId, 1);
     EXPECT_EQ(pl(1).tankJoystick->pointerId, 2);
-    in.PointerMove(1, {W * 0.15f + 200, H * 0.6f});   // player one right
-    in.PointerMove(2, {W * 0.7f, H * 0.6f + 200});    // player two down
+    in.PointerMove(1, {W * 0.15f + 200, H * 0.6f});  // player one right
+    in.PointerMove(2, {W * 0.7f, H * 0.6f + 200});   // player two down
     in.PointerUp(3, CenterOf(pl(0).shootBtn->gameObject()));
     in.PointerUp(4, CenterOf(pl(1).shootBtn->gameObject()));
     Step(1);
@@ -54,8 +54,8 @@ TEST_F(CoopTouch, EachPlayerHasAKeySet) {
         int player;
         bool shoot;
     };
-    const Case cases[] = {{eng::Key::D, 0, false},     {eng::Key::Right, 1, false}, {eng::Key::Space, 0, true},
-                          {eng::Key::F, 0, true},      {eng::Key::Enter, 1, true},  {eng::Key::RightCtrl, 1, true}};
+    const Case cases[] = {{eng::Key::D, 0, false}, {eng::Key::Right, 1, false}, {eng::Key::Space, 0, true},
+                          {eng::Key::F, 0, true},  {eng::Key::Enter, 1, true},  {eng::Key::RightCtrl, 1, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.key));
         StepSeconds(1.5);  // both guns ready
