@@ -98,11 +98,22 @@ eng::Routine CooperativeEnemy::ShootingRoutine() {
 void CooperativeEnemy::Shoot() {
     if (dead() || CooperativeController::gameIsOver || !bulletPrefab) return;
     PlayPitched(engine(), shootSound, 2.1f, 2.9f);
-    eng::Vec3 at = shootPos ? shootPos->position() : gameObject().position();
-    eng::GameObject* b = scene().Instantiate(*bulletPrefab, {at.x, at.y, 0});
     const int pick = engine().random.R(0, 2);
     eng::GameObject* target =
         pick < static_cast<int>(playersTanks.size()) ? playersTanks[static_cast<size_t>(pick)].get() : nullptr;
+    // It turns to the tank it shoots at, should that one have got past it; the gun turns with it.
+    const bool right = target && target->position().x > gameObject().position().x;
+    if (eng::SpriteRenderer* s = spriteRenderer.get()) s->flipX = !right;
+    if (eng::GameObject* m = shootPos.get()) {
+        float& x = m->transform.localPosition.x;
+        x = right ? std::fabs(x) : -std::fabs(x);
+        if (auto* flash = m->GetComponentInChildren<eng::ParticleEffect>()) {
+            flash->direction = right ? 0.0f : 180.0f;
+            flash->Play();
+        }
+    }
+    eng::Vec3 at = shootPos ? shootPos->position() : gameObject().position();
+    eng::GameObject* b = scene().Instantiate(*bulletPrefab, {at.x, at.y, 0});
     if (auto* eb = b->GetComponent<CooperativeModeEnemyBullet>()) {
         if (target) eb->Aim(target->position().xy());
         else eb->Aim({at.x - 30, at.y});  // no tank to aim at: straight ahead

@@ -367,7 +367,7 @@ CooperativePlayer* BuildPlayer(eng::Scene& s, const Templates& t, int index, Vec
     gas->rate = 14;
     gas->direction = 160;
     gas->spread = 40;
-    gas->order = 9;
+    gas->order = -1900;  // behind every tank at any height, over the ground
     gas->gameObject().SetLocalPosition({-2.3f, -0.2f, 0});
     p->gasParticles = gas;
     p->coinParticles = Effect(s, nullptr, "CoinSparkle", "fx_spark", Color::Rgb(0xffe070), Color::Rgb(0xffe070, 0), 20,
