@@ -90,7 +90,9 @@ BattleController* FindBattle(eng::Scene& s) {
 
 }  // namespace
 
-Bot::Bot(uint64_t seed) : rng_(seed * 0x9E3779B97F4A7C15ull + 0xB07), classic_(seed) {}
+Bot::Bot(uint64_t seed) : rng_(seed * 0x9E3779B97F4A7C15ull + 0xB07), classic_(seed), coop_(seed) {
+    coop_.keysForPlayer2 = seed % 2 == 1;  // odd seeds: player two on the keyboard, so both paths get play
+}
 
 void Bot::Attach(eng::Engine& e) {
     e.beforeFrame = [this](eng::Engine& en) { Frame(en); };
@@ -120,6 +122,7 @@ void Bot::OnNewScene(eng::Engine& e) {
     finishPlan_ = -1;
     x2TappedAt_ = -1;
     menuSince_ = -1;
+    inCoop_ = coop_.OnNewScene(e);
     if (BattleController* bc = FindBattle(*e.scene())) {
         bc_ = bc;
         inBattle_ = true;
@@ -142,6 +145,7 @@ void Bot::Frame(eng::Engine& e) {
     if (!s) return;
     if (classic_.Frame(e)) return;
     if (s != scene_ || s->createdAt != sceneAt_) OnNewScene(e);
+    if (inCoop_) return coop_.Frame(e);
     // A tap is a press on one frame and a release on the next.
     if (tapDown_) {
         e.input.PointerUp(kTapPointer, tapPos_);
@@ -458,7 +462,7 @@ std::string Bot::ReportJson(const eng::Engine& e) const {
         r += buf;
     }
     return r + "], \"classicRuns\": " + classic_.RunsJson(e) + ", \"classicPurchases\": " +
-           std::to_string(classic_.purchases) + "}";
+           std::to_string(classic_.purchases) + ", \"coop\": " + coop_.ReportJson(e) + "}";
 }
 
 }  // namespace game

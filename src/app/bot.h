@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/bot_classic.h"
+#include "app/bot_coop.h"
 #include "platform/math.h"
 #include "platform/object.h"
 #include "platform/services.h"
@@ -65,6 +66,8 @@ private:
     eng::Random rng_;
     ClassicBot classic_;  // the classic scenes' hands
     std::vector<BotBattle> battles_;
+    CoopBot coop_;  // the two-player level's pair of bots
+    bool inCoop_ = false;
     long taps_ = 0;
 
     // The scene the state below belongs to.

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "app/report_classic.h"
+#include "app/report_coop.h"
 #include "battle/battle_controller.h"
 #include "battle/battle_log.h"
 #include "platform/engine.h"
@@ -175,6 +176,7 @@ std::string BuildReport(const eng::Engine& e, const std::string& bot) {
         root.Add("battle", b.str());
     }
     if (std::string cl = ClassicReport(e); !cl.empty()) root.Add("classic", cl);
+    if (std::string coop = CoopReport(e); !coop.empty()) root.Add("coop", coop);
     if (!bot.empty()) root.Add("bot", bot);
     if (const eng::RenderStats* st = e.renderer ? e.renderer->stats() : nullptr) {  // windowed runs only
         Obj r;

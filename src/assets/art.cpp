@@ -1,6 +1,7 @@
 #include "assets/art.h"
 
 #include "assets/art_classic.h"
+#include "assets/art_coop.h"
 #include "assets/art_menu.h"
 #include "assets/art_raster.h"
 
@@ -16,6 +17,7 @@ void RegisterArt(bool paint) {
     art::RegisterSkillArt(r);
     art::RegisterMenuArt(r);
     art::RegisterClassicArt(r);
+    art::RegisterCoopArt(r);
 }
 
 }  // namespace game

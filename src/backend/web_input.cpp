@@ -39,6 +39,8 @@ constexpr KeyName kKeys[] = {
     {"KeyL", Key::L},
     {"KeyP", Key::P},
     {"F3", Key::F3},
+    {"KeyF", Key::F},
+    {"ControlRight", Key::RightCtrl},
 };
 
 // Where the canvas sits, and the insets the page's CSS knows (env(safe-area-inset-*), read from a probe

@@ -43,6 +43,8 @@ bool MapKey(int glfwKey, Key& out) {
         case GLFW_KEY_L: out = Key::L; return true;
         case GLFW_KEY_P: out = Key::P; return true;
         case GLFW_KEY_F3: out = Key::F3; return true;
+        case GLFW_KEY_F: out = Key::F; return true;
+        case GLFW_KEY_RIGHT_CONTROL: out = Key::RightCtrl; return true;
         default: return false;
     }
 }

@@ -10,7 +10,7 @@
 
 namespace eng {
 
-enum class Key : uint8_t { W, A, S, D, Up, Down, Left, Right, Space, E, Escape, Enter, I, J, K, L, P, F3, Count };
+enum class Key : uint8_t { W, A, S, D, Up, Down, Left, Right, Space, E, Escape, Enter, I, J, K, L, P, F3, F, RightCtrl, Count };
 
 struct Pointer {
     long id = 0;         // mouse is 0; touches carry their platform id + 1

@@ -130,11 +130,16 @@ void FeedStick(VirtualJoystick& js, Engine& engine, const Pointer* p) {
     } else {
         if (js.pad >= 0 && js.pad < 2) v = js.padRight ? in.padRightStick[js.pad] : in.padStick[js.pad];
         if (v.Length() < js.deadZone) v = {};
-        if (js.keySet == 0 || js.keySet == 1) {
-            bool l = js.keySet == 0 ? (in.Key_(Key::A) || in.Key_(Key::Left)) : in.Key_(Key::J);
-            bool r = js.keySet == 0 ? (in.Key_(Key::D) || in.Key_(Key::Right)) : in.Key_(Key::L);
-            bool u = js.keySet == 0 ? (in.Key_(Key::W) || in.Key_(Key::Up)) : in.Key_(Key::I);
-            bool dn = js.keySet == 0 ? (in.Key_(Key::S) || in.Key_(Key::Down)) : in.Key_(Key::K);
+        if (js.keySet >= 0 && js.keySet <= 3) {
+            // Left, right, up, down of each key set.
+            static constexpr Key kSets[4][4][2] = {
+                {{Key::A, Key::Left}, {Key::D, Key::Right}, {Key::W, Key::Up}, {Key::S, Key::Down}},
+                {{Key::J, Key::J}, {Key::L, Key::L}, {Key::I, Key::I}, {Key::K, Key::K}},
+                {{Key::A, Key::A}, {Key::D, Key::D}, {Key::W, Key::W}, {Key::S, Key::S}},
+                {{Key::Left, Key::Left}, {Key::Right, Key::Right}, {Key::Up, Key::Up}, {Key::Down, Key::Down}}};
+            const auto& ks = kSets[js.keySet];
+            auto held = [&in](const Key (&k)[2]) { return in.Key_(k[0]) || in.Key_(k[1]); };
+            bool l = held(ks[0]), r = held(ks[1]), u = held(ks[2]), dn = held(ks[3]);
             Vec2 k{(r ? 1.f : 0.f) - (l ? 1.f : 0.f), (u ? 1.f : 0.f) - (dn ? 1.f : 0.f)};
             if (k.x != 0 || k.y != 0) {
                 float len = k.Length();
@@ -180,6 +185,9 @@ void ProcessUI(Scene& scene, Engine& engine) {
             auto* im = o->GetComponent<Image>();
             if (!js && !(im && im->raycastTarget && im->enabled)) continue;
             if (!RectOf(o).Contains(p.pos)) continue;
+            // In a two-player layout a touch belongs to the half of the screen it came down in.
+            const int owner = js ? js->ownerHalf : (ButtonOf(o) ? ButtonOf(o)->ownerHalf : -1);
+            if (owner >= 0 && owner != (p.pos.x < static_cast<float>(engine.screenW) * 0.5f ? 0 : 1)) continue;
             if (js) {
                 if (js->pointerId < 0) {
                     js->pointerId = p.id;
@@ -239,7 +247,9 @@ void ProcessUI(Scene& scene, Engine& engine) {
             FeedStick(*js, engine, p);
         }
         if (auto* b = o->GetComponent<Button>()) {
-            if (b->key != Key::Count && in.Pressed(b->key)) b->Click();
+            const bool byKey = (b->key != Key::Count && in.Pressed(b->key)) ||
+                               (b->key2 != Key::Count && in.Pressed(b->key2));
+            if (byKey) b->Click();
             if (b->padButton >= 0 && b->pad >= 0 && b->pad < 2) {
                 bool now = b->padButton == 0 ? in.padA[b->pad] : b->padButton == 1 ? in.padB[b->pad] : in.padStart[b->pad];
                 bool& prev = st.padPrev[b->pad][b->padButton];

@@ -74,6 +74,8 @@ public:
     std::vector<ClickBinding> onClick;
     std::vector<std::function<void()>> listeners;  // code-added handlers (the rewarded-video button)
     Key key = Key::Count;  // a desktop key that taps the button, Count for none
+    Key key2 = Key::Count;  // a second key that taps it too
+    int ownerHalf = -1;     // 0 or 1: only touches that came down in that half of the screen press it
     int padButton = -1;    // 0 A, 1 B, 2 Start of gamepad `pad`
     int pad = 0;
     bool pressed = false;  // held down by a pointer
@@ -88,9 +90,10 @@ class VirtualJoystick : public Component {
 public:
     float radius = 130;       // canvas units of full deflection
     float deadZone = 0.15f;
-    int keySet = 0;           // 0: WASD and arrows, 1: IJKL, -1: none
+    int keySet = 0;           // 0: WASD and arrows, 1: IJKL, 2: WASD only, 3: arrows only, -1: none
     int pad = 0;              // gamepad index, -1: none
     bool padRight = false;    // fed by that pad's right stick instead of its left
+    int ownerHalf = -1;       // 0 or 1: only touches that came down in that half of the screen take it
     GameObject* base = nullptr;  // shown where the thumb lands
     GameObject* knob = nullptr;
     Vec2 restCenter{};        // canvas position of the base at rest (relative to the zone's centre)

@@ -2,6 +2,7 @@
 
 #include "scenes/battle_scene.h"
 #include "scenes/classic_scenes.h"
+#include "scenes/coop_scene.h"
 #include "scenes/menu_scene.h"
 #include "scenes/upgrade_scene.h"
 
@@ -9,6 +10,7 @@ namespace game {
 
 void RegisterAllScenes() {
     RegisterBattleScene();
+    RegisterCoopScene();
     RegisterMenuScene();
     RegisterUpgradeScene();
     RegisterGarageScene();
@@ -17,7 +19,9 @@ void RegisterAllScenes() {
     RegisterFirstPlayerScene();
 }
 
-std::vector<std::string> GameSceneNames() { return {"Battle", "Menu", "Upgrade", "Garage", "Levels", "Classic", "Survival", "FirstPlayer"}; }
+std::vector<std::string> GameSceneNames() {
+    return {"Battle", "Menu", "Upgrade", "Garage", "Levels", "Classic", "Survival", "FirstPlayer", "Cooperative"};
+}
 
 std::string FirstScene() { return "Menu"; }
 

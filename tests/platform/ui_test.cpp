@@ -195,6 +195,45 @@ TEST(EngineUI, AStickAndAButtonTakeTwoPointersAtOnce) {
     EXPECT_EQ(hud.fire->clicks, 1);
 }
 
+// Two players on one screen: a control owned by one half takes only touches that came down in it, and
+// each stick listens to its own key set.
+TEST(EngineUI, OwnedControlsAndKeySetsOfTwoPlayers) {
+    Headless h;
+    std::vector<Event> ev;
+    Hud hud = LoadHud(h, &ev);
+    auto& in = h.engine.input;
+    hud.stick->ownerHalf = 1;  // the right half's, though it sits on the left
+    hud.fire->ownerHalf = 0;
+    in.PointerDown(1, Hud::kStick);
+    in.PointerDown(2, Hud::kFire);
+    h.Step(1);
+    EXPECT_EQ(hud.stick->pointerId, -1);
+    EXPECT_FALSE(hud.fire->pressed);
+    in.PointerUp(1, Hud::kStick);
+    in.PointerUp(2, Hud::kFire);
+    h.Step(1);
+    EXPECT_EQ(hud.fire->clicks, 0);
+    struct Case {
+        int keySet;
+        Key key;
+        float x;
+    };
+    const Case cases[] = {{2, Key::D, 1}, {2, Key::Right, 0}, {3, Key::Right, 1}, {3, Key::D, 0}, {3, Key::Left, -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keySet);
+        hud.stick->keySet = c.keySet;
+        in.SetKey(c.key, true);
+        h.Step(1);
+        EXPECT_EQ(hud.stick->Horizontal(), c.x);
+        in.SetKey(c.key, false);
+        h.Step(1);
+    }
+    hud.fire->key2 = Key::RightCtrl;
+    in.SetKey(Key::RightCtrl, true);
+    h.Step(1);
+    EXPECT_EQ(hud.fire->clicks, 1);
+}
+
 struct CountingRenderer : IRenderer {
     int frames = 0;
     size_t lastUi = 0;

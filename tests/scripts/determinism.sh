@@ -29,6 +29,13 @@ cases=(
     "9 2 5 2 3 12 23 150 1600x1200 Battle"
     "0 0 0 0 0 0 31 200 2520x1080 Garage"
 )
+# coop GARAGE DMG HP SEED SECONDS SCREEN: two-player levels played by the two bots, player two by touch (even
+# seed) and by keys (odd seed), one level after another.
+coop_cases=(
+    "coop 3 15 150 8 200 1920x1080"
+    "coop 6 - - 9 150 2520x1080"
+)
+cases+=("${coop_cases[@]}")
 
 run() {  # run EXE PROFILE SEED SECONDS OUT SCREEN SCENE
     timeout 280 "$1" --headless --bot --scene "$7" --seconds "$4" --seed "$3" --screen "$6" --profile "$2" --report "$5.json" \
@@ -39,9 +46,18 @@ run() {  # run EXE PROFILE SEED SECONDS OUT SCREEN SCENE
 
 n=0
 for c in "${cases[@]}"; do
-    read -r tank up biome level progress gems seed seconds screen scene <<<"$c"
     base=$tmp/case$n.db
-    for kv in "activeTank $tank" "$tank $up" "biom $biome" "choosenLevel $level" "progressLevel $progress" "gems $gems"; do
+    if [ "${c%% *}" = coop ]; then
+        read -r _ garage dmg hp seed seconds screen <<<"$c"
+        scene=Cooperative
+        sets=("garageTank $garage" "coins 50")
+        [ "$dmg" = - ] || sets+=("dmg $dmg")
+        [ "$hp" = - ] || sets+=("hp $hp")
+    else
+        read -r tank up biome level progress gems seed seconds screen scene <<<"$c"
+        sets=("activeTank $tank" "$tank $up" "biom $biome" "choosenLevel $level" "progressLevel $progress" "gems $gems")
+    fi
+    for kv in "${sets[@]}"; do
         # shellcheck disable=SC2086
         "$exe" profile set $kv --profile "$base" >/dev/null || { echo "determinism: FAIL, profile set $kv"; exit 1; }
     done
@@ -100,7 +116,11 @@ for ((i = 0; i < n; i++)); do
         cmp -s "$tmp/case$i.a.profile" "$tmp/case$i.c.profile" || bad+="; the profiles of the two builds differ"
     fi
     if [ -z "$bad" ]; then
-        echo "ok    $name: $(python3 -c 'import json,sys; r=json.load(open(sys.argv[1])); b = r["bot"]["battles"]; print(len(r["battles"]), "battles", [x["result"] for x in r["battles"]], sum(x["gemContinues"] for x in b), "continues,", len(r["bot"]["classicRuns"]), "classic runs,", r["scene"], "at", r["time"], "s")' "$tmp/case$i.a.json")"
+        if [ "${cases[$i]%% *}" = coop ]; then
+            echo "ok    $name: $(python3 -c 'import json,sys; r=json.load(open(sys.argv[1])); c = r["bot"]["coop"]; print(len(c), "two-player levels", [x["result"] for x in c], r["scene"], "at", r["time"], "s")' "$tmp/case$i.a.json")"
+        else
+            echo "ok    $name: $(python3 -c 'import json,sys; r=json.load(open(sys.argv[1])); b = r["bot"]["battles"]; print(len(r["battles"]), "battles", [x["result"] for x in r["battles"]], sum(x["gemContinues"] for x in b), "continues,", len(r["bot"]["classicRuns"]), "classic runs,", r["scene"], "at", r["time"], "s")' "$tmp/case$i.a.json")"
+        fi
     else
         echo "FAIL  $name${bad/#;/:}"
         failed=$((failed + 1))

@@ -9,6 +9,7 @@ set -uo pipefail
 
 exe=${1:?usage: soak.sh TANKS_EXECUTABLE}
 seconds=${SOAK_SECONDS:-240}
+coop_seconds=${SOAK_COOP_SECONDS:-$((seconds * 3 / 4))}  # two-player runs, a few levels each
 jobs=${SOAK_JOBS:-$(nproc)}
 # The longest stretch of game time a battle may go without a stage advance or its end.
 stall_bound=${SOAK_STALL_BOUND:-150}
@@ -108,6 +109,71 @@ EOF
     exit 0
 fi
 
+# One two-player run: soak.sh EXE --coop "ID GARAGE DMG HP SEED SCREEN" DIR (DMG, HP: - for no key). Checks as
+# above, and that the profile's coins grew by exactly the coins of the levels that finished.
+if [ "${2:-}" = --coop ]; then
+    read -r id garage dmg hp seed screen <<<"$3"
+    dir=$4
+    p=$dir/$id.db
+    run_dir=$dir/$id
+    mkdir -p "$run_dir"
+    {
+        set -e
+        "$exe" profile set garageTank "$garage" --profile "$p"
+        "$exe" profile set coins 100 --profile "$p"
+        [ "$dmg" = - ] || "$exe" profile set dmg "$dmg" --profile "$p"
+        [ "$hp" = - ] || "$exe" profile set hp "$hp" --profile "$p"
+    } >"$run_dir/setup.txt" 2>&1 || { echo "$id setup failed: $(tr '\n' ' ' <"$run_dir/setup.txt")" >"$dir/$id.result"; exit 0; }
+    rc=0
+    timeout 900 "$exe" --headless --bot --scene Cooperative --seconds "$coop_seconds" --seed "$seed" --screen "$screen" \
+        --profile "$p" --report "$run_dir/report.json" >"$run_dir/out.txt" 2>"$run_dir/err.txt" </dev/null || rc=$?
+    "$exe" profile get coins --profile "$p" >"$run_dir/coins" 2>&1 || true
+    python3 - "$id" "$rc" "$run_dir" "$coop_seconds" "$garage" "$3" >"$dir/$id.result" <<'EOF'
+import json, os, sys
+rid, rc, d, seconds, garage, what = sys.argv[1:7]
+seconds, garage = float(seconds), int(garage)
+why = []
+if rc != "0":
+    why.append(f"exit {rc}")
+err = open(os.path.join(d, "err.txt"), errors="replace").read()
+for word in ("Sanitizer", "runtime error:"):
+    if word in err:
+        why.append("sanitizer: " + next(l for l in err.splitlines() if word in l).strip()[:200])
+        break
+summary = ""
+try:
+    rep = json.load(open(os.path.join(d, "report.json")))
+except Exception as e:
+    rep = None
+    why.append(f"no report ({type(e).__name__})")
+if rep is not None:
+    if rep.get("time", 0) + 1e-6 < seconds:
+        why.append(f"game time stopped at {rep.get('time')} of {seconds} s")
+    levels = rep.get("bot", {}).get("coop", [])
+    if not levels:
+        why.append("the bots saw no two-player level")
+    for i, l in enumerate(levels):
+        if l["time"] > 400:
+            why.append(f"level {i} went {l['time']:.0f} s without an end")
+        if l["end"] >= 0 and l["result"] not in ("win", "lose"):
+            why.append(f"level {i} ended as {l['result']!r}")
+        for t in l["tanks"]:
+            if t > garage:
+                why.append(f"level {i}: tank {t} given with the garage at {garage}")
+    try:
+        coins = int(open(os.path.join(d, "coins")).read().strip())
+        want = 100 + sum(l["coins"] for l in levels if l["end"] >= 0)
+        if coins != want:
+            why.append(f"profile coins are {coins}, the finished levels paid {want - 100}")
+    except ValueError:
+        why.append("could not read the profile's coins")
+    summary = "levels [" + ",".join(f"{l['result']}@{l['time']:.0f}s" for l in levels) + "]"
+print(f"{rid} {'ok' if not why else 'FAIL'} garage/dmg/hp/seed/screen {what.split(' ', 1)[1]}: {summary}"
+      + ("" if not why else "\n      " + "\n      ".join(why)))
+EOF
+    exit 0
+fi
+
 # One classic run: soak.sh EXE --classic "ID SEED COINS SCREEN" DIR. The bot starts in the garage, buys, and
 # plays runs, survival and the quick run; the profile must hold the start + every finished run's coins (twice
 # where the video doubled them) - the price of every purchase.
@@ -191,17 +257,23 @@ done
 # The classic mode: four bot careers from the garage, one on each screen shape.
 classic=("cl00 11 0 1920x1080" "cl01 12 400 2340x1080" "cl02 13 1500 1600x1200" "cl03 14 5000 2520x1080")
 
-echo "soak: ${#matrix[@]} runs and ${#classic[@]} classic runs of $seconds game seconds, $jobs at a time, with $exe"
+# Two-player runs: the garage's progress from none to all, its damage and health from absent to a profile
+# whose enemies have no health at all, on every screen shape; odd seeds put player two on the keyboard.
+coop=("coop0 0 - - 501 1920x1080" "coop1 2 15 150 502 2520x1080" "coop2 6 40 400 503 1440x1080"
+      "coop3 3 30 1 504 1920x1080" "coop4 6 - - 505 2340x1080" "coop5 1 15 150 506 1600x1200")
+
+echo "soak: ${#matrix[@]} runs and ${#classic[@]} classic runs of $seconds game seconds, ${#coop[@]} two-player runs of $coop_seconds, $jobs at a time, with $exe"
 begin=$(date +%s)
 export EXE=$exe TMPD=$tmp
 {
     printf -- '--one %s\n' "${matrix[@]}"
     printf -- '--classic %s\n' "${classic[@]}"
+    printf -- '--coop %s\n' "${coop[@]}"
 } | xargs -P "$jobs" -I{} bash -c 'set -- $1; m=$1; shift; bash "$0" "$EXE" "$m" "$*" "$TMPD"' "$0" {}
 took=$(($(date +%s) - begin))
 
 failed=0 passed=0
-for entry in "${matrix[@]}" "${classic[@]}"; do
+for entry in "${matrix[@]}" "${classic[@]}" "${coop[@]}"; do
     id=${entry%% *}
     if [ ! -s "$tmp/$id.result" ]; then
         echo "$id FAIL: no result"

@@ -1,6 +1,6 @@
 // The built page (build/web) in Debian's headless Chromium, as a phone held sideways: it loads without
-// errors, draws a battlefield, drives the tank with real multi-touch (two thumbs at once in a classic run),
-// and keeps the profile across a reload.
+// errors, draws a battlefield, drives the tank with real multi-touch (two thumbs at once in a classic run,
+// two players' fingers too), and keeps the profile across a reload.
 // Run by `make web-test` (node --test); it prints what the page weighs and how fast it draws.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
@@ -257,6 +257,65 @@ describe('web build in a phone browser', () => {
     assert.ok(r1.aimY - r0.aimY > 0.5, `the right thumb raises the sight at the same time: ${r0.aimY} to ${r1.aimY}`);
     assert.ok(r2.x > r1.x, 'the tank drives on while the other fingers work');
     assert.ok(r2.shots >= 1, `the shot button fired: ${r2.shots} shots`);
+    assert.deepEqual(problems, []);
+    await context.close();
+  });
+
+  test('two players on one screen: two fingers each, all four down at once', async () => {
+    const { context, page, problems } = await openPhone('?scene=Cooperative&seed=3&profile=coop');
+    const cdp = await context.newCDPSession(page);
+    const coop = async () => (await report(page)).coop;
+    assert.ok((await coop()).chooser.open, 'the level opens on the tank chooser');
+    // The chooser's start button, under its two players' sides.
+    const start = [9, PHONE.width / 2, PHONE.height * 0.846];
+    await touch(cdp, 'touchStart', [start]);
+    await sleep(80);
+    await touch(cdp, 'touchEnd', [start]);
+    await sleep(200);
+    const c0 = await coop();
+    assert.ok(!c0.chooser.open && c0.pl1.chosen && c0.pl2.chosen, 'a tap on start puts both tanks on the field');
+
+    // Each thumb lands in its own half: player one's pushes right, player two's pushes up.
+    const left = [1, PHONE.width * 0.15, PHONE.height * 0.6];
+    const right = [2, PHONE.width * 0.62, PHONE.height * 0.6];
+    await touch(cdp, 'touchStart', [left]);
+    await touch(cdp, 'touchStart', [left, right]);
+    for (let i = 1; i <= 5; i++) {
+      left[1] = PHONE.width * 0.15 + i * 14;
+      right[2] = PHONE.height * 0.6 - i * 14;
+      await touch(cdp, 'touchMove', [left, right]);
+      await sleep(30);
+    }
+    await sleep(500);
+    const c1 = await coop();
+    assert.ok(c1.pl1.x - c0.pl1.x > 0.5, `player one drove right: ${c1.pl1.x - c0.pl1.x}`);
+    assert.ok(Math.abs(c1.pl1.y - c0.pl1.y) < 0.3, 'and not up or down');
+    assert.ok(c1.pl2.y - c0.pl2.y > 0.5, `player two drove up: ${c1.pl2.y - c0.pl2.y}`);
+    assert.ok(Math.abs(c1.pl2.x - c0.pl2.x) < 0.3, 'and not sideways');
+    // With both thumbs down, each player's second finger taps their gun: four fingers on the glass.
+    const gun1 = [3, PHONE.width / 2 - 76, PHONE.height - 76];
+    const gun2 = [4, PHONE.width - 76, PHONE.height - 76];
+    await touch(cdp, 'touchStart', [left, right, gun1]);
+    await touch(cdp, 'touchStart', [left, right, gun1, gun2]);
+    await sleep(120);
+    await touch(cdp, 'touchEnd', [gun1, gun2]);
+    await sleep(900);
+    const c2 = await coop();
+    assert.equal(c2.pl1.shots, 1, 'player one fired once');
+    assert.equal(c2.pl2.shots, 1, 'player two fired once');
+    // The thumbs held on through the shots, and still drive once the guns let them.
+    await sleep(600);
+    const c3 = await coop();
+    await sleep(400);
+    const c4 = await coop();
+    assert.ok(c4.pl1.x - c3.pl1.x > 0.5, `player one's thumb still drives: ${c4.pl1.x - c3.pl1.x}`);
+    assert.ok(c4.pl2.y - c3.pl2.y > 0.5 || c4.pl2.y > 7, `player two's thumb still drives: ${c4.pl2.y - c3.pl2.y}`);
+    await touch(cdp, 'touchEnd', [left, right]);
+    await sleep(300);
+    const c5 = await coop();
+    await sleep(400);
+    const c6 = await coop();
+    assert.ok(Math.abs(c6.pl1.x - c5.pl1.x) < 0.3 && Math.abs(c6.pl2.y - c5.pl2.y) < 0.3, 'lifted thumbs stop both tanks');
     assert.deepEqual(problems, []);
     await context.close();
   });

@@ -1,0 +1,6 @@
+#pragma once
+#include "assets/art_raster.h"
+
+namespace game::art {
+void RegisterCoopArt(Registrar& r);
+}

@@ -1,0 +1,5 @@
+#pragma once
+// The two-player level.
+namespace game {
+void RegisterCoopScene();
+}
