@@ -41,6 +41,7 @@ eng::Button* RoundButton(eng::Scene& s, GameObject* parent, const char* name, Ve
     GameObject* o = eng::UIBuild::Element(s, parent, name, {1, 0}, pos, {size, size});
     eng::UIBuild::AddImage(o, Sprites::Get("ui_circle"), Color::Rgb(0x0c1218, 0.55f), true);
     auto* btn = o->AddComponent<eng::Button>();
+    btn->act = eng::Button::Act::OnPress;  // fire and ability answer the thumb as it lands
     GameObject* fill = eng::UIBuild::Stretch(s, o, "Fill");
     fill->GetComponent<eng::RectTransform>()->sizeDelta = {-14, -14};
     auto* fi = eng::UIBuild::AddImage(fill, Sprites::Get("ui_circle"), c);
