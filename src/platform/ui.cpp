@@ -95,6 +95,12 @@ float CanvasScaleOf(const GameObject* o) {
     return 1;
 }
 
+const Canvas* CanvasOf(const GameObject* o) {
+    for (; o; o = o->parent())
+        if (auto* c = o->GetComponent<Canvas>()) return c;
+    return nullptr;
+}
+
 Rect RectOf(const GameObject* o) {
     for (; o; o = o->parent())
         if (auto* rt = o->GetComponent<RectTransform>()) return rt->screen;
@@ -176,6 +182,16 @@ void FeedStick(VirtualJoystick& js, Engine& engine, const Pointer* p) {
             rt->screen = {c.x - w / 2, c.y - h / 2, c.x + w / 2, c.y + h / 2};
         }
     };
+    // A thumb that lands in a corner would push the base off the screen: the picture moves in, the stick
+    // still measures from where the thumb landed.
+    if (const Canvas* cv = CanvasOf(&js.gameObject()); cv && js.base) {
+        if (auto* rt = js.base->GetComponent<RectTransform>()) {
+            float hw = rt->screen.w() / 2, hh = rt->screen.h() / 2;
+            const Rect& a = cv->area;
+            if (a.w() > 2 * hw) center.x = Clamp(center.x, a.x0 + hw, a.x1 - hw);
+            if (a.h() > 2 * hh) center.y = Clamp(center.y, a.y0 + hh, a.y1 - hh);
+        }
+    }
     place(js.base, center);
     place(js.knob, center + knobOffset);
     if (js.base) {
