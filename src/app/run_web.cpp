@@ -12,6 +12,7 @@
 #include "app/options.h"
 #include "app/report.h"
 #include "assets/art.h"
+#include "assets/sounds.h"
 #include "backend/audio_openal.h"
 #include "backend/render_gl.h"
 #include "backend/web_input.h"
@@ -161,7 +162,12 @@ void StartStep() {
             return;
         case 2:
             g->audio = eng::MakeOpenALAudio();
-            StartProgress(0.75);
+            StartProgress(0.7);
+            return;
+        case 3:
+            // After the atlas, so the sounds take the memory its painting let go of.
+            GetSounds();
+            StartProgress(0.8);
             return;
         default:
             break;

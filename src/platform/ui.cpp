@@ -120,10 +120,11 @@ void Tap(Button& b) {
         if (auto* bh = dynamic_cast<Behaviour*>(t->components()[k].get())) bh->OnPointerClick();
 }
 
-// The button held down under `o`, if any: it and all it holds draw darker and pushed in.
+// The button held down under `o`, if any: it and all it holds draw darker and pushed in, also when its
+// press made it wait (the fire button reloads from the moment it fires).
 const Button* PressedButtonOf(const GameObject* o) {
     for (; o; o = o->parent())
-        if (auto* b = o->GetComponent<Button>()) return b->pressed && b->interactable ? b : nullptr;
+        if (auto* b = o->GetComponent<Button>()) return b->pressed ? b : nullptr;
     return nullptr;
 }
 

@@ -137,6 +137,7 @@ TEST(EngineUI, AHeldButtonDrawsDarkerAndPushedIn) {
     std::vector<Event> ev;
     Hud hud = LoadHud(h, &ev);
     hud.fire->act = Button::Act::OnPress;
+    hud.fire->listeners.push_back([&hud] { hud.fire->interactable = false; });  // reloads, as the gun does
     GameObject* label = UIBuild::Element(h.scene(), &hud.fire->gameObject(), "Label", {0.5f, 0.5f}, {}, {200, 60});
     UIBuild::AddText(label, "Fire", 40);
     h.Step(1);
@@ -152,6 +153,10 @@ TEST(EngineUI, AHeldButtonDrawsDarkerAndPushedIn) {
     EXPECT_NEAR((b.corner[1].x + b.corner[0].x) / 2, (a.corner[1].x + a.corner[0].x) / 2, 1e-3);
     EXPECT_LT(down.ui[1].text.size, up.ui[1].text.size);  // what the button holds goes in with it
     EXPECT_LT(down.ui[1].text.color.g, up.ui[1].text.color.g);
+    h.engine.input.PointerUp(1, Hud::kFire);
+    h.Step(1);
+    const DrawQuad& after = screen.last.ui[0].quad;
+    EXPECT_EQ(after.corner[1].x - after.corner[0].x, a.corner[1].x - a.corner[0].x) << "lifted: out again";
 }
 
 TEST(EngineUI, AThumbHeldAcrossAPauseDrivesAgainWithoutLifting) {
