@@ -143,9 +143,11 @@ uint64_t SeedOf(const Options& opt) {
 
 // Tells the page's bar how far the start has come, 0..1.
 void StartProgress(double f) {
-    EM_ASM({
-        if (Module.tanksProgress) Module.tanksProgress($0);
-    }, f);
+    EM_ASM(
+        {
+            if (Module.tanksProgress) Module.tanksProgress($0);
+        },
+        f);
 }
 
 // One step of the start per frame, each well under the longest task a phone forgives, so the bar moves

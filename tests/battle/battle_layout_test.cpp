@@ -67,11 +67,18 @@ TEST_F(BattleLayout, TheHudLeavesTheStickAndTheTankClear) {
         // The stick's base at rest, and the sway of the demo stick at its widest.
         demo = {demo.x0 - demo.w() * 0.04f, demo.y0 - demo.h() * 0.04f, demo.x1 + demo.w() * 0.04f,
                 demo.y1 + demo.h() * 0.04f};
-        const Part parts[] = {{"stick", b.tankJoystick->base->GetComponent<eng::RectTransform>()->screen},           {"fire", rect("ShootBtn")},
-                              {"ability", rect("AbilityBtn")},   {"pause", rect("PauseBtn")},
-                              {"demo stick", demo},              {"drive hint", rect("TutorialMove")},
-                              {"ability hand", rect("Hand")},
-                              {"ability line", b.tutorialAbility->FindChild("Text")->GetComponent<eng::RectTransform>()->screen}};
+        const eng::Rect stick = b.tankJoystick->base->GetComponent<eng::RectTransform>()->screen;
+        const eng::Rect abilityLine = b.tutorialAbility->FindChild("Text")->GetComponent<eng::RectTransform>()->screen;
+        const Part parts[] = {
+            {"stick", stick},
+            {"fire", rect("ShootBtn")},
+            {"ability", rect("AbilityBtn")},
+            {"pause", rect("PauseBtn")},
+            {"demo stick", demo},
+            {"drive hint", rect("TutorialMove")},
+            {"ability hand", rect("Hand")},
+            {"ability line", abilityLine},
+        };
         for (size_t i = 0; i < std::size(parts); ++i) {
             EXPECT_TRUE(Inside(parts[i].r, area)) << parts[i].name << " leaves the safe area";
             for (size_t j = i + 1; j < std::size(parts); ++j)

@@ -113,7 +113,8 @@ async function startUp(query, throttle) {
   const before = tasks.filter((t) => t.start < firstFrameAt);
   const longest = before.reduce((m, t) => Math.max(m, t.duration), 0);
   await context.close();
-  return { longest, firstFrameAt, count: before.length, bar, problems };
+  const durations = before.map((t) => t.duration.toFixed(0));
+  return { longest, firstFrameAt, count: before.length, durations, bar, problems };
 }
 
 describe('the phone page under a thumb', () => {
@@ -152,7 +153,7 @@ describe('the phone page under a thumb', () => {
     test(name, { todo: atlasInOneTask }, async () => {
       const s = await startUp('?scene=Menu&profile=start' + throttle, throttle);
       console.log(`start-up at ${throttle}x CPU: first frame at ${s.firstFrameAt.toFixed(0)} ms, ` +
-        `${s.count} long tasks before it, the longest ${s.longest.toFixed(0)} ms; the bar went ${s.bar.join(' ')}`);
+        `${s.count} long tasks before it (${s.durations.join(', ')} ms); the bar went ${[...new Set(s.bar)].join(' ')}`);
       assert.ok(s.longest <= budget, `a task of ${s.longest.toFixed(0)} ms before the first frame`);
       assert.deepEqual(s.problems, []);
     });
