@@ -36,14 +36,16 @@
     action.hidden = false;
   }
 
-  // ---- One bar: the bytes of the code and the data (90 %), then the start (compile, profile, first frame).
+  // ---- One bar: the bytes of the code and the data (80 %), then the start (compile, main, the game's own
+  // steps of art, atlas, sound and scene, first frame).
   // It only moves forward, and is full only when the first frame is drawn.
   var loaded = { 'tanks.wasm': 0, 'tanks.data': 0 };
   var sizes = {
     'tanks.wasm': (parts['tanks.wasm'] && parts['tanks.wasm'].size) || 1,
     'tanks.data': (parts['tanks.data'] && parts['tanks.data'].size) || 1,
   };
-  var steps = { compiled: false, started: false };
+  // start: how far the game's own start has come (main, then a step a frame up to the first frame), 0..1.
+  var steps = { compiled: false, started: false, start: 0 };
   var shown = 0;
   function progress() {
     var have = 0, all = 0;
@@ -51,7 +53,7 @@
       have += Math.min(loaded[k], sizes[k]);
       all += sizes[k];
     }
-    var p = 0.9 * (have / all) + (steps.compiled ? 0.04 : 0) + (steps.started ? 0.04 : 0);
+    var p = 0.8 * (have / all) + (steps.compiled ? 0.04 : 0) + (steps.started ? 0.04 : 0) + 0.12 * steps.start;
     if (firstFrameAt !== null) p = 1;
     else p = Math.min(p, 0.98);
     if (p <= shown) return;
@@ -162,6 +164,10 @@
       }
       loaded['tanks.data'] = sizes['tanks.data'];
       steps.started = true;
+      progress();
+    },
+    tanksProgress: function (f) {
+      steps.start = Math.max(steps.start, Math.min(1, f));
       progress();
     },
     tanksUpright: function () {

@@ -12,6 +12,7 @@
 #include "app/options.h"
 #include "app/report.h"
 #include "assets/art.h"
+#include "assets/sounds.h"
 #include "backend/audio_openal.h"
 #include "backend/render_gl.h"
 #include "backend/web_input.h"
@@ -46,6 +47,12 @@ struct WebGame {
     bool restartClock = true;  // the next frame takes one nominal step instead of the time since the last
     bool away = false;         // hidden, held upright or without a picture: no frames, no sound
     uint64_t drawn = 0;
+    // The start runs one step a frame (the page has no threads, and one long task freezes it); the
+    // engine exists from the scene step on.
+    int startStep = 0;
+    eng::EngineConfig cfg;
+    Options opt;
+    std::string first;
     std::string report;  // keeps the last tanks_report() string alive for the page to read
 };
 
@@ -98,7 +105,13 @@ void SetAway(bool away) {
     g->restartClock = true;
 }
 
+void StartStep();
+
 void Tick() {
+    if (!g->engine) {
+        StartStep();
+        return;
+    }
     eng::Engine& e = *g->engine;
     eng::WebCanvas& c = *g->canvas;
     SetAway(c.hidden() || c.contextLost() || Upright());
@@ -131,6 +144,58 @@ uint64_t SeedOf(const Options& opt) {
            static_cast<uint64_t>(emscripten_get_now() * 1000.0);
 }
 
+// Tells the page's bar how far the start has come, 0..1.
+void StartProgress(double f) {
+    EM_ASM(
+        {
+            if (Module.tanksProgress) Module.tanksProgress($0);
+        },
+        f);
+}
+
+// One step of the start per frame, each well under the longest task a phone forgives, so the bar moves
+// and the page answers while the game paints its art and bakes its atlas.
+void StartStep() {
+    switch (g->startStep++) {
+        case 0:
+            RegisterArt(true);
+            StartProgress(0.25);
+            return;
+        case 1:
+            g->renderer = std::make_unique<eng::GlRenderer>();
+            g->renderer->showStats = g->opt.stats;
+            StartProgress(0.6);
+            return;
+        case 2:
+            g->audio = eng::MakeOpenALAudio();
+            StartProgress(0.7);
+            return;
+        case 3:
+            // After the atlas, so the sounds take the memory its painting let go of.
+            GetSounds();
+            StartProgress(0.8);
+            return;
+        default:
+            break;
+    }
+    eng::EngineConfig& cfg = g->cfg;
+    cfg.headless = false;
+    cfg.screenW = g->canvas->Width();
+    cfg.screenH = g->canvas->Height();
+    cfg.seed = SeedOf(g->opt);
+    g->engine = std::make_unique<eng::Engine>(cfg, *g->store, g->ads);
+    g->engine->renderer = g->renderer.get();
+    if (g->audio) g->engine->audio = g->audio.get();
+    g->engine->safeArea = g->canvas->safeArea();
+    g->videos.Attach(*g->engine, g->ads);
+    if (g->opt.bot) (g->bot = std::make_unique<Bot>(cfg.seed))->Attach(*g->engine);
+    g->engine->LoadScene(g->first);
+    ShowPendingNotice(*g->engine->scene());
+    StartProgress(0.9);
+    g->restartClock = true;  // the first frame takes one nominal step, not the start's time
+    g->last = g->canvas->Now();
+}
+
 }  // namespace
 
 // --headless, --seconds, --report and --screenshot belong to the desktop executable: the page always plays,
@@ -152,21 +217,8 @@ int RunWeb(const Options& opt, const std::string& profilePath, const std::string
         });
         return 1;
     }
-    RegisterArt(true);
-    g->renderer = std::make_unique<eng::GlRenderer>();
-    g->renderer->showStats = opt.stats;
-    g->audio = eng::MakeOpenALAudio();
-    eng::EngineConfig cfg;
-    cfg.headless = false;
-    cfg.screenW = g->canvas->Width();
-    cfg.screenH = g->canvas->Height();
-    cfg.seed = SeedOf(opt);
-    g->engine = std::make_unique<eng::Engine>(cfg, *g->store, g->ads);
-    g->engine->renderer = g->renderer.get();
-    if (g->audio) g->engine->audio = g->audio.get();
-    g->engine->safeArea = g->canvas->safeArea();
-    g->videos.Attach(*g->engine, g->ads);
-    if (opt.bot) (g->bot = std::make_unique<Bot>(cfg.seed))->Attach(*g->engine);
+    g->opt = opt;
+    g->first = first;
     g->canvas->onGesture = [] { ResumeSound(); };
     g->canvas->onHidden = [](bool hidden) {
         // No animation frames come while hidden: pause here, not in the next frame.
@@ -174,14 +226,12 @@ int RunWeb(const Options& opt, const std::string& profilePath, const std::string
     };
     g->canvas->onContextRestored = [] {
         // The old renderer's GL names belong to the lost context; a new one uploads the atlas again.
-        const bool stats = g->renderer && g->renderer->showStats;
+        if (!g->renderer) return;  // still starting: the renderer step makes the first one
+        const bool stats = g->renderer->showStats;
         g->renderer = std::make_unique<eng::GlRenderer>();
         g->renderer->showStats = stats;
-        g->engine->renderer = g->renderer.get();
+        if (g->engine) g->engine->renderer = g->renderer.get();
     };
-    g->engine->LoadScene(first);
-    ShowPendingNotice(*g->engine->scene());
-    g->last = g->canvas->Now();
     emscripten_set_main_loop(&Tick, 0, false);
     return 0;  // the runtime stays up: the main loop keeps it alive
 }

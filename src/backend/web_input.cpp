@@ -159,7 +159,7 @@ void WebCanvas::Poll(InputState& in) {
                 in.PointerDown(e.id, e.pos);
                 break;
             case Event::Move:
-                in.PointerMove(e.id, e.pos);
+                in.PointerHeld(e.id, e.pos);
                 break;
             case Event::Up:
                 in.PointerUp(e.id, e.pos);

@@ -17,6 +17,15 @@ void InputState::PointerMove(long id, Vec2 p) {
         if (q.id == id && !q.released) q.pos = p;
 }
 
+void InputState::PointerHeld(long id, Vec2 p) {
+    for (auto& q : pointers)
+        if (q.id == id && !q.released) {
+            q.pos = p;
+            return;
+        }
+    PointerDown(id, p);
+}
+
 void InputState::PointerUp(long id, Vec2 p) {
     for (auto& q : pointers)
         if (q.id == id && !q.released) {

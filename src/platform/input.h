@@ -45,6 +45,9 @@ struct InputState {
     }
     void PointerDown(long id, Vec2 p);
     void PointerMove(long id, Vec2 p);
+    // A finger the platform still reports on the glass: moved, or pressed anew where it is if it was let go
+    // meanwhile (a pause from outside drops what is held, the thumb stays on the stick).
+    void PointerHeld(long id, Vec2 p);
     void PointerUp(long id, Vec2 p);
     void ReleaseAll();
     void SetKey(Key k, bool down) {

@@ -96,6 +96,12 @@ float CanvasScaleOf(const GameObject* o) {
     return 1;
 }
 
+const Canvas* CanvasOf(const GameObject* o) {
+    for (; o; o = o->parent())
+        if (auto* c = o->GetComponent<Canvas>()) return c;
+    return nullptr;
+}
+
 Rect RectOf(const GameObject* o) {
     for (; o; o = o->parent())
         if (auto* rt = o->GetComponent<RectTransform>()) return rt->screen;
@@ -107,6 +113,29 @@ Button* ButtonOf(GameObject* o) {
         if (auto* b = o->GetComponent<Button>()) return b;
     return nullptr;
 }
+
+void Tap(Button& b) {
+    GameObject* t = &b.gameObject();
+    b.Click();
+    for (size_t k = 0; k < t->components().size(); ++k)
+        if (auto* bh = dynamic_cast<Behaviour*>(t->components()[k].get())) bh->OnPointerClick();
+}
+
+// The button held down under `o`, if any: it and all it holds draw darker and pushed in, also when its
+// press made it wait (the fire button reloads from the moment it fires).
+const Button* PressedButtonOf(const GameObject* o) {
+    for (; o; o = o->parent())
+        if (auto* b = o->GetComponent<Button>()) return b->pressed ? b : nullptr;
+    return nullptr;
+}
+
+Rect PushedIn(Rect r, const Button& b) {
+    constexpr float k = 0.93f;
+    Vec2 c = RectOf(&b.gameObject()).Center();
+    return {c.x + (r.x0 - c.x) * k, c.y + (r.y0 - c.y) * k, c.x + (r.x1 - c.x) * k, c.y + (r.y1 - c.y) * k};
+}
+
+Color Darker(Color c) { return {c.r * 0.72f, c.g * 0.72f, c.b * 0.72f, c.a}; }
 
 void FeedStick(VirtualJoystick& js, Engine& engine, const Pointer* p) {
     const InputState& in = engine.input;
@@ -160,6 +189,16 @@ void FeedStick(VirtualJoystick& js, Engine& engine, const Pointer* p) {
             rt->screen = {c.x - w / 2, c.y - h / 2, c.x + w / 2, c.y + h / 2};
         }
     };
+    // A thumb that lands in a corner would push the base off the screen: the picture moves in, the stick
+    // still measures from where the thumb landed.
+    if (const Canvas* cv = CanvasOf(&js.gameObject()); cv && js.base) {
+        if (auto* rt = js.base->GetComponent<RectTransform>()) {
+            float hw = rt->screen.w() / 2, hh = rt->screen.h() / 2;
+            const Rect& a = cv->area;
+            if (a.w() > 2 * hw) center.x = Clamp(center.x, a.x0 + hw, a.x1 - hw);
+            if (a.h() > 2 * hh) center.y = Clamp(center.y, a.y0 + hh, a.y1 - hh);
+        }
+    }
     place(js.base, center);
     place(js.knob, center + knobOffset);
     if (js.base) {
@@ -175,32 +214,46 @@ void ProcessUI(Scene& scene, Engine& engine) {
     Layout(scene, engine);
     auto& st = State(engine);
     InputState& in = engine.input;
-    // New presses: the topmost input-catching element takes the pointer.
-    for (auto& p : in.pointers) {
-        if (!p.pressed) continue;
+    auto topmostAt = [&](Vec2 pos) -> GameObject* {
         for (auto it = st.order.rbegin(); it != st.order.rend(); ++it) {
             GameObject* o = it->get();
             if (!o || !o->activeInHierarchy()) continue;
-            auto* js = o->GetComponent<VirtualJoystick>();
             auto* im = o->GetComponent<Image>();
+            auto* js = o->GetComponent<VirtualJoystick>();
             if (!js && !(im && im->raycastTarget && im->enabled)) continue;
-            if (!RectOf(o).Contains(p.pos)) continue;
+            if (!RectOf(o).Contains(pos)) continue;
             // In a two-player layout a touch belongs to the half of the screen it came down in.
             const int owner = js ? js->ownerHalf : (ButtonOf(o) ? ButtonOf(o)->ownerHalf : -1);
-            if (owner >= 0 && owner != (p.pos.x < static_cast<float>(engine.screenW) * 0.5f ? 0 : 1)) continue;
-            if (js) {
-                if (js->pointerId < 0) {
-                    js->pointerId = p.id;
-                    js->origin = p.pos;
-                    st.captures.push_back({p.id, Ref<GameObject>(o), true});
-                }
-            } else if (Button* b = ButtonOf(o)) {
-                if (b->interactable) {
-                    b->pressed = true;
-                    st.captures.push_back({p.id, Ref<GameObject>(&b->gameObject()), false});
-                }
+            if (owner >= 0 && owner != (pos.x < static_cast<float>(engine.screenW) * 0.5f ? 0 : 1)) continue;
+            return o;
+        }
+        return nullptr;
+    };
+    auto captured = [&](long id) {
+        for (auto& c : st.captures)
+            if (c.pointer == id) return true;
+        return false;
+    };
+    // New presses: the topmost input-catching element takes the pointer, button or not. A free stick also
+    // takes a held pointer nobody has, once nothing lies over it: the thumb that stayed down under a pause
+    // drives again as the pause closes.
+    for (size_t pi = 0; pi < in.pointers.size(); ++pi) {
+        const Pointer p = in.pointers[pi];
+        if (!p.pressed && !(p.down && !captured(p.id))) continue;
+        GameObject* o = topmostAt(p.pos);
+        if (!o) continue;
+        if (auto* js = o->GetComponent<VirtualJoystick>()) {
+            if (js->pointerId < 0) {
+                js->pointerId = p.id;
+                js->origin = p.pos;
+                st.captures.push_back({p.id, Ref<GameObject>(o), true});
             }
-            break;  // caught by the topmost element, button or not
+        } else if (Button* b = p.pressed ? ButtonOf(o) : nullptr) {
+            if (b->interactable) {
+                b->pressed = true;
+                st.captures.push_back({p.id, Ref<GameObject>(&b->gameObject()), false});
+                if (b->act == Button::Act::OnPress) Tap(*b);
+            }
         }
     }
     // Releases: a tap whose pointer ends on its button clicks it.
@@ -220,11 +273,9 @@ void ProcessUI(Scene& scene, Engine& engine) {
                 if (auto* js = t->GetComponent<VirtualJoystick>()) js->pointerId = -1;
             } else if (auto* b = t->GetComponent<Button>()) {
                 b->pressed = false;
-                if (p && p->released && t->activeInHierarchy() && RectOf(t).Contains(p->pos)) {
-                    b->Click();
-                    for (size_t k = 0; k < t->components().size(); ++k)
-                        if (auto* bh = dynamic_cast<Behaviour*>(t->components()[k].get())) bh->OnPointerClick();
-                }
+                if (b->act == Button::Act::OnRelease && p && p->released && t->activeInHierarchy() &&
+                    RectOf(t).Contains(p->pos))
+                    Tap(*b);
             }
         }
         // The click may have loaded another scene's worth of captures: re-check the index.
@@ -280,6 +331,7 @@ void DrawUI(Scene& scene, Engine& engine, DrawList& out) {
         GameObject* o = ref.get();
         if (!o || !o->activeInHierarchy()) continue;
         float scale = CanvasScaleOf(o);
+        const Button* pressedBy = PressedButtonOf(o);
         if (auto* im = o->GetComponent<Image>(); im && im->enabled && im->color.a > 0.001f) {
             Rect r = RectOf(o);
             if (im->preserveAspect && im->sprite != kNoSprite) {
@@ -298,9 +350,10 @@ void DrawUI(Scene& scene, Engine& engine, DrawList& out) {
             DrawItem it;
             it.quad.sprite = im->sprite;
             it.quad.color = im->color;
-            if (auto* b = o->GetComponent<Button>()) {
-                if (!b->interactable) it.quad.color.a *= 0.45f;
-                else if (b->pressed) it.quad.color = {im->color.r * 0.78f, im->color.g * 0.78f, im->color.b * 0.78f, im->color.a};
+            if (auto* b = o->GetComponent<Button>(); b && !b->interactable) it.quad.color.a *= 0.45f;
+            if (pressedBy) {
+                r = PushedIn(r, *pressedBy);
+                it.quad.color = Darker(it.quad.color);
             }
             it.quad.fill = im->fillMethod;
             it.quad.fillAmount = Clamp01(im->fillAmount);
@@ -319,6 +372,11 @@ void DrawUI(Scene& scene, Engine& engine, DrawList& out) {
             it.text.text = tx->text;
             it.text.size = tx->fontSize * scale;
             it.text.color = tx->color;
+            if (pressedBy) {
+                r = PushedIn(r, *pressedBy);
+                it.text.size *= 0.93f;
+                it.text.color = Darker(it.text.color);
+            }
             it.text.align = tx->align;
             it.text.outline = tx->outline;
             it.text.rectMin = {r.x0, r.y0};

@@ -70,6 +70,10 @@ struct ClickBinding {
 
 class Button : public Component {
 public:
+    // Menu buttons act on release inside them, so a drag over them presses nothing; action buttons (fire,
+    // abilities) act as the finger lands, with no lift and no wait.
+    enum class Act : uint8_t { OnRelease, OnPress };
+    Act act = Act::OnRelease;
     bool interactable = true;
     std::vector<ClickBinding> onClick;
     std::vector<std::function<void()>> listeners;  // code-added handlers (the rewarded-video button)
@@ -78,7 +82,7 @@ public:
     int ownerHalf = -1;     // 0 or 1: only touches that came down in that half of the screen press it
     int padButton = -1;    // 0 A, 1 B, 2 Start of gamepad `pad`
     int pad = 0;
-    bool pressed = false;  // held down by a pointer
+    bool pressed = false;  // held down by a pointer: drawn darker and pushed in
     int clicks = 0;        // for tests
     void Click();          // runs the handlers if interactable
 };

@@ -41,6 +41,7 @@ eng::Button* RoundButton(eng::Scene& s, GameObject* parent, const char* name, Ve
     GameObject* o = eng::UIBuild::Element(s, parent, name, {1, 0}, pos, {size, size});
     eng::UIBuild::AddImage(o, Sprites::Get("ui_circle"), Color::Rgb(0x0c1218, 0.55f), true);
     auto* btn = o->AddComponent<eng::Button>();
+    btn->act = eng::Button::Act::OnPress;  // fire and ability answer the thumb as it lands
     GameObject* fill = eng::UIBuild::Stretch(s, o, "Fill");
     fill->GetComponent<eng::RectTransform>()->sizeDelta = {-14, -14};
     auto* fi = eng::UIBuild::AddImage(fill, Sprites::Get("ui_circle"), c);
@@ -94,6 +95,19 @@ Hud BuildHud(eng::Scene& s) {
     h.pause->key = eng::Key::Escape;
     GameObject* pi = UIBuild::Element(s, pause, "Icon", {0.5f, 0.5f}, {0, 0}, {60, 60});
     UIBuild::AddImage(pi, Sprites::Get("icon_pause"));
+    // The first battle's animated stick: below the tank, right of the real stick's rest, and built first so
+    // that the real one, wherever the thumb lands, draws over it.
+    h.demoStick = UIBuild::Element(s, c, "DemoJoystick", {0, 0}, {680, 200}, {190, 190});
+    UIBuild::AddImage(h.demoStick, Sprites::Get("demo_stick"));
+    auto* bob = h.demoStick->AddComponent<eng::Animator>();
+    eng::AnimClip sway;
+    sway.loop = true;
+    sway.keys = {{0, {0, 0, 0}, 0, {1, 1}}, {0.6f, {0, 0, 0}, 0, {1.08f, 1.08f}}, {1.2f, {0, 0, 0}, 0, {1, 1}}};
+    bob->clips["animation=1"] = sway;
+    bob->SetInteger("animation", 1);
+    h.tutorialMove = UIBuild::Element(s, h.demoStick, "TutorialMove", {0.5f, 1}, {0, 50}, {560, 70});
+    UIBuild::AddText(h.tutorialMove, "Drag to drive your tank", 40, Color::Rgb(0xfff2b0));
+    h.tutorialMove->SetActive(false);
     // The drive stick: the left part of the screen is its zone.
     GameObject* zone = UIBuild::Element(s, c, "StickZone", {0, 0}, {0, 0}, {760, 700}, {0, 0});
     h.stick = zone->AddComponent<eng::VirtualJoystick>();
@@ -109,24 +123,14 @@ Hud BuildHud(eng::Scene& s) {
                           nullptr);
     h.shoot->key = eng::Key::Space;
     h.shoot->padButton = 0;
-    h.ability = RoundButton(s, c, "AbilityBtn", {-420, 120}, 190, Color::Rgb(0x3ac0ff, 0.9f), "icon_ability_0",
+    // The ability keeps below the bottom lane: low, left of the fire button.
+    h.ability = RoundButton(s, c, "AbilityBtn", {-440, 90}, 180, Color::Rgb(0x3ac0ff, 0.9f), "icon_ability_0",
                             &h.abilityFill, &h.abilityIcon);
     h.ability->key = eng::Key::E;
     h.ability->padButton = 1;
-    // Hints of the first battle: the animated stick and the ability hand.
-    h.demoStick = UIBuild::Element(s, c, "DemoJoystick", {0, 0}, {560, 300}, {190, 190});
-    UIBuild::AddImage(h.demoStick, Sprites::Get("demo_stick"));
-    auto* bob = h.demoStick->AddComponent<eng::Animator>();
-    eng::AnimClip sway;
-    sway.loop = true;
-    sway.keys = {{0, {0, 0, 0}, 0, {1, 1}}, {0.6f, {0, 0, 0}, 0, {1.08f, 1.08f}}, {1.2f, {0, 0, 0}, 0, {1, 1}}};
-    bob->clips["animation=1"] = sway;
-    bob->SetInteger("animation", 1);
-    h.tutorialMove = UIBuild::Element(s, h.demoStick, "TutorialMove", {0.5f, 1}, {0, 50}, {560, 70});
-    UIBuild::AddText(h.tutorialMove, "Drag to drive your tank", 40, Color::Rgb(0xfff2b0));
-    h.tutorialMove->SetActive(false);
-    h.tutorialAbility = UIBuild::Element(s, c, "TutorialAbility", {1, 0}, {-420, 330}, {420, 190});
-    GameObject* hand = UIBuild::Element(s, h.tutorialAbility, "Hand", {0.5f, 0}, {60, 40}, {120, 120});
+    // The ability hint: the hand just over the ability button, its line clear of the fire button.
+    h.tutorialAbility = UIBuild::Element(s, c, "TutorialAbility", {1, 0}, {-440, 310}, {420, 190});
+    GameObject* hand = UIBuild::Element(s, h.tutorialAbility, "Hand", {0.5f, 0}, {40, 40}, {120, 120});
     UIBuild::AddImage(hand, Sprites::Get("hand"));
     auto* tap = hand->AddComponent<eng::Animator>();
     eng::AnimClip poke;

@@ -85,6 +85,7 @@ void BuildFirstPlayer(eng::Scene& s) {
     GameObject* shoot = El(s, h.canvas.get(), "ShootBtn", {1, 0}, {-180, 190}, {260, 260});
     Img(shoot, "menu_node", Color::Rgb(0xff8a2a, 0.92f), true);
     auto* b = shoot->AddComponent<eng::Button>();
+    b->act = eng::Button::Act::OnPress;  // the gun answers the thumb as it lands
     b->key = eng::Key::Space;
     b->padButton = 0;
     GameObject* ring = Fill(s, shoot, "Reload", 12);

@@ -147,6 +147,7 @@ void BuildRun(eng::Scene& s, bool survival) {
     mc->bulletIndicatorImage = ind;
     mc->bulletNotPressedSprite = mc->bulletPressedSprite = eng::Sprites::Get("menu_node");
     auto* plain = mc->bulletImage->gameObject().GetComponent<eng::Button>();
+    plain->act = eng::Button::Act::OnPress;  // both guns answer the thumb as it lands
     plain->key = eng::Key::Space;
     plain->padButton = 0;
     plain->onClick.push_back({gun, "Shoot", {}});
@@ -155,6 +156,7 @@ void BuildRun(eng::Scene& s, bool survival) {
     mc->bulletFireIndicatorImage = ind;
     mc->bulletFireNotPressedSprite = mc->bulletFirePressedSprite = eng::Sprites::Get("menu_node");
     auto* fire = mc->bulletFireImage->gameObject().GetComponent<eng::Button>();
+    fire->act = eng::Button::Act::OnPress;
     fire->key = eng::Key::E;
     fire->padButton = 1;
     Bind(&fire->gameObject(), mc, "ShootFireBullet");

@@ -491,6 +491,7 @@ PlayerUi BuildControls(eng::Scene& s, GameObject* holder, int index) {
     ui.shoot = RoundButton(s, holder, left ? "ShootBtnPl1" : "ShootBtnPl2", {left ? 0.5f : 1.0f, 0}, {-190, 190}, 240,
                            {col.r, col.g, col.b, 0.92f}, "icon_shoot", &ui.shootImage);
     ui.shoot->ownerHalf = index;
+    ui.shoot->act = eng::Button::Act::OnPress;  // the gun answers the thumb as it lands
     ui.shoot->key = left ? eng::Key::Space : eng::Key::Enter;
     ui.shoot->key2 = left ? eng::Key::F : eng::Key::RightCtrl;
     ui.shoot->padButton = 0;

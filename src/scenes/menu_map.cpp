@@ -260,7 +260,8 @@ void BuildMapPanel(eng::Scene& s, GameObject* panel, MenuController* mc, MapScro
     mc->playLevelTxt = Label(s, play, "Level", {0.5f, 0.5f}, {40, -36}, {330, 40}, "LEVEL 1", 28, Color::Rgb(0xeaffe0));
     Pulse(play, 1.6f, 1.04f);
     scroller->exclude.push_back(play);
-    mc->tutorialHand = El(s, c, "TutorialHand", {1, 0}, {-58, 4}, {150, 150});
+    // The hand pokes the button's lower edge from below, clear of its caption and level line.
+    mc->tutorialHand = El(s, c, "TutorialHand", {1, 0}, {-85, -70}, {150, 150});
     Img(mc->tutorialHand, "hand");
     auto* bob = mc->tutorialHand->AddComponent<Bob>();
     bob->amplitude = {-22, 22};

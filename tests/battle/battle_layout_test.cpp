@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "battle_fixture.h"
+#include "platform/ui.h"
 #include "shell/profile_keys.h"
 
 namespace game::testing {
@@ -18,6 +19,109 @@ protected:
     }
     int CountNamed(const std::string& name) { return static_cast<int>(Named(name).size()); }
 };
+
+// Landscape screens, phones at device pixels with their notch and home-bar insets, and the desktop's.
+struct Screen {
+    int w, h;
+    eng::SafeArea safe;
+};
+const Screen kScreens[] = {
+    {1920, 1080, {}},
+    {2532, 1170, {141, 0, 141, 63}},  // 19.5:9 at 3x
+    {1688, 780, {94, 0, 94, 42}},     // the same at 2x
+    {2400, 1080, {120, 0, 120, 48}},  // 20:9
+    {2520, 1080, {126, 0, 126, 48}},  // 21:9
+    {1024, 768, {}},
+};
+
+bool Overlap(const eng::Rect& a, const eng::Rect& b) {
+    return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
+}
+bool Inside(const eng::Rect& a, const eng::Rect& area) {
+    return a.x0 >= area.x0 - 0.5f && a.y0 >= area.y0 - 0.5f && a.x1 <= area.x1 + 0.5f && a.y1 <= area.y1 + 0.5f;
+}
+
+// The HUD of the first battle, hints shown, on every screen shape: the controls stay on the screen and
+// clear of each other, no hint covers the stick, nothing covers the tank, and the ability button keeps
+// below the lowest lane the enemies drive in.
+TEST_F(BattleLayout, TheHudLeavesTheStickAndTheTankClear) {
+    for (const Screen& sc : kScreens) {
+        SCOPED_TRACE(std::to_string(sc.w) + "x" + std::to_string(sc.h));
+        Boot(sc.w, sc.h);
+        engine->safeArea = sc.safe;
+        auto& b = bc();
+        for (eng::GameObject* hint : {b.demoJoustick.get(), b.tutorialMove.get(), b.tutorialAbility.get()})
+            hint->SetActive(true);
+        Step(1);  // lays out, and puts the stick's base at rest
+        auto rect = [&](const char* name) {
+            eng::GameObject* o = engine->scene()->Find(name);
+            EXPECT_NE(o, nullptr) << name;
+            return o ? o->GetComponent<eng::RectTransform>()->screen : eng::Rect{};
+        };
+        const eng::Rect area = b.mainCanvas->GetComponent<eng::Canvas>()->area;
+        struct Part {
+            const char* name;
+            eng::Rect r;
+        };
+        eng::Rect demo = rect("DemoJoystick");
+        // The stick's base at rest, and the sway of the demo stick at its widest.
+        demo = {demo.x0 - demo.w() * 0.04f, demo.y0 - demo.h() * 0.04f, demo.x1 + demo.w() * 0.04f,
+                demo.y1 + demo.h() * 0.04f};
+        const eng::Rect stick = b.tankJoystick->base->GetComponent<eng::RectTransform>()->screen;
+        const eng::Rect abilityLine = b.tutorialAbility->FindChild("Text")->GetComponent<eng::RectTransform>()->screen;
+        const Part parts[] = {
+            {"stick", stick},
+            {"fire", rect("ShootBtn")},
+            {"ability", rect("AbilityBtn")},
+            {"pause", rect("PauseBtn")},
+            {"demo stick", demo},
+            {"drive hint", rect("TutorialMove")},
+            {"ability hand", rect("Hand")},
+            {"ability line", abilityLine},
+        };
+        for (size_t i = 0; i < std::size(parts); ++i) {
+            EXPECT_TRUE(Inside(parts[i].r, area)) << parts[i].name << " leaves the safe area";
+            for (size_t j = i + 1; j < std::size(parts); ++j)
+                EXPECT_FALSE(Overlap(parts[i].r, parts[j].r)) << parts[i].name << " overlaps " << parts[j].name;
+        }
+
+        // World to screen through the battle camera.
+        auto* cam = b.cameraMain->GetComponent<eng::Camera>();
+        const float ppu = static_cast<float>(sc.h) / (2 * cam->orthographicSize);
+        const eng::Vec3 c = b.cameraMain->position();
+        auto screenX = [&](float x) { return static_cast<float>(sc.w) / 2 + (x - c.x) * ppu; };
+        auto screenY = [&](float y) { return static_cast<float>(sc.h) / 2 - (y - c.y) * ppu; };
+        const eng::Vec3 t = tank().position();
+        const eng::Rect tankBox{screenX(t.x - 1.5f), screenY(t.y + 0.9f), screenX(t.x + 1.5f), screenY(t.y - 0.7f)};
+        for (const Part& p : parts) EXPECT_FALSE(Overlap(p.r, tankBox)) << p.name << " covers the tank";
+        // The field ends at y -4; the ability button may reach only its lowest strip, under the hulls of
+        // the bottom lane.
+        EXPECT_GE(rect("AbilityBtn").y0, screenY(-3.2f)) << "the ability button covers the bottom lane";
+    }
+}
+
+// A thumb that lands in a corner of the stick's zone: the base stays whole on the screen, and the stick
+// reads no push from being moved in.
+TEST_F(BattleLayout, TheStickBaseStaysOnTheScreenInTheCorner) {
+    for (const Screen& sc : kScreens) {
+        SCOPED_TRACE(std::to_string(sc.w) + "x" + std::to_string(sc.h));
+        Boot(sc.w, sc.h);
+        engine->safeArea = sc.safe;
+        Step(1);
+        const eng::Rect area = bc().mainCanvas->GetComponent<eng::Canvas>()->area;
+        const eng::Vec2 corner{area.x0 + 4, area.y1 - 4};
+        engine->input.PointerDown(1, corner);
+        Step(2);
+        eng::GameObject* base = bc().tankJoystick->base;
+        EXPECT_TRUE(Inside(base->GetComponent<eng::RectTransform>()->screen, area));
+        EXPECT_EQ(bc().tankJoystick->value, eng::Vec2(0, 0));
+        engine->input.PointerMove(1, corner + eng::Vec2{400, 0});
+        Step(1);
+        EXPECT_FLOAT_EQ(bc().tankJoystick->Horizontal(), 1) << "it measures from where the thumb landed";
+        engine->input.PointerUp(1, corner + eng::Vec2{400, 0});
+        Step(1);
+    }
+}
 
 TEST_F(BattleLayout, FirstWaveAcrossSeeds) {
     for (uint64_t seed = 1; seed <= 12; ++seed) {

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "menu/widgets.h"
 #include "menu_fixture.h"
 #include "shell/profile_keys.h"
 
@@ -50,6 +51,36 @@ protected:
         }
         return false;
     }
+    // The first visit's hand points at the play button from below: on the screen, touching the button
+    // at the end of its poke, never over the button's caption or level line.
+    void CheckTutorialHand() {
+        eng::GameObject* hand = menu().tutorialHand.get();
+        ASSERT_TRUE(hand && hand->activeInHierarchy());
+        auto* bob = hand->GetComponent<ui::Bob>();
+        auto* rt = hand->GetComponent<eng::RectTransform>();
+        eng::GameObject* play = engine->scene()->Find("PlayBtn");
+        ASSERT_NE(play, nullptr);
+        auto screenOf = [](const eng::GameObject* o) { return o->GetComponent<eng::RectTransform>()->screen; };
+        const eng::Vec2 rest = rt->anchoredPosition;
+        const float W = static_cast<float>(engine->screenW), H = static_cast<float>(engine->screenH);
+        for (float k : {0.0f, 0.5f, 1.0f}) {
+            SCOPED_TRACE(k);
+            rt->anchoredPosition = rest + bob->amplitude * k;
+            eng::LayoutUI(*engine->scene(), *engine);
+            const eng::Rect h = screenOf(hand);
+            EXPECT_TRUE(h.x0 >= 0 && h.y0 >= 0 && h.x1 <= W && h.y1 <= H) << "the hand leaves the screen";
+            for (const char* text : {"Caption", "Level"}) {
+                const eng::Rect t = screenOf(play->FindChild(text));
+                bool overlap = h.x0 < t.x1 && t.x0 < h.x1 && h.y0 < t.y1 && t.y0 < h.y1;
+                EXPECT_FALSE(overlap) << "the hand hides the play button's " << text;
+            }
+            if (k == 1.0f) {
+                const eng::Rect p = screenOf(play);
+                EXPECT_TRUE(h.x0 < p.x1 && p.x0 < h.x1 && h.y0 < p.y1 && p.y0 < h.y1) << "the poke misses the button";
+            }
+        }
+        rt->anchoredPosition = rest;
+    }
     void Check(const std::string& state) {
         SCOPED_TRACE(state);
         std::vector<Target> ts = Reachable();
@@ -73,9 +104,10 @@ TEST_F(Layout, EveryScreenStateOnPhoneShapes) {
     struct Screen {
         int w, h;
     };
-    // Phones, and the ends of what --screen accepts: 4:3 to 5:2, 64 to 16384 pixels.
-    const Screen screens[] = {{1920, 1080}, {2400, 1080}, {1024, 768}, {2560, 1024},
-                              {86, 64},     {160, 64},    {16384, 12288}, {16384, 6554}};
+    // Phones (19.5:9 at DPR 3 and as CSS pixels, 20:9, 21:9), and the ends of what --screen accepts: 4:3 to
+    // 5:2, 64 to 16384 pixels.
+    const Screen screens[] = {{1920, 1080}, {2532, 1170}, {1688, 780}, {2400, 1080}, {2520, 1080}, {1024, 768},
+                              {2560, 1024}, {86, 64},     {160, 64},   {16384, 12288}, {16384, 6554}};
     for (const Screen& sc : screens) {
         SCOPED_TRACE(std::to_string(sc.w) + "x" + std::to_string(sc.h));
         store.DeleteAll();
@@ -83,6 +115,7 @@ TEST_F(Layout, EveryScreenStateOnPhoneShapes) {
         Boot("Menu", sc.w, sc.h);
         MenuController& mc = menu();
         Check("map");
+        CheckTutorialHand();
         mc.PressMenuBtn(1);
         Check("roster, tank in use");
         mc.ChangeActiveTank(1);

@@ -50,6 +50,18 @@ Hud LoadHud(Headless& h, std::vector<Event>* ev, Blocker blocker = Blocker::None
     return hud;
 }
 
+struct CountingRenderer : IRenderer {
+    int frames = 0;
+    size_t lastUi = 0;
+    DrawList last;
+    void Render(const DrawList& l) override {
+        ++frames;
+        lastUi = l.ui.size();
+        last = l;
+    }
+    bool ReadPixels(int&, int&, std::vector<unsigned char>&) override { return false; }
+};
+
 TEST(EngineUI, AButtonClicksOnPressAndReleaseInsideIt) {
     struct Case {
         const char* name;
@@ -83,6 +95,104 @@ TEST(EngineUI, AButtonClicksOnPressAndReleaseInsideIt) {
         EXPECT_EQ(static_cast<int>(FramesOf(ev, "probe", "String fire").size()), c.clicks);
         EXPECT_FALSE(hud.fire->pressed);
     }
+}
+
+TEST(EngineUI, AnActionButtonActsAsTheFingerLandsAndAMenuButtonOnRelease) {
+    struct Case {
+        const char* name;
+        Button::Act act;
+        Vec2 release;
+        int clicksOnPress, clicksAfter;
+    };
+    const Vec2 outside = Hud::kFire + Vec2{0, 200};
+    const Case cases[] = {
+        {"menu: released inside", Button::Act::OnRelease, Hud::kFire, 0, 1},
+        {"menu: dragged off", Button::Act::OnRelease, outside, 0, 0},
+        {"action: released inside", Button::Act::OnPress, Hud::kFire, 1, 1},
+        {"action: dragged off", Button::Act::OnPress, outside, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Headless h;
+        std::vector<Event> ev;
+        Hud hud = LoadHud(h, &ev);
+        hud.fire->act = c.act;
+        h.engine.input.PointerDown(1, Hud::kFire);
+        h.Step(1);
+        EXPECT_EQ(hud.fire->clicks, c.clicksOnPress);
+        EXPECT_TRUE(hud.fire->pressed);
+        h.Step(3);  // held: no repeats
+        EXPECT_EQ(hud.fire->clicks, c.clicksOnPress);
+        h.engine.input.PointerMove(1, c.release);
+        h.engine.input.PointerUp(1, c.release);
+        h.Step(1);
+        EXPECT_EQ(hud.fire->clicks, c.clicksAfter);
+        EXPECT_EQ(static_cast<int>(FramesOf(ev, "probe", "String fire").size()), c.clicksAfter);
+        EXPECT_FALSE(hud.fire->pressed);
+    }
+}
+
+TEST(EngineUI, AHeldButtonDrawsDarkerAndPushedIn) {
+    Headless h;
+    CountingRenderer screen;
+    h.engine.renderer = &screen;
+    std::vector<Event> ev;
+    Hud hud = LoadHud(h, &ev);
+    hud.fire->act = Button::Act::OnPress;
+    hud.fire->listeners.push_back([&hud] { hud.fire->interactable = false; });  // reloads, as the gun does
+    GameObject* label = UIBuild::Element(h.scene(), &hud.fire->gameObject(), "Label", {0.5f, 0.5f}, {}, {200, 60});
+    UIBuild::AddText(label, "Fire", 40);
+    h.Step(1);
+    const DrawList up = screen.last;
+    h.engine.input.PointerDown(1, Hud::kFire);
+    h.Step(1);
+    const DrawList down = screen.last;
+    ASSERT_EQ(up.ui.size(), 2u);
+    ASSERT_EQ(down.ui.size(), 2u);
+    const DrawQuad &a = up.ui[0].quad, &b = down.ui[0].quad;
+    EXPECT_LT(b.color.r, a.color.r);
+    EXPECT_LT(b.corner[1].x - b.corner[0].x, a.corner[1].x - a.corner[0].x);
+    EXPECT_NEAR((b.corner[1].x + b.corner[0].x) / 2, (a.corner[1].x + a.corner[0].x) / 2, 1e-3);
+    EXPECT_LT(down.ui[1].text.size, up.ui[1].text.size);  // what the button holds goes in with it
+    EXPECT_LT(down.ui[1].text.color.g, up.ui[1].text.color.g);
+    h.engine.input.PointerUp(1, Hud::kFire);
+    h.Step(1);
+    const DrawQuad& after = screen.last.ui[0].quad;
+    EXPECT_EQ(after.corner[1].x - after.corner[0].x, a.corner[1].x - a.corner[0].x) << "lifted: out again";
+}
+
+TEST(EngineUI, AThumbHeldAcrossAPauseDrivesAgainWithoutLifting) {
+    Headless h;
+    std::vector<Event> ev;
+    Hud hud = LoadHud(h, &ev);
+    GameObject* pause = UIBuild::Stretch(h.scene(), hud.stick->gameObject().parent(), "PausePopUp");
+    UIBuild::AddImage(pause, kNoSprite, Color::Black(0.5f), true);
+    pause->SetActive(false);
+    auto& in = h.engine.input;
+    in.PointerDown(1, Hud::kStick);
+    h.Step(1);
+    in.PointerMove(1, Hud::kStick + Vec2{300, 0});
+    h.Step(1);
+    ASSERT_FLOAT_EQ(hud.stick->Horizontal(), 1);
+    // A call comes in: the window lets go of everything and the game pauses under its pop-up.
+    in.ReleaseAll();
+    pause->SetActive(true);
+    h.Step(1);
+    EXPECT_FLOAT_EQ(hud.stick->Horizontal(), 0);
+    // Back, the thumb never lifted: the platform reports it still on the glass, under the pop-up.
+    in.PointerHeld(1, Hud::kStick + Vec2{310, 0});
+    h.Step(2);
+    EXPECT_FLOAT_EQ(hud.stick->Horizontal(), 0) << "no driving under the pause";
+    // Another finger resumes; the thumb drives from where it is.
+    pause->SetActive(false);
+    h.Step(1);
+    EXPECT_FLOAT_EQ(hud.stick->Horizontal(), 0) << "the stick centres under the thumb, no jump";
+    in.PointerHeld(1, Hud::kStick + Vec2{510, 0});
+    h.Step(1);
+    EXPECT_FLOAT_EQ(hud.stick->Horizontal(), 1);
+    in.PointerUp(1, Hud::kStick + Vec2{510, 0});
+    h.Step(1);
+    EXPECT_FLOAT_EQ(hud.stick->Horizontal(), 0);
 }
 
 TEST(EngineUI, TheStickMeasuresFromWhereThePointerLanded) {
@@ -233,16 +343,6 @@ TEST(EngineUI, OwnedControlsAndKeySetsOfTwoPlayers) {
     h.Step(1);
     EXPECT_EQ(hud.fire->clicks, 1);
 }
-
-struct CountingRenderer : IRenderer {
-    int frames = 0;
-    size_t lastUi = 0;
-    void Render(const DrawList& l) override {
-        ++frames;
-        lastUi = l.ui.size();
-    }
-    bool ReadPixels(int&, int&, std::vector<unsigned char>&) override { return false; }
-};
 
 TEST(EngineUI, DrawingAfterElementsOrTheSceneWentAwayInTheFrame) {
     Headless h;
