@@ -23,9 +23,11 @@ public:
     eng::Ref<eng::AudioSource> hitSound;
     eng::Ref<eng::AudioSource> rikoshetSound;
     eng::Ref<eng::ParticleEffect> hitParticles;
-    bool missedBullet = false;                       // glances off without harm
-    std::vector<eng::SpriteId> bulletPlayerSprites;  // per tank
-    std::vector<eng::SpriteId> bulletEnemySprites;   // per biome
+    // Made with every shell: recycled memory.
+    using SpriteList = std::vector<eng::SpriteId, eng::pool::Alloc<eng::SpriteId>>;
+    bool missedBullet = false;       // glances off without harm
+    SpriteList bulletPlayerSprites;  // per tank
+    SpriteList bulletEnemySprites;   // per biome
 
     void Awake() override;
     void OnTriggerEnter(const eng::Contact& c) override;

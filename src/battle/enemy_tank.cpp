@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "battle/profile_reads.h"
 #include "platform/engine.h"
 #include "platform/physics.h"
 #include "platform/profile_store.h"
@@ -87,7 +88,7 @@ EnemyHost* EnemyTankController::Host() const {
 // ---- Set-up --------------------------------------------------------------------------------------
 
 void EnemyTankController::Start() {
-    int L = engine().profile.GetInt(keys::choosenLevel);
+    int L = ReadsOf(*this).choosenLevel;
     if (L <= 1) {
         hp = 100;
         bulletSpeed = 8;

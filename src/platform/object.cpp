@@ -88,7 +88,7 @@ const char* ArgTypeName(size_t index) {
 // ---- GameObject ------------------------------------------------------------------------------------
 
 GameObject::GameObject(Scene& scene, std::string n)
-    : name(std::move(n)), scene_(&scene), life_(std::make_shared<char>(0)) {}
+    : name(std::move(n)), scene_(&scene), life_(std::allocate_shared<char>(pool::Alloc<char>(), 0)) {}
 
 GameObject::~GameObject() {
     for (auto& c : components_) scene_->Unregister(c.get());

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/math.h"
+#include "platform/pool.h"
 #include "platform/routine.h"
 
 namespace eng {
@@ -96,6 +97,7 @@ const char* ArgTypeName(size_t index);
 
 class Component {
 public:
+    ENG_POOLED
     virtual ~Component() = default;
     GameObject& gameObject() const { return *owner_; }
     Scene& scene() const;
@@ -179,13 +181,14 @@ private:
 
 public:
     struct Slot {
+        ENG_POOLED
         Routine routine;
         bool stopped = false;
         uint64_t frame = 0;  // the frame it last ran in: it never resumes again in that frame
     };
 
 private:
-    std::vector<std::unique_ptr<Slot>> routines_;
+    std::vector<std::unique_ptr<Slot>, pool::Alloc<std::unique_ptr<Slot>>> routines_;
     bool started_ = false;
     bool awoken_ = false;
     bool wasActive_ = false;
@@ -206,6 +209,9 @@ MethodTable& MethodTable::Add(const std::string& name, Routine (B::*fn)()) {
 
 class GameObject {
 public:
+    ENG_POOLED
+    using Children = std::vector<GameObject*, pool::Alloc<GameObject*>>;
+    using Components = std::vector<std::unique_ptr<Component>, pool::Alloc<std::unique_ptr<Component>>>;
     GameObject(Scene& scene, std::string name);
     ~GameObject();
     GameObject(const GameObject&) = delete;
@@ -229,7 +235,7 @@ public:
     GameObject* GetChild(int i) const {
         return i >= 0 && i < childCount() ? children_[static_cast<size_t>(i)] : nullptr;
     }
-    const std::vector<GameObject*>& children() const { return children_; }
+    const Children& children() const { return children_; }
     GameObject* FindChild(std::string_view childName) const;  // direct child by name
 
     // World placement.
@@ -265,7 +271,7 @@ public:
         }
         return nullptr;
     }
-    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    const Components& components() const { return components_; }
 
     bool destroyed() const { return destroyPending_; }
     const std::shared_ptr<void>& life() const { return life_; }
@@ -275,8 +281,8 @@ private:
     void AttachComponent(std::unique_ptr<Component> c);
     Scene* scene_;
     GameObject* parent_ = nullptr;
-    std::vector<GameObject*> children_;
-    std::vector<std::unique_ptr<Component>> components_;
+    Children children_;
+    Components components_;
     bool active_ = true;
     bool destroyPending_ = false;
     std::shared_ptr<void> life_;

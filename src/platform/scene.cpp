@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include "platform/audio.h"
 #include "platform/effects.h"
@@ -16,6 +17,10 @@ Vec2 SpriteRenderer::WorldSizeOf() const {
     return Sprites::Info(sprite).WorldSize();
 }
 
+namespace {
+constexpr size_t kSpareNames = 64;
+}
+
 Scene::Scene(Engine& engine, std::string name) : engine_(&engine), name_(std::move(name)) {
     behaviours_.reserve(512);
     joining_.reserve(128);
@@ -23,6 +28,9 @@ Scene::Scene(Engine& engine, std::string name) : engine_(&engine), name_(std::mo
     calls_.reserve(64);
     destroys_.reserve(64);
     contacts_.reserve(64);
+    spareNames_.reserve(kSpareNames);
+    static uint64_t scenes = 0;
+    serial_ = ++scenes;
 }
 
 Scene::~Scene() {
@@ -41,9 +49,22 @@ GameObject* Scene::Create(const std::string& name, GameObject* parent) {
 }
 
 GameObject* Scene::Instantiate(const Template& t, Vec3 pos, Vec3 euler, GameObject* parent) {
-    GameObject* root = Create(t.name, parent);
+    // A clone's name outgrows the short-string buffer ("RiffleBullet(Clone)"): it takes the buffer of a
+    // freed object's name, so a shell does not go to the heap for it.
+    static constexpr std::string_view kClone = "(Clone)";
+    std::string name;
+    for (size_t i = spareNames_.size(); i-- > 0;)
+        if (spareNames_[i].capacity() >= t.name.size() + kClone.size()) {
+            name = std::move(spareNames_[i]);
+            spareNames_[i] = std::move(spareNames_.back());
+            spareNames_.pop_back();
+            break;
+        }
+    name.assign(t.name);
+    GameObject* root = Create(std::string(), parent);
+    root->name = std::move(name);
     if (t.build) t.build(*root);
-    root->name = t.name + "(Clone)";
+    root->name.assign(t.name).append(kClone);
     root->SetPosition(pos);
     root->transform.localEuler = euler;
     Awaken(root);
@@ -348,7 +369,7 @@ void Scene::RunDeferred() {
             }
         // Free the marked objects; the rest keep their order. Children of a freed object are freed too,
         // and none of them points at a freed parent any more once all are gone.
-        std::vector<std::unique_ptr<GameObject>> dead;
+        auto& dead = dead_;
         size_t w = 0;
         for (size_t r = 0; r < objects_.size(); ++r) {
             if (objects_[r]->destroyPending_) dead.push_back(std::move(objects_[r]));
@@ -356,6 +377,8 @@ void Scene::RunDeferred() {
         }
         objects_.resize(w);
         for (auto& d : dead) {
+            if (d->name.capacity() > std::string().capacity() && spareNames_.size() < kSpareNames)
+                spareNames_.push_back(std::move(d->name));
             for (auto& c : d->components_) physics_.Forget(c.get());
             d->children_.clear();
             d->parent_ = nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 // A scene: the objects of one screen, its physics world, its camera and its UI. Built by a scene builder
 // (src/scenes), run frame by frame by the Engine, thrown away whole when another scene loads.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -45,6 +46,8 @@ public:
 
     const std::string& name() const { return name_; }
     Engine& engine() const { return *engine_; }
+    // Unique over the process: what is read once per scene is keyed by it.
+    uint64_t serial() const { return serial_; }
 
     // Makes an empty object (active, at the origin) under `parent` or at the root.
     GameObject* Create(const std::string& name, GameObject* parent = nullptr);
@@ -121,6 +124,9 @@ private:
     std::vector<Call> calls_;
     std::vector<PendingDestroy> destroys_;
     std::vector<ContactEvent> contacts_;
+    std::vector<std::unique_ptr<GameObject>> dead_;  // the end of frame's freed objects, kept for its capacity
+    std::vector<std::string> spareNames_;            // long names of freed objects, kept for the clones' names
+    uint64_t serial_ = 0;
     uint64_t callSeq_ = 0;
     bool unregisterDirty_ = false;
     PhysicsWorld physics_;

@@ -1,6 +1,7 @@
 #include "platform/ui.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "platform/engine.h"
@@ -12,12 +13,25 @@ void Button::Click() {
     if (!interactable || !gameObject().activeInHierarchy()) return;
     ++clicks;
     // Copies, taken before any handler runs: a handler may change the bindings or load a scene, which
-    // outside a frame happens at once and takes this button with it.
-    auto bindings = onClick;
-    auto ls = listeners;
-    for (auto& b : bindings)
+    // outside a frame happens at once and takes this button with it. The copies live in scratch kept per
+    // depth of nested clicks, so a click every few frames does not go to the heap.
+    struct Scratch {
+        std::vector<ClickBinding> bindings;
+        std::vector<std::function<void()>> listeners;
+    };
+    static thread_local std::array<Scratch, 4> scratch;
+    static thread_local size_t depth = 0;
+    Scratch local;
+    Scratch& s = depth < scratch.size() ? scratch[depth] : local;
+    ++depth;
+    s.bindings = onClick;
+    s.listeners = listeners;
+    for (auto& b : s.bindings)
         if (Behaviour* t = b.target.get()) t->CallByName(b.method, b.arg);
-    for (auto& l : ls) l();
+    for (auto& l : s.listeners) l();
+    s.bindings.clear();
+    s.listeners.clear();
+    --depth;
 }
 
 namespace {
