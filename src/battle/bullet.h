@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/companions.h"
 #include "platform/audio.h"
 #include "platform/effects.h"
 #include "platform/object.h"
@@ -23,8 +24,6 @@ public:
     eng::Ref<eng::AudioSource> hitSound;
     eng::Ref<eng::AudioSource> rikoshetSound;
     eng::Ref<eng::ParticleEffect> hitParticles;
-    // Made with every shell: recycled memory.
-    using SpriteList = std::vector<eng::SpriteId, eng::pool::Alloc<eng::SpriteId>>;
     bool missedBullet = false;       // glances off without harm
     SpriteList bulletPlayerSprites;  // per tank
     SpriteList bulletEnemySprites;   // per biome

@@ -50,7 +50,7 @@ int Behaviour::RunningRoutines() const {
     return n;
 }
 
-void Behaviour::Invoke(const std::string& name, float delay, Arg arg) {
+void Behaviour::Invoke(std::string_view name, float delay, Arg arg) {
     scene().QueueCall(this, name, engine().time + static_cast<double>(delay), std::move(arg));
 }
 

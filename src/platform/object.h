@@ -68,7 +68,12 @@ struct MethodTable {
         std::function<void(Behaviour&, const Arg&)> call;
         size_t arg = 0;  // the alternative of Arg it takes: 0 for none
     };
-    std::unordered_map<std::string, Entry> methods;
+    // Looked up by any string type without building a std::string for it.
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+    };
+    std::unordered_map<std::string, Entry, NameHash, std::equal_to<>> methods;
     template <class B>
     MethodTable& Add(const std::string& name, void (B::*fn)()) {
         methods[name] = {[fn](Behaviour& b, const Arg&) { (static_cast<B&>(b).*fn)(); }, 0};
@@ -84,7 +89,12 @@ struct MethodTable {
     }
     template <class B>
     MethodTable& Add(const std::string& name, Routine (B::*fn)());
-    bool Has(const std::string& name) const { return methods.count(name) != 0; }
+    bool Has(std::string_view name) const { return methods.find(name) != methods.end(); }
+    // The table's own copy of a name (it lives as long as the table), or null.
+    const std::string* Key(std::string_view name) const {
+        auto it = methods.find(name);
+        return it == methods.end() ? nullptr : &it->first;
+    }
     // Whether `name` exists and takes an argument like `a`.
     bool Takes(const std::string& name, const Arg& a) const {
         auto it = methods.find(name);
@@ -144,7 +154,7 @@ public:
     // Calls a method of this behaviour by name after `delay` seconds of scaled time (0: at the end of this
     // frame's routine step). Does nothing if the owner is destroyed before then. An unknown name or a wrong
     // argument is an error line in the engine's log when the call falls due.
-    void Invoke(const std::string& name, float delay, Arg arg = {});
+    void Invoke(std::string_view name, float delay, Arg arg = {});
     // The same, typed: a method of this behaviour's class, or a lambda (which must touch only this
     // behaviour and handles).
     template <class B>

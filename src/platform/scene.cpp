@@ -18,8 +18,9 @@ Vec2 SpriteRenderer::WorldSizeOf() const {
 }
 
 namespace {
-constexpr size_t kSpareNames = 64;
-}
+constexpr size_t kSpareNames = 256;
+constexpr size_t kSpareNameLength = 31;
+}  // namespace
 
 Scene::Scene(Engine& engine, std::string name) : engine_(&engine), name_(std::move(name)) {
     behaviours_.reserve(512);
@@ -28,7 +29,10 @@ Scene::Scene(Engine& engine, std::string name) : engine_(&engine), name_(std::mo
     calls_.reserve(64);
     destroys_.reserve(64);
     contacts_.reserve(64);
-    spareNames_.reserve(kSpareNames);
+    // Clone names longer than the short-string buffer take these (and the freed objects' own) instead of
+    // the heap; the first shells of a kind would otherwise allocate theirs.
+    spareNames_.resize(kSpareNames);
+    for (auto& n : spareNames_) n.reserve(kSpareNameLength);
     static uint64_t scenes = 0;
     serial_ = ++scenes;
 }
@@ -87,26 +91,26 @@ void Scene::Destroy(GameObject* obj, float delay) {
     destroys_.push_back({Ref<GameObject>(obj), engine_->time + static_cast<double>(delay)});
 }
 
-GameObject* Scene::Find(const std::string& name) const {
+GameObject* Scene::Find(std::string_view name) const {
     for (auto& o : objects_)
         if (!o->destroyPending_ && o->name == name && o->activeInHierarchy()) return o.get();
     return nullptr;
 }
 
-GameObject* Scene::FindWithTag(const std::string& tag) const {
+GameObject* Scene::FindWithTag(std::string_view tag) const {
     for (auto& o : objects_)
         if (!o->destroyPending_ && o->tag == tag && o->activeInHierarchy()) return o.get();
     return nullptr;
 }
 
-std::vector<GameObject*> Scene::FindAllWithTag(const std::string& tag) const {
+std::vector<GameObject*> Scene::FindAllWithTag(std::string_view tag) const {
     std::vector<GameObject*> r;
     for (auto& o : objects_)
         if (!o->destroyPending_ && o->tag == tag && o->activeInHierarchy()) r.push_back(o.get());
     return r;
 }
 
-int Scene::CountTag(const std::string& tag) const {
+int Scene::CountTag(std::string_view tag) const {
     int n = 0;
     for (auto& o : objects_)
         if (!o->destroyPending_ && o->tag == tag && o->activeInHierarchy()) ++n;
@@ -272,17 +276,20 @@ void Scene::RunRoutinesAndCalls() {
     for (auto& c : due)
         if (Behaviour* b = c.target.get(); b && !b->gameObject().destroyPending_) {
             if (c.fn) c.fn(*b);
-            else b->CallByName(c.method, c.arg);
+            else b->CallByName(c.key ? *c.key : c.method, c.arg);
         }
     due.clear();
 }
 
-void Scene::QueueCall(Behaviour* target, const std::string& method, double dueAt, Arg arg) {
-    calls_.push_back({Ref<Behaviour>(target), method, {}, dueAt, std::move(arg), callSeq_++});
+void Scene::QueueCall(Behaviour* target, std::string_view method, double dueAt, Arg arg) {
+    // A known name points at the table's copy: a delayed call by name then needs no string of its own.
+    const std::string* key = target->Methods().Key(method);
+    std::string unknown = key ? std::string() : std::string(method);
+    calls_.push_back({Ref<Behaviour>(target), std::move(unknown), key, {}, dueAt, std::move(arg), callSeq_++});
 }
 
 void Scene::QueueCall(Behaviour* target, std::function<void(Behaviour&)> fn, double dueAt) {
-    calls_.push_back({Ref<Behaviour>(target), {}, std::move(fn), dueAt, {}, callSeq_++});
+    calls_.push_back({Ref<Behaviour>(target), {}, nullptr, std::move(fn), dueAt, {}, callSeq_++});
 }
 
 void Scene::CancelCalls(Behaviour* target) {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/draw.h"
@@ -56,10 +57,10 @@ public:
     // Destroys an object and its children at the end of the frame in which `delay` has passed.
     void Destroy(GameObject* obj, float delay = 0);
     // The first active object with this name; null when none.
-    GameObject* Find(const std::string& name) const;
-    GameObject* FindWithTag(const std::string& tag) const;
-    std::vector<GameObject*> FindAllWithTag(const std::string& tag) const;
-    int CountTag(const std::string& tag) const;  // active objects only
+    GameObject* Find(std::string_view name) const;
+    GameObject* FindWithTag(std::string_view tag) const;
+    std::vector<GameObject*> FindAllWithTag(std::string_view tag) const;
+    int CountTag(std::string_view tag) const;  // active objects only
     const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
 
     Camera* mainCamera() const;
@@ -75,7 +76,7 @@ public:
     void BuildDrawList(DrawList& out, int screenW, int screenH);
 
     // Calls by name queued by Behaviour::Invoke.
-    void QueueCall(Behaviour* target, const std::string& method, double due, Arg arg);
+    void QueueCall(Behaviour* target, std::string_view method, double due, Arg arg);
     void QueueCall(Behaviour* target, std::function<void(Behaviour&)> fn, double due);
     void CancelCalls(Behaviour* target);
     size_t PendingCalls() const { return calls_.size(); }
@@ -97,8 +98,9 @@ private:
     friend class GameObject;
     struct Call {
         Ref<Behaviour> target;
-        std::string method;
-        std::function<void(Behaviour&)> fn;  // a typed call: set instead of `method`
+        std::string method;                  // a name the target's table lacks (an error when due)
+        const std::string* key = nullptr;    // else the table's own copy of the name
+        std::function<void(Behaviour&)> fn;  // a typed call: set instead of a name
         double due;
         Arg arg;
         uint64_t seq;
