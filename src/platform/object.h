@@ -114,11 +114,15 @@ public:
     Engine& engine() const;
     bool enabled = true;
     bool ActiveAndEnabled() const;
+    // This component as a behaviour, or null: found once when attached, so the frame's dispatch loops
+    // need no dynamic_cast.
+    Behaviour* AsBehaviour() const { return behaviour_; }
 
 private:
     friend class GameObject;
     friend class Scene;
     GameObject* owner_ = nullptr;
+    Behaviour* behaviour_ = nullptr;
 };
 
 // A contact handed to both sides after a physics step.
@@ -217,6 +221,25 @@ MethodTable& MethodTable::Add(const std::string& name, Routine (B::*fn)()) {
     return *this;
 }
 
+class Canvas;
+class RectTransform;
+class Image;
+class Button;
+class VirtualJoystick;
+class Text;
+
+// The UI components of an object, found once (components are only ever added), for the UI's passes that
+// read them every frame. Each is the first of its kind, as GetComponent finds it.
+struct UiParts {
+    size_t seen = 0;  // components looked at so far
+    Canvas* canvas = nullptr;
+    RectTransform* rect = nullptr;
+    Image* image = nullptr;
+    Button* button = nullptr;
+    VirtualJoystick* stick = nullptr;
+    Text* text = nullptr;
+};
+
 class GameObject {
 public:
     ENG_POOLED
@@ -235,7 +258,7 @@ public:
 
     // Activation.
     bool activeSelf() const { return active_; }
-    bool activeInHierarchy() const;
+    bool activeInHierarchy() const { return activeEpoch_ == *epoch_ ? activeCached_ : ReadActive(); }
     void SetActive(bool on);
 
     // Hierarchy.
@@ -283,7 +306,9 @@ public:
     }
     const Components& components() const { return components_; }
 
+    UiParts& uiParts() const { return uiParts_; }
     bool destroyed() const { return destroyPending_; }
+    bool hasBehaviours() const { return behaviourCount_ > 0; }
     const std::shared_ptr<void>& life() const { return life_; }
 
 private:
@@ -296,6 +321,18 @@ private:
     bool active_ = true;
     bool destroyPending_ = false;
     std::shared_ptr<void> life_;
+    // Caches: the hierarchy flag, valid while the scene's hierarchy epoch is the one it was read in; the
+    // local matrix, valid while the transform is the one it was made from.
+    const Affine& LocalMatrix() const;
+    bool ReadActive() const;
+    const uint64_t* epoch_;  // the scene's hierarchy epoch
+    int behaviourCount_ = 0;
+    mutable UiParts uiParts_;
+    mutable uint64_t activeEpoch_ = 0;
+    mutable bool activeCached_ = false;
+    mutable Transform matrixOf_{};
+    mutable Affine local_{};
+    mutable bool localValid_ = false;
 };
 
 template <class T>

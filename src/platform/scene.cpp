@@ -79,7 +79,7 @@ void Scene::Awaken(GameObject* obj) {
     if (!obj->activeInHierarchy()) return;
     // Index loops: Awake may add components and create children.
     for (size_t i = 0; i < obj->components_.size(); ++i)
-        if (auto* b = dynamic_cast<Behaviour*>(obj->components_[i].get()); b && !b->awoken_) {
+        if (auto* b = obj->components_[i]->behaviour_; b && !b->awoken_) {
             b->awoken_ = true;
             b->Awake();
         }
@@ -213,7 +213,7 @@ void Scene::RunFixed(float dt) {
             for (GameObject* listener : listeners) {
                 if (!listener || listener->destroyPending_) continue;
                 for (size_t j = 0; j < listener->components_.size(); ++j) {
-                    auto* b = dynamic_cast<Behaviour*>(listener->components_[j].get());
+                    auto* b = listener->components_[j]->behaviour_;
                     if (!b || !b->ActiveAndEnabled()) continue;
                     if (ev.trigger) b->OnTriggerEnter(c);
                     else b->OnCollisionEnter(c);
@@ -325,8 +325,12 @@ void Corners(const GameObject& o, Vec2 size, Vec2 pivot, bool flipX, bool flipY,
 
 void Scene::RunVisibility(int screenW, int screenH) {
     View v = CameraView(*this, screenW, screenH);
+    // Without a picture, only behaviours read visibility (enemies engage on it): a renderer whose object
+    // has none is left as it was.
+    const bool drawn = engine_->renderer != nullptr;
     for (size_t i = 0; i < renderers_.size(); ++i) {
         SpriteRenderer* r = renderers_[i];
+        if (!drawn && !r->gameObject().hasBehaviours()) continue;
         bool vis = false;
         if (r->ActiveAndEnabled()) {
             Vec2 c[4];
@@ -340,7 +344,7 @@ void Scene::RunVisibility(int screenW, int screenH) {
         r->visible = vis;
         GameObject& o = r->gameObject();
         for (size_t j = 0; j < o.components_.size(); ++j)
-            if (auto* b = dynamic_cast<Behaviour*>(o.components_[j].get())) {
+            if (auto* b = o.components_[j]->behaviour_) {
                 if (vis) b->OnBecameVisible();
                 else b->OnBecameInvisible();
             }
@@ -368,6 +372,7 @@ void Scene::RunDeferred() {
         }
     }
     if (any) {
+        ++hierarchyEpoch_;
         for (auto& o : objects_)
             if (o->destroyPending_ && o->parent_ && !o->parent_->destroyPending_) {
                 auto& sib = o->parent_->children_;

@@ -36,6 +36,26 @@ void Button::Click() {
 
 namespace {
 
+template <class T>
+void Note(Component* c, T*& slot) {
+    if (!slot) slot = dynamic_cast<T*>(c);
+}
+
+const UiParts& PartsOf(const GameObject* o) {
+    UiParts& u = o->uiParts();
+    const auto& cs = o->components();
+    for (; u.seen < cs.size(); ++u.seen) {
+        Component* c = cs[u.seen].get();
+        Note(c, u.canvas);
+        Note(c, u.rect);
+        Note(c, u.image);
+        Note(c, u.button);
+        Note(c, u.stick);
+        Note(c, u.text);
+    }
+    return u;
+}
+
 struct Capture {
     long pointer;
     Ref<GameObject> target;
@@ -49,16 +69,23 @@ struct UIState {
     // Draw order of the last layout, back to front. Handles: the frame may destroy elements, or the whole
     // scene, between the layout and the drawing.
     std::vector<Ref<GameObject>> order;
+    // The elements with a stick or a button, in the same order: the per-frame input pass visits only these.
+    struct Control {
+        Ref<GameObject> obj;
+        VirtualJoystick* stick;
+        Button* button;
+    };
+    std::vector<Control> controls;
     bool padPrev[2][3]{};
 };
 UIState& State(Engine& engine) { return engine.context().Get<UIState>(); }
 
 Rect Inset(Rect r, const SafeArea& sa) { return {r.x0 + sa.left, r.y0 + sa.top, r.x1 - sa.right, r.y1 - sa.bottom}; }
 
-void LayoutTree(GameObject* o, Rect parent, float scale, std::vector<Ref<GameObject>>& order) {
+void LayoutTree(GameObject* o, Rect parent, float scale, UIState& st) {
     if (!o->activeSelf()) return;
     Rect r = parent;
-    if (auto* rt = o->GetComponent<RectTransform>()) {
+    if (auto* rt = PartsOf(o).rect) {
         // Anchors read y up from the bottom of the parent; the screen runs y down.
         float pw = parent.w(), ph = parent.h();
         float ax0 = parent.x0 + rt->anchorMin.x * pw, ax1 = parent.x0 + rt->anchorMax.x * pw;
@@ -73,8 +100,11 @@ void LayoutTree(GameObject* o, Rect parent, float scale, std::vector<Ref<GameObj
         r = {px - w * rt->pivot.x, py - h * (1 - rt->pivot.y), px + w * (1 - rt->pivot.x), py + h * rt->pivot.y};
         rt->screen = r;
     }
-    order.emplace_back(o);
-    for (auto* c : o->children()) LayoutTree(c, r, scale, order);
+    st.order.emplace_back(o);
+    VirtualJoystick* js = PartsOf(o).stick;
+    Button* b = PartsOf(o).button;
+    if (js || b) st.controls.push_back({Ref<GameObject>(o), js, b});
+    for (auto* c : o->children()) LayoutTree(c, r, scale, st);
 }
 
 void Layout(Scene& scene, Engine& engine) {
@@ -85,6 +115,7 @@ void Layout(Scene& scene, Engine& engine) {
         st.captures.clear();
     }
     st.order.clear();
+    st.controls.clear();
     static thread_local std::vector<Canvas*> cs;
     cs.clear();
     for (auto* c : scene.canvases)
@@ -99,25 +130,25 @@ void Layout(Scene& scene, Engine& engine) {
         float lw = std::log(area.w() / c->reference.x), lh = std::log(area.h() / c->reference.y);
         c->scale = std::exp(lw + (lh - lw) * c->match);
         c->area = area;
-        LayoutTree(&c->gameObject(), area, c->scale, st.order);
+        LayoutTree(&c->gameObject(), area, c->scale, st);
     }
 }
 
 float CanvasScaleOf(const GameObject* o) {
     for (; o; o = o->parent())
-        if (auto* c = o->GetComponent<Canvas>()) return c->scale;
+        if (auto* c = PartsOf(o).canvas) return c->scale;
     return 1;
 }
 
 Rect RectOf(const GameObject* o) {
     for (; o; o = o->parent())
-        if (auto* rt = o->GetComponent<RectTransform>()) return rt->screen;
+        if (auto* rt = PartsOf(o).rect) return rt->screen;
     return {};
 }
 
 Button* ButtonOf(GameObject* o) {
     for (; o; o = o->parent())
-        if (auto* b = o->GetComponent<Button>()) return b;
+        if (auto* b = PartsOf(o).button) return b;
     return nullptr;
 }
 
@@ -163,7 +194,7 @@ void FeedStick(VirtualJoystick& js, Engine& engine, const Pointer* p) {
     Vec2 center = held ? js.origin : zone.Center() + Vec2{js.restCenter.x, -js.restCenter.y} * scale;
     auto place = [&](GameObject* g, Vec2 c) {
         if (!g) return;
-        if (auto* rt = g->GetComponent<RectTransform>()) {
+        if (auto* rt = PartsOf(g).rect) {
             float w = rt->screen.w(), h = rt->screen.h();
             rt->screen = {c.x - w / 2, c.y - h / 2, c.x + w / 2, c.y + h / 2};
         }
@@ -171,7 +202,7 @@ void FeedStick(VirtualJoystick& js, Engine& engine, const Pointer* p) {
     place(js.base, center);
     place(js.knob, center + knobOffset);
     if (js.base) {
-        if (auto* im = js.base->GetComponent<Image>()) im->color.a = held || v.Length() > 0 ? 0.9f : 0.55f;
+        if (auto* im = PartsOf(js.base).image) im->color.a = held || v.Length() > 0 ? 0.9f : 0.55f;
     }
 }
 
@@ -189,8 +220,8 @@ void ProcessUI(Scene& scene, Engine& engine) {
         for (auto it = st.order.rbegin(); it != st.order.rend(); ++it) {
             GameObject* o = it->get();
             if (!o || !o->activeInHierarchy()) continue;
-            auto* js = o->GetComponent<VirtualJoystick>();
-            auto* im = o->GetComponent<Image>();
+            auto* js = PartsOf(o).stick;
+            auto* im = PartsOf(o).image;
             if (!js && !(im && im->raycastTarget && im->enabled)) continue;
             if (!RectOf(o).Contains(p.pos)) continue;
             if (js) {
@@ -222,13 +253,13 @@ void ProcessUI(Scene& scene, Engine& engine) {
         }
         if (t) {
             if (c.stick) {
-                if (auto* js = t->GetComponent<VirtualJoystick>()) js->pointerId = -1;
-            } else if (auto* b = t->GetComponent<Button>()) {
+                if (auto* js = PartsOf(t).stick) js->pointerId = -1;
+            } else if (auto* b = PartsOf(t).button) {
                 b->pressed = false;
                 if (p && p->released && t->activeInHierarchy() && RectOf(t).Contains(p->pos)) {
                     b->Click();
                     for (size_t k = 0; k < t->components().size(); ++k)
-                        if (auto* bh = dynamic_cast<Behaviour*>(t->components()[k].get())) bh->OnPointerClick();
+                        if (auto* bh = t->components()[k]->AsBehaviour()) bh->OnPointerClick();
                 }
             }
         }
@@ -236,10 +267,10 @@ void ProcessUI(Scene& scene, Engine& engine) {
         if (i < st.captures.size()) st.captures.erase(st.captures.begin() + static_cast<long>(i));
     }
     // Sticks, keys and pad buttons.
-    for (auto& ref : st.order) {
-        GameObject* o = ref.get();
+    for (auto& ctl : st.controls) {
+        GameObject* o = ctl.obj.get();
         if (!o || !o->activeInHierarchy()) continue;
-        if (auto* js = o->GetComponent<VirtualJoystick>()) {
+        if (auto* js = ctl.stick) {
             const Pointer* p = nullptr;
             if (js->pointerId >= 0) {
                 for (auto& q : in.pointers)
@@ -248,7 +279,7 @@ void ProcessUI(Scene& scene, Engine& engine) {
             }
             FeedStick(*js, engine, p);
         }
-        if (auto* b = o->GetComponent<Button>()) {
+        if (auto* b = ctl.button) {
             if (b->key != Key::Count && in.Pressed(b->key)) b->Click();
             if (b->padButton >= 0 && b->pad >= 0 && b->pad < 2) {
                 bool now = b->padButton == 0 ? in.padA[b->pad] : b->padButton == 1 ? in.padB[b->pad] : in.padStart[b->pad];
@@ -272,7 +303,7 @@ void DrawUI(Scene& scene, Engine& engine, DrawList& out) {
         GameObject* o = ref.get();
         if (!o || !o->activeInHierarchy()) continue;
         float scale = CanvasScaleOf(o);
-        if (auto* im = o->GetComponent<Image>(); im && im->enabled && im->color.a > 0.001f) {
+        if (auto* im = PartsOf(o).image; im && im->enabled && im->color.a > 0.001f) {
             Rect r = RectOf(o);
             if (im->preserveAspect && im->sprite != kNoSprite) {
                 auto& info = Sprites::Info(im->sprite);
@@ -290,7 +321,7 @@ void DrawUI(Scene& scene, Engine& engine, DrawList& out) {
             DrawItem it;
             it.quad.sprite = im->sprite;
             it.quad.color = im->color;
-            if (auto* b = o->GetComponent<Button>()) {
+            if (auto* b = PartsOf(o).button) {
                 if (!b->interactable) it.quad.color.a *= 0.45f;
                 else if (b->pressed) it.quad.color = {im->color.r * 0.78f, im->color.g * 0.78f, im->color.b * 0.78f, im->color.a};
             }
@@ -304,7 +335,7 @@ void DrawUI(Scene& scene, Engine& engine, DrawList& out) {
             it.quad.corner[3] = {r.x0, r.y0};
             out.ui.push_back(std::move(it));
         }
-        if (auto* tx = o->GetComponent<Text>(); tx && tx->enabled && !tx->text.empty()) {
+        if (auto* tx = PartsOf(o).text; tx && tx->enabled && !tx->text.empty()) {
             Rect r = RectOf(o);
             DrawItem it;
             it.kind = DrawItem::Text;
