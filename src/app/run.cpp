@@ -5,10 +5,12 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <thread>
 
 #include "app/bot.h"
 #include "app/report.h"
 #include "assets/art.h"
+#include "assets/sounds.h"
 #include "platform/engine.h"
 #include "platform/profile_store.h"
 #include "shell/ad_overlay.h"
@@ -97,6 +99,9 @@ int RunHeadless(const Options& opt, eng::ProfileStore& store, const std::string&
 
 #ifndef __EMSCRIPTEN__
 int RunWindowed(const Options& opt, eng::ProfileStore& store, const std::string& first) {
+    // The sounds synthesise while the window opens and the art paints; the first scene that asks for one
+    // waits only for what is left.
+    std::jthread sounds([] { GetSounds(); });
     int w = opt.screenW > 0 ? opt.screenW : 1280, h = opt.screenH > 0 ? opt.screenH : 720;
     auto window = eng::GlfwWindow::Create(w, h);
     if (!window) {

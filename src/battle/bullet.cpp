@@ -1,9 +1,8 @@
 #include "battle/bullet.h"
 
 #include "battle/battle_controller.h"
+#include "battle/profile_reads.h"
 #include "platform/engine.h"
-#include "platform/profile_store.h"
-#include "shell/profile_keys.h"
 #include "shell/tags.h"
 
 namespace game {
@@ -24,15 +23,14 @@ void BulletController::Awake() {
         gameObject().tag = "Untagged";  // neither the tank nor the shield reacts to it any more
     }
     if (rifleBullet || !spriteRenderer) return;
+    const BattleReads& reads = ReadsOf(*this);
+    auto pick = [](const auto& sprites, int32_t v) {
+        return sprites[v >= 0 && static_cast<size_t>(v) < sprites.size() ? static_cast<size_t>(v) : 0];
+    };
     if (targetTag == "Enemy") {
-        int n = static_cast<int>(bulletPlayerSprites.size());
-        if (n > 0)
-            spriteRenderer->sprite =
-                bulletPlayerSprites[static_cast<size_t>(ReadIndex(eng.profile, keys::activeTank, n))];
+        if (!bulletPlayerSprites.empty()) spriteRenderer->sprite = pick(bulletPlayerSprites, reads.activeTank);
     } else {
-        int n = static_cast<int>(bulletEnemySprites.size());
-        if (n > 0)
-            spriteRenderer->sprite = bulletEnemySprites[static_cast<size_t>(ReadIndex(eng.profile, keys::biom, n))];
+        if (!bulletEnemySprites.empty()) spriteRenderer->sprite = pick(bulletEnemySprites, reads.biom);
     }
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/companions.h"
 #include "platform/audio.h"
 #include "platform/effects.h"
 #include "platform/object.h"
@@ -23,9 +24,9 @@ public:
     eng::Ref<eng::AudioSource> hitSound;
     eng::Ref<eng::AudioSource> rikoshetSound;
     eng::Ref<eng::ParticleEffect> hitParticles;
-    bool missedBullet = false;                       // glances off without harm
-    std::vector<eng::SpriteId> bulletPlayerSprites;  // per tank
-    std::vector<eng::SpriteId> bulletEnemySprites;   // per biome
+    bool missedBullet = false;       // glances off without harm
+    SpriteList bulletPlayerSprites;  // per tank
+    SpriteList bulletEnemySprites;   // per biome
 
     void Awake() override;
     void OnTriggerEnter(const eng::Contact& c) override;

@@ -1,9 +1,8 @@
 #include "battle/companions.h"
 
+#include "battle/profile_reads.h"
 #include "platform/engine.h"
-#include "platform/profile_store.h"
 #include "platform/scene.h"
-#include "shell/profile_keys.h"
 
 namespace game {
 
@@ -34,8 +33,9 @@ void SpriteRandomizer::Awake() {
 
 void MineController::Awake() {
     if (sprites.empty()) return;
-    int b = ReadIndex(engine().profile, keys::biom, static_cast<int>(sprites.size()));
-    if (auto* r = gameObject().GetComponent<eng::SpriteRenderer>()) r->sprite = sprites[static_cast<size_t>(b)];
+    int32_t b = ReadsOf(*this).biom;
+    size_t i = b >= 0 && static_cast<size_t>(b) < sprites.size() ? static_cast<size_t>(b) : 0;
+    if (auto* r = gameObject().GetComponent<eng::SpriteRenderer>()) r->sprite = sprites[i];
 }
 
 void CoinsHolder::Awake() {

@@ -7,6 +7,9 @@
 
 namespace game {
 
+// Sprite choices carried by objects made by the dozen: in recycled memory.
+using SpriteList = std::vector<eng::SpriteId, eng::pool::Alloc<eng::SpriteId>>;
+
 // At creation, switches on one of its children: the alternative looks of an obstacle.
 class EnviChildActivator : public eng::Behaviour {
     ENG_BEHAVIOUR(EnviChildActivator)
@@ -18,7 +21,7 @@ public:
 class SpriteRandomizer : public eng::Behaviour {
     ENG_BEHAVIOUR(SpriteRandomizer)
 public:
-    std::vector<eng::SpriteId> sprites;
+    SpriteList sprites;
     void Awake() override;
 };
 
@@ -26,7 +29,7 @@ public:
 class MineController : public eng::Behaviour {
     ENG_BEHAVIOUR(MineController)
 public:
-    std::vector<eng::SpriteId> sprites;  // one per biome
+    SpriteList sprites;  // one per biome
     void Awake() override;
 };
 

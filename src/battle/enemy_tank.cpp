@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "battle/profile_reads.h"
 #include "platform/engine.h"
 #include "platform/physics.h"
 #include "platform/profile_store.h"
@@ -88,7 +89,7 @@ EnemyHost* EnemyTankController::Host() const {
 
 void EnemyTankController::Start() {
     EnemyHost* host = FindEnemyHost(scene());
-    const int L = host && host->HostLevel() >= 0 ? host->HostLevel() : ReadCount(engine().profile, keys::choosenLevel);
+    const int L = host && host->HostLevel() >= 0 ? host->HostLevel() : ReadsOf(*this).choosenLevel;
     if (L <= 1) {
         hp = 100;
         bulletSpeed = 8;

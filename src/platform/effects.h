@@ -43,10 +43,10 @@ public:
         Vec2 pos, vel;
         float age, life, spin;
     };
-    const std::vector<Particle>& particles() const { return particles_; }
+    const std::vector<Particle, pool::Alloc<Particle>>& particles() const { return particles_; }
 
 private:
-    std::vector<Particle> particles_;
+    std::vector<Particle, pool::Alloc<Particle>> particles_;
     bool emitting_ = false;
     float emitTime_ = 0;
     float emitAccum_ = 0;
@@ -61,7 +61,7 @@ struct AnimKey {
     Vec2 scale{1, 1};   // multiplies the rest scale
 };
 struct AnimClip {
-    std::vector<AnimKey> keys;  // sorted by t
+    std::vector<AnimKey, pool::Alloc<AnimKey>> keys;  // sorted by t
     bool loop = false;
     float Duration() const { return keys.empty() ? 0 : keys.back().t; }
 };
@@ -70,7 +70,7 @@ struct AnimClip {
 // once ("trigger:Shoot") and return to the state. The animator moves the transform of its own object.
 class Animator : public Component {
 public:
-    std::map<std::string, AnimClip> clips;
+    std::map<std::string, AnimClip, std::less<>, pool::Alloc<std::pair<const std::string, AnimClip>>> clips;
     void SetInteger(const std::string& name, int v);
     int GetInteger(const std::string& name) const;
     void SetTrigger(const std::string& name);
@@ -78,7 +78,7 @@ public:
     int triggerCount = 0;  // for tests
 
 private:
-    std::map<std::string, int> ints_;
+    std::map<std::string, int, std::less<>, pool::Alloc<std::pair<const std::string, int>>> ints_;
     std::string stateKey_;
     const AnimClip* oneShot_ = nullptr;
     float time_ = 0, oneShotTime_ = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 
 #include "platform/engine.h"
@@ -50,7 +51,7 @@ int Behaviour::RunningRoutines() const {
     return n;
 }
 
-void Behaviour::Invoke(const std::string& name, float delay, Arg arg) {
+void Behaviour::Invoke(std::string_view name, float delay, Arg arg) {
     scene().QueueCall(this, name, engine().time + static_cast<double>(delay), std::move(arg));
 }
 
@@ -88,22 +89,30 @@ const char* ArgTypeName(size_t index) {
 // ---- GameObject ------------------------------------------------------------------------------------
 
 GameObject::GameObject(Scene& scene, std::string n)
-    : name(std::move(n)), scene_(&scene), life_(std::make_shared<char>(0)) {}
+    : name(std::move(n)),
+      scene_(&scene),
+      life_(std::allocate_shared<char>(pool::Alloc<char>(), 0)),
+      epoch_(&scene.hierarchyEpoch_) {}
 
 GameObject::~GameObject() {
     for (auto& c : components_) scene_->Unregister(c.get());
 }
 
-bool GameObject::activeInHierarchy() const {
-    for (const GameObject* o = this; o; o = o->parent_)
-        if (!o->active_) return false;
-    return true;
+bool GameObject::ReadActive() const {
+    activeCached_ = active_ && (!parent_ || parent_->activeInHierarchy());
+    activeEpoch_ = *epoch_;
+    return activeCached_;
 }
 
-void GameObject::SetActive(bool on) { active_ = on; }
+void GameObject::SetActive(bool on) {
+    if (on == active_) return;
+    active_ = on;
+    ++scene_->hierarchyEpoch_;
+}
 
 void GameObject::SetParent(GameObject* p, bool keepWorld) {
     if (p == parent_) return;
+    ++scene_->hierarchyEpoch_;
     Vec3 world = position();
     if (parent_) {
         auto& sib = parent_->children_;
@@ -120,7 +129,7 @@ GameObject* GameObject::FindChild(std::string_view childName) const {
     return nullptr;
 }
 
-static Affine LocalMatrix(const Transform& t) {
+static Affine MatrixOf(const Transform& t) {
     float rz = t.localEuler.z * kDeg2Rad;
     float cz = std::cos(rz), sz = std::sin(rz);
     // A turn about y (or x) shows in 2D as a squash of x (or y): 180 degrees mirrors.
@@ -138,9 +147,20 @@ static Affine LocalMatrix(const Transform& t) {
     return m;
 }
 
+const Affine& GameObject::LocalMatrix() const {
+    // Game code writes the transform directly, so the cache checks what it was made from (the turn's
+    // sines and cosines are what it saves).
+    if (!localValid_ || std::memcmp(&matrixOf_, &transform, sizeof(Transform)) != 0) {
+        local_ = MatrixOf(transform);
+        matrixOf_ = transform;
+        localValid_ = true;
+    }
+    return local_;
+}
+
 Affine GameObject::WorldMatrix() const {
-    Affine m = LocalMatrix(transform);
-    for (const GameObject* p = parent_; p; p = p->parent_) m = LocalMatrix(p->transform) * m;
+    Affine m = LocalMatrix();
+    for (const GameObject* p = parent_; p; p = p->parent_) m = p->LocalMatrix() * m;
     return m;
 }
 
@@ -171,6 +191,8 @@ Vec2 GameObject::Right() const {
 
 void GameObject::AttachComponent(std::unique_ptr<Component> c) {
     c->owner_ = this;
+    c->behaviour_ = dynamic_cast<Behaviour*>(c.get());
+    if (c->behaviour_) ++behaviourCount_;
     Component* raw = c.get();
     components_.push_back(std::move(c));
     scene_->Register(raw);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/math.h"
+#include "platform/pool.h"
 #include "platform/routine.h"
 
 namespace eng {
@@ -67,7 +68,12 @@ struct MethodTable {
         std::function<void(Behaviour&, const Arg&)> call;
         size_t arg = 0;  // the alternative of Arg it takes: 0 for none
     };
-    std::unordered_map<std::string, Entry> methods;
+    // Looked up by any string type without building a std::string for it.
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+    };
+    std::unordered_map<std::string, Entry, NameHash, std::equal_to<>> methods;
     template <class B>
     MethodTable& Add(const std::string& name, void (B::*fn)()) {
         methods[name] = {[fn](Behaviour& b, const Arg&) { (static_cast<B&>(b).*fn)(); }, 0};
@@ -83,7 +89,12 @@ struct MethodTable {
     }
     template <class B>
     MethodTable& Add(const std::string& name, Routine (B::*fn)());
-    bool Has(const std::string& name) const { return methods.count(name) != 0; }
+    bool Has(std::string_view name) const { return methods.find(name) != methods.end(); }
+    // The table's own copy of a name (it lives as long as the table), or null.
+    const std::string* Key(std::string_view name) const {
+        auto it = methods.find(name);
+        return it == methods.end() ? nullptr : &it->first;
+    }
     // Whether `name` exists and takes an argument like `a`.
     bool Takes(const std::string& name, const Arg& a) const {
         auto it = methods.find(name);
@@ -96,17 +107,22 @@ const char* ArgTypeName(size_t index);
 
 class Component {
 public:
+    ENG_POOLED
     virtual ~Component() = default;
     GameObject& gameObject() const { return *owner_; }
     Scene& scene() const;
     Engine& engine() const;
     bool enabled = true;
     bool ActiveAndEnabled() const;
+    // This component as a behaviour, or null: found once when attached, so the frame's dispatch loops
+    // need no dynamic_cast.
+    Behaviour* AsBehaviour() const { return behaviour_; }
 
 private:
     friend class GameObject;
     friend class Scene;
     GameObject* owner_ = nullptr;
+    Behaviour* behaviour_ = nullptr;
 };
 
 // A contact handed to both sides after a physics step.
@@ -142,7 +158,7 @@ public:
     // Calls a method of this behaviour by name after `delay` seconds of scaled time (0: at the end of this
     // frame's routine step). Does nothing if the owner is destroyed before then. An unknown name or a wrong
     // argument is an error line in the engine's log when the call falls due.
-    void Invoke(const std::string& name, float delay, Arg arg = {});
+    void Invoke(std::string_view name, float delay, Arg arg = {});
     // The same, typed: a method of this behaviour's class, or a lambda (which must touch only this
     // behaviour and handles).
     template <class B>
@@ -179,13 +195,14 @@ private:
 
 public:
     struct Slot {
+        ENG_POOLED
         Routine routine;
         bool stopped = false;
         uint64_t frame = 0;  // the frame it last ran in: it never resumes again in that frame
     };
 
 private:
-    std::vector<std::unique_ptr<Slot>> routines_;
+    std::vector<std::unique_ptr<Slot>, pool::Alloc<std::unique_ptr<Slot>>> routines_;
     bool started_ = false;
     bool awoken_ = false;
     bool wasActive_ = false;
@@ -204,8 +221,30 @@ MethodTable& MethodTable::Add(const std::string& name, Routine (B::*fn)()) {
     return *this;
 }
 
+class Canvas;
+class RectTransform;
+class Image;
+class Button;
+class VirtualJoystick;
+class Text;
+
+// The UI components of an object, found once (components are only ever added), for the UI's passes that
+// read them every frame. Each is the first of its kind, as GetComponent finds it.
+struct UiParts {
+    size_t seen = 0;  // components looked at so far
+    Canvas* canvas = nullptr;
+    RectTransform* rect = nullptr;
+    Image* image = nullptr;
+    Button* button = nullptr;
+    VirtualJoystick* stick = nullptr;
+    Text* text = nullptr;
+};
+
 class GameObject {
 public:
+    ENG_POOLED
+    using Children = std::vector<GameObject*, pool::Alloc<GameObject*>>;
+    using Components = std::vector<std::unique_ptr<Component>, pool::Alloc<std::unique_ptr<Component>>>;
     GameObject(Scene& scene, std::string name);
     ~GameObject();
     GameObject(const GameObject&) = delete;
@@ -219,7 +258,7 @@ public:
 
     // Activation.
     bool activeSelf() const { return active_; }
-    bool activeInHierarchy() const;
+    bool activeInHierarchy() const { return activeEpoch_ == *epoch_ ? activeCached_ : ReadActive(); }
     void SetActive(bool on);
 
     // Hierarchy.
@@ -229,7 +268,7 @@ public:
     GameObject* GetChild(int i) const {
         return i >= 0 && i < childCount() ? children_[static_cast<size_t>(i)] : nullptr;
     }
-    const std::vector<GameObject*>& children() const { return children_; }
+    const Children& children() const { return children_; }
     GameObject* FindChild(std::string_view childName) const;  // direct child by name
 
     // World placement.
@@ -265,9 +304,11 @@ public:
         }
         return nullptr;
     }
-    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    const Components& components() const { return components_; }
 
+    UiParts& uiParts() const { return uiParts_; }
     bool destroyed() const { return destroyPending_; }
+    bool hasBehaviours() const { return behaviourCount_ > 0; }
     const std::shared_ptr<void>& life() const { return life_; }
 
 private:
@@ -275,11 +316,23 @@ private:
     void AttachComponent(std::unique_ptr<Component> c);
     Scene* scene_;
     GameObject* parent_ = nullptr;
-    std::vector<GameObject*> children_;
-    std::vector<std::unique_ptr<Component>> components_;
+    Children children_;
+    Components components_;
     bool active_ = true;
     bool destroyPending_ = false;
     std::shared_ptr<void> life_;
+    // Caches: the hierarchy flag, valid while the scene's hierarchy epoch is the one it was read in; the
+    // local matrix, valid while the transform is the one it was made from.
+    const Affine& LocalMatrix() const;
+    bool ReadActive() const;
+    const uint64_t* epoch_;  // the scene's hierarchy epoch
+    int behaviourCount_ = 0;
+    mutable UiParts uiParts_;
+    mutable uint64_t activeEpoch_ = 0;
+    mutable bool activeCached_ = false;
+    mutable Transform matrixOf_{};
+    mutable Affine local_{};
+    mutable bool localValid_ = false;
 };
 
 template <class T>

@@ -41,6 +41,7 @@ bool Differs(const Box& p, const Box& q) {
 }  // namespace
 
 struct PhysicsBodyRec {
+    ENG_POOLED
     b2Body* body = nullptr;
     RigidBody2D* rb = nullptr;  // null: the static body of an object that has colliders but no rigid body
     GameObject* obj = nullptr;  // whose world position the body follows
@@ -54,6 +55,7 @@ struct PhysicsBodyRec {
 };
 
 struct PhysicsFixtureRec {
+    ENG_POOLED
     BoxCollider2D* col = nullptr;
     PhysicsBodyRec* owner = nullptr;
     b2Fixture* fx = nullptr;

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "platform/coro.h"
+#include "platform/pool.h"
 
 namespace eng {
 
@@ -22,6 +23,9 @@ struct Routine {
     struct promise_type {
         WaitKind kind = WaitKind::None;
         double wakeAt = 0;  // in the clock of `kind`
+        // Frames come and go with every shell and pickup: recycled, like the objects that own them.
+        static void* operator new(std::size_t n) { return pool::Take(n); }
+        static void operator delete(void* p, std::size_t n) noexcept { pool::Give(p, n); }
         Routine get_return_object() { return Routine{co::coroutine_handle<promise_type>::from_promise(*this)}; }
         co::suspend_always initial_suspend() noexcept { return {}; }
         co::suspend_always final_suspend() noexcept { return {}; }

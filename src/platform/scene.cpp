@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include "platform/audio.h"
 #include "platform/effects.h"
@@ -16,6 +17,11 @@ Vec2 SpriteRenderer::WorldSizeOf() const {
     return Sprites::Info(sprite).WorldSize();
 }
 
+namespace {
+constexpr size_t kSpareNames = 256;
+constexpr size_t kSpareNameLength = 31;
+}  // namespace
+
 Scene::Scene(Engine& engine, std::string name) : engine_(&engine), name_(std::move(name)) {
     behaviours_.reserve(512);
     joining_.reserve(128);
@@ -23,6 +29,12 @@ Scene::Scene(Engine& engine, std::string name) : engine_(&engine), name_(std::mo
     calls_.reserve(64);
     destroys_.reserve(64);
     contacts_.reserve(64);
+    // Clone names longer than the short-string buffer take these (and the freed objects' own) instead of
+    // the heap; the first shells of a kind would otherwise allocate theirs.
+    spareNames_.resize(kSpareNames);
+    for (auto& n : spareNames_) n.reserve(kSpareNameLength);
+    static uint64_t scenes = 0;
+    serial_ = ++scenes;
 }
 
 Scene::~Scene() {
@@ -41,9 +53,22 @@ GameObject* Scene::Create(const std::string& name, GameObject* parent) {
 }
 
 GameObject* Scene::Instantiate(const Template& t, Vec3 pos, Vec3 euler, GameObject* parent) {
-    GameObject* root = Create(t.name, parent);
+    // A clone's name outgrows the short-string buffer ("RiffleBullet(Clone)"): it takes the buffer of a
+    // freed object's name, so a shell does not go to the heap for it.
+    static constexpr std::string_view kClone = "(Clone)";
+    std::string name;
+    for (size_t i = spareNames_.size(); i-- > 0;)
+        if (spareNames_[i].capacity() >= t.name.size() + kClone.size()) {
+            name = std::move(spareNames_[i]);
+            spareNames_[i] = std::move(spareNames_.back());
+            spareNames_.pop_back();
+            break;
+        }
+    name.assign(t.name);
+    GameObject* root = Create(std::string(), parent);
+    root->name = std::move(name);
     if (t.build) t.build(*root);
-    root->name = t.name + "(Clone)";
+    root->name.assign(t.name).append(kClone);
     root->SetPosition(pos);
     root->transform.localEuler = euler;
     Awaken(root);
@@ -54,7 +79,7 @@ void Scene::Awaken(GameObject* obj) {
     if (!obj->activeInHierarchy()) return;
     // Index loops: Awake may add components and create children.
     for (size_t i = 0; i < obj->components_.size(); ++i)
-        if (auto* b = dynamic_cast<Behaviour*>(obj->components_[i].get()); b && !b->awoken_) {
+        if (auto* b = obj->components_[i]->behaviour_; b && !b->awoken_) {
             b->awoken_ = true;
             b->Awake();
         }
@@ -66,26 +91,26 @@ void Scene::Destroy(GameObject* obj, float delay) {
     destroys_.push_back({Ref<GameObject>(obj), engine_->time + static_cast<double>(delay)});
 }
 
-GameObject* Scene::Find(const std::string& name) const {
+GameObject* Scene::Find(std::string_view name) const {
     for (auto& o : objects_)
         if (!o->destroyPending_ && o->name == name && o->activeInHierarchy()) return o.get();
     return nullptr;
 }
 
-GameObject* Scene::FindWithTag(const std::string& tag) const {
+GameObject* Scene::FindWithTag(std::string_view tag) const {
     for (auto& o : objects_)
         if (!o->destroyPending_ && o->tag == tag && o->activeInHierarchy()) return o.get();
     return nullptr;
 }
 
-std::vector<GameObject*> Scene::FindAllWithTag(const std::string& tag) const {
+std::vector<GameObject*> Scene::FindAllWithTag(std::string_view tag) const {
     std::vector<GameObject*> r;
     for (auto& o : objects_)
         if (!o->destroyPending_ && o->tag == tag && o->activeInHierarchy()) r.push_back(o.get());
     return r;
 }
 
-int Scene::CountTag(const std::string& tag) const {
+int Scene::CountTag(std::string_view tag) const {
     int n = 0;
     for (auto& o : objects_)
         if (!o->destroyPending_ && o->tag == tag && o->activeInHierarchy()) ++n;
@@ -188,7 +213,7 @@ void Scene::RunFixed(float dt) {
             for (GameObject* listener : listeners) {
                 if (!listener || listener->destroyPending_) continue;
                 for (size_t j = 0; j < listener->components_.size(); ++j) {
-                    auto* b = dynamic_cast<Behaviour*>(listener->components_[j].get());
+                    auto* b = listener->components_[j]->behaviour_;
                     if (!b || !b->ActiveAndEnabled()) continue;
                     if (ev.trigger) b->OnTriggerEnter(c);
                     else b->OnCollisionEnter(c);
@@ -251,17 +276,20 @@ void Scene::RunRoutinesAndCalls() {
     for (auto& c : due)
         if (Behaviour* b = c.target.get(); b && !b->gameObject().destroyPending_) {
             if (c.fn) c.fn(*b);
-            else b->CallByName(c.method, c.arg);
+            else b->CallByName(c.key ? *c.key : c.method, c.arg);
         }
     due.clear();
 }
 
-void Scene::QueueCall(Behaviour* target, const std::string& method, double dueAt, Arg arg) {
-    calls_.push_back({Ref<Behaviour>(target), method, {}, dueAt, std::move(arg), callSeq_++});
+void Scene::QueueCall(Behaviour* target, std::string_view method, double dueAt, Arg arg) {
+    // A known name points at the table's copy: a delayed call by name then needs no string of its own.
+    const std::string* key = target->Methods().Key(method);
+    std::string unknown = key ? std::string() : std::string(method);
+    calls_.push_back({Ref<Behaviour>(target), std::move(unknown), key, {}, dueAt, std::move(arg), callSeq_++});
 }
 
 void Scene::QueueCall(Behaviour* target, std::function<void(Behaviour&)> fn, double dueAt) {
-    calls_.push_back({Ref<Behaviour>(target), {}, std::move(fn), dueAt, {}, callSeq_++});
+    calls_.push_back({Ref<Behaviour>(target), {}, nullptr, std::move(fn), dueAt, {}, callSeq_++});
 }
 
 void Scene::CancelCalls(Behaviour* target) {
@@ -312,7 +340,7 @@ void Scene::RunVisibility(int screenW, int screenH) {
         r->visible = vis;
         GameObject& o = r->gameObject();
         for (size_t j = 0; j < o.components_.size(); ++j)
-            if (auto* b = dynamic_cast<Behaviour*>(o.components_[j].get())) {
+            if (auto* b = o.components_[j]->behaviour_) {
                 if (vis) b->OnBecameVisible();
                 else b->OnBecameInvisible();
             }
@@ -340,6 +368,7 @@ void Scene::RunDeferred() {
         }
     }
     if (any) {
+        ++hierarchyEpoch_;
         for (auto& o : objects_)
             if (o->destroyPending_ && o->parent_ && !o->parent_->destroyPending_) {
                 auto& sib = o->parent_->children_;
@@ -348,7 +377,7 @@ void Scene::RunDeferred() {
             }
         // Free the marked objects; the rest keep their order. Children of a freed object are freed too,
         // and none of them points at a freed parent any more once all are gone.
-        std::vector<std::unique_ptr<GameObject>> dead;
+        auto& dead = dead_;
         size_t w = 0;
         for (size_t r = 0; r < objects_.size(); ++r) {
             if (objects_[r]->destroyPending_) dead.push_back(std::move(objects_[r]));
@@ -356,6 +385,8 @@ void Scene::RunDeferred() {
         }
         objects_.resize(w);
         for (auto& d : dead) {
+            if (d->name.capacity() > std::string().capacity() && spareNames_.size() < kSpareNames)
+                spareNames_.push_back(std::move(d->name));
             for (auto& c : d->components_) physics_.Forget(c.get());
             d->children_.clear();
             d->parent_ = nullptr;

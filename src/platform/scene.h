@@ -1,9 +1,11 @@
 #pragma once
 // A scene: the objects of one screen, its physics world, its camera and its UI. Built by a scene builder
 // (src/scenes), run frame by frame by the Engine, thrown away whole when another scene loads.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/draw.h"
@@ -45,6 +47,8 @@ public:
 
     const std::string& name() const { return name_; }
     Engine& engine() const { return *engine_; }
+    // Unique over the process: what is read once per scene is keyed by it.
+    uint64_t serial() const { return serial_; }
 
     // Makes an empty object (active, at the origin) under `parent` or at the root.
     GameObject* Create(const std::string& name, GameObject* parent = nullptr);
@@ -53,10 +57,10 @@ public:
     // Destroys an object and its children at the end of the frame in which `delay` has passed.
     void Destroy(GameObject* obj, float delay = 0);
     // The first active object with this name; null when none.
-    GameObject* Find(const std::string& name) const;
-    GameObject* FindWithTag(const std::string& tag) const;
-    std::vector<GameObject*> FindAllWithTag(const std::string& tag) const;
-    int CountTag(const std::string& tag) const;  // active objects only
+    GameObject* Find(std::string_view name) const;
+    GameObject* FindWithTag(std::string_view tag) const;
+    std::vector<GameObject*> FindAllWithTag(std::string_view tag) const;
+    int CountTag(std::string_view tag) const;  // active objects only
     const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
 
     Camera* mainCamera() const;
@@ -72,7 +76,7 @@ public:
     void BuildDrawList(DrawList& out, int screenW, int screenH);
 
     // Calls by name queued by Behaviour::Invoke.
-    void QueueCall(Behaviour* target, const std::string& method, double due, Arg arg);
+    void QueueCall(Behaviour* target, std::string_view method, double due, Arg arg);
     void QueueCall(Behaviour* target, std::function<void(Behaviour&)> fn, double due);
     void CancelCalls(Behaviour* target);
     size_t PendingCalls() const { return calls_.size(); }
@@ -94,8 +98,9 @@ private:
     friend class GameObject;
     struct Call {
         Ref<Behaviour> target;
-        std::string method;
-        std::function<void(Behaviour&)> fn;  // a typed call: set instead of `method`
+        std::string method;                  // a name the target's table lacks (an error when due)
+        const std::string* key = nullptr;    // else the table's own copy of the name
+        std::function<void(Behaviour&)> fn;  // a typed call: set instead of a name
         double due;
         Arg arg;
         uint64_t seq;
@@ -121,6 +126,10 @@ private:
     std::vector<Call> calls_;
     std::vector<PendingDestroy> destroys_;
     std::vector<ContactEvent> contacts_;
+    std::vector<std::unique_ptr<GameObject>> dead_;  // the end of frame's freed objects, kept for its capacity
+    std::vector<std::string> spareNames_;            // long names of freed objects, kept for the clones' names
+    uint64_t serial_ = 0;
+    uint64_t hierarchyEpoch_ = 1;  // moves on with every change of an active flag or a parent
     uint64_t callSeq_ = 0;
     bool unregisterDirty_ = false;
     PhysicsWorld physics_;

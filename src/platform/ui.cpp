@@ -1,6 +1,7 @@
 #include "platform/ui.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "platform/engine.h"
@@ -12,15 +13,48 @@ void Button::Click() {
     if (!interactable || !gameObject().activeInHierarchy()) return;
     ++clicks;
     // Copies, taken before any handler runs: a handler may change the bindings or load a scene, which
-    // outside a frame happens at once and takes this button with it.
-    auto bindings = onClick;
-    auto ls = listeners;
-    for (auto& b : bindings)
+    // outside a frame happens at once and takes this button with it. The copies live in scratch kept per
+    // depth of nested clicks, so a click every few frames does not go to the heap.
+    struct Scratch {
+        std::vector<ClickBinding> bindings;
+        std::vector<std::function<void()>> listeners;
+    };
+    static thread_local std::array<Scratch, 4> scratch;
+    static thread_local size_t depth = 0;
+    Scratch local;
+    Scratch& s = depth < scratch.size() ? scratch[depth] : local;
+    ++depth;
+    s.bindings = onClick;
+    s.listeners = listeners;
+    for (auto& b : s.bindings)
         if (Behaviour* t = b.target.get()) t->CallByName(b.method, b.arg);
-    for (auto& l : ls) l();
+    for (auto& l : s.listeners) l();
+    s.bindings.clear();
+    s.listeners.clear();
+    --depth;
 }
 
 namespace {
+
+template <class T>
+void Note(Component* c, T*& slot) {
+    if (!slot) slot = dynamic_cast<T*>(c);
+}
+
+const UiParts& PartsOf(const GameObject* o) {
+    UiParts& u = o->uiParts();
+    const auto& cs = o->components();
+    for (; u.seen < cs.size(); ++u.seen) {
+        Component* c = cs[u.seen].get();
+        Note(c, u.canvas);
+        Note(c, u.rect);
+        Note(c, u.image);
+        Note(c, u.button);
+        Note(c, u.stick);
+        Note(c, u.text);
+    }
+    return u;
+}
 
 struct Capture {
     long pointer;
@@ -45,7 +79,7 @@ Rect Inset(Rect r, const SafeArea& sa) { return {r.x0 + sa.left, r.y0 + sa.top, 
 void LayoutTree(GameObject* o, Rect parent, float scale, std::vector<Ref<GameObject>>& order) {
     if (!o->activeSelf()) return;
     Rect r = parent;
-    if (auto* rt = o->GetComponent<RectTransform>()) {
+    if (auto* rt = PartsOf(o).rect) {
         // Anchors read y up from the bottom of the parent; the screen runs y down.
         float pw = parent.w(), ph = parent.h();
         float ax0 = parent.x0 + rt->anchorMin.x * pw, ax1 = parent.x0 + rt->anchorMax.x * pw;
@@ -92,25 +126,25 @@ void Layout(Scene& scene, Engine& engine) {
 
 float CanvasScaleOf(const GameObject* o) {
     for (; o; o = o->parent())
-        if (auto* c = o->GetComponent<Canvas>()) return c->scale;
+        if (auto* c = PartsOf(o).canvas) return c->scale;
     return 1;
 }
 
 const Canvas* CanvasOf(const GameObject* o) {
     for (; o; o = o->parent())
-        if (auto* c = o->GetComponent<Canvas>()) return c;
+        if (auto* c = PartsOf(o).canvas) return c;
     return nullptr;
 }
 
 Rect RectOf(const GameObject* o) {
     for (; o; o = o->parent())
-        if (auto* rt = o->GetComponent<RectTransform>()) return rt->screen;
+        if (auto* rt = PartsOf(o).rect) return rt->screen;
     return {};
 }
 
 Button* ButtonOf(GameObject* o) {
     for (; o; o = o->parent())
-        if (auto* b = o->GetComponent<Button>()) return b;
+        if (auto* b = PartsOf(o).button) return b;
     return nullptr;
 }
 
@@ -118,14 +152,14 @@ void Tap(Button& b) {
     GameObject* t = &b.gameObject();
     b.Click();
     for (size_t k = 0; k < t->components().size(); ++k)
-        if (auto* bh = dynamic_cast<Behaviour*>(t->components()[k].get())) bh->OnPointerClick();
+        if (auto* bh = t->components()[k]->AsBehaviour()) bh->OnPointerClick();
 }
 
 // The button held down under `o`, if any: it and all it holds draw darker and pushed in, also when its
 // press made it wait (the fire button reloads from the moment it fires).
 const Button* PressedButtonOf(const GameObject* o) {
     for (; o; o = o->parent())
-        if (auto* b = o->GetComponent<Button>()) return b->pressed ? b : nullptr;
+        if (auto* b = PartsOf(o).button) return b->pressed ? b : nullptr;
     return nullptr;
 }
 
@@ -184,7 +218,7 @@ void FeedStick(VirtualJoystick& js, Engine& engine, const Pointer* p) {
     Vec2 center = held ? js.origin : zone.Center() + Vec2{js.restCenter.x, -js.restCenter.y} * scale;
     auto place = [&](GameObject* g, Vec2 c) {
         if (!g) return;
-        if (auto* rt = g->GetComponent<RectTransform>()) {
+        if (auto* rt = PartsOf(g).rect) {
             float w = rt->screen.w(), h = rt->screen.h();
             rt->screen = {c.x - w / 2, c.y - h / 2, c.x + w / 2, c.y + h / 2};
         }
@@ -192,7 +226,7 @@ void FeedStick(VirtualJoystick& js, Engine& engine, const Pointer* p) {
     // A thumb that lands in a corner would push the base off the screen: the picture moves in, the stick
     // still measures from where the thumb landed.
     if (const Canvas* cv = CanvasOf(&js.gameObject()); cv && js.base) {
-        if (auto* rt = js.base->GetComponent<RectTransform>()) {
+        if (auto* rt = PartsOf(js.base).rect) {
             float hw = rt->screen.w() / 2, hh = rt->screen.h() / 2;
             const Rect& a = cv->area;
             if (a.w() > 2 * hw) center.x = Clamp(center.x, a.x0 + hw, a.x1 - hw);
@@ -202,7 +236,7 @@ void FeedStick(VirtualJoystick& js, Engine& engine, const Pointer* p) {
     place(js.base, center);
     place(js.knob, center + knobOffset);
     if (js.base) {
-        if (auto* im = js.base->GetComponent<Image>()) im->color.a = held || v.Length() > 0 ? 0.9f : 0.55f;
+        if (auto* im = PartsOf(js.base).image) im->color.a = held || v.Length() > 0 ? 0.9f : 0.55f;
     }
 }
 
@@ -218,8 +252,8 @@ void ProcessUI(Scene& scene, Engine& engine) {
         for (auto it = st.order.rbegin(); it != st.order.rend(); ++it) {
             GameObject* o = it->get();
             if (!o || !o->activeInHierarchy()) continue;
-            auto* im = o->GetComponent<Image>();
-            auto* js = o->GetComponent<VirtualJoystick>();
+            auto* im = PartsOf(o).image;
+            auto* js = PartsOf(o).stick;
             if (!js && !(im && im->raycastTarget && im->enabled)) continue;
             if (!RectOf(o).Contains(pos)) continue;
             // In a two-player layout a touch belongs to the half of the screen it came down in.
@@ -242,7 +276,7 @@ void ProcessUI(Scene& scene, Engine& engine) {
         if (!p.pressed && !(p.down && !captured(p.id))) continue;
         GameObject* o = topmostAt(p.pos);
         if (!o) continue;
-        if (auto* js = o->GetComponent<VirtualJoystick>()) {
+        if (auto* js = PartsOf(o).stick) {
             if (js->pointerId < 0) {
                 js->pointerId = p.id;
                 js->origin = p.pos;
@@ -270,8 +304,8 @@ void ProcessUI(Scene& scene, Engine& engine) {
         }
         if (t) {
             if (c.stick) {
-                if (auto* js = t->GetComponent<VirtualJoystick>()) js->pointerId = -1;
-            } else if (auto* b = t->GetComponent<Button>()) {
+                if (auto* js = PartsOf(t).stick) js->pointerId = -1;
+            } else if (auto* b = PartsOf(t).button) {
                 b->pressed = false;
                 if (b->act == Button::Act::OnRelease && p && p->released && t->activeInHierarchy() &&
                     RectOf(t).Contains(p->pos))
@@ -287,7 +321,7 @@ void ProcessUI(Scene& scene, Engine& engine) {
     for (auto& ref : st.order) {
         GameObject* o = ref.get();
         if (!o || !o->activeInHierarchy()) continue;
-        if (auto* js = o->GetComponent<VirtualJoystick>()) {
+        if (auto* js = PartsOf(o).stick) {
             fed.emplace_back(o);
             const Pointer* p = nullptr;
             if (js->pointerId >= 0) {
@@ -297,7 +331,7 @@ void ProcessUI(Scene& scene, Engine& engine) {
             }
             FeedStick(*js, engine, p);
         }
-        if (auto* b = o->GetComponent<Button>()) {
+        if (auto* b = PartsOf(o).button) {
             const bool byKey = (b->key != Key::Count && in.Pressed(b->key)) ||
                                (b->key2 != Key::Count && in.Pressed(b->key2));
             if (byKey) b->Click();
@@ -313,7 +347,7 @@ void ProcessUI(Scene& scene, Engine& engine) {
     for (auto& ref : st.sticks) {
         GameObject* o = ref.get();
         if (!o || std::find(fed.begin(), fed.end(), ref) != fed.end()) continue;
-        if (auto* js = o->GetComponent<VirtualJoystick>()) js->value = {}, js->pointerId = -1;
+        if (auto* js = PartsOf(o).stick) js->value = {}, js->pointerId = -1;
     }
     st.sticks.swap(fed);
     for (int i = 0; i < 2; ++i) {
@@ -332,7 +366,7 @@ void DrawUI(Scene& scene, Engine& engine, DrawList& out) {
         if (!o || !o->activeInHierarchy()) continue;
         float scale = CanvasScaleOf(o);
         const Button* pressedBy = PressedButtonOf(o);
-        if (auto* im = o->GetComponent<Image>(); im && im->enabled && im->color.a > 0.001f) {
+        if (auto* im = PartsOf(o).image; im && im->enabled && im->color.a > 0.001f) {
             Rect r = RectOf(o);
             if (im->preserveAspect && im->sprite != kNoSprite) {
                 auto& info = Sprites::Info(im->sprite);
@@ -350,7 +384,7 @@ void DrawUI(Scene& scene, Engine& engine, DrawList& out) {
             DrawItem it;
             it.quad.sprite = im->sprite;
             it.quad.color = im->color;
-            if (auto* b = o->GetComponent<Button>(); b && !b->interactable) it.quad.color.a *= 0.45f;
+            if (auto* b = PartsOf(o).button; b && !b->interactable) it.quad.color.a *= 0.45f;
             if (pressedBy) {
                 r = PushedIn(r, *pressedBy);
                 it.quad.color = Darker(it.quad.color);

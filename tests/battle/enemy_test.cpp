@@ -86,6 +86,16 @@ TEST_F(Enemies, StrengthFollowsTheChosenLevel) {
     }
 }
 
+// The level is read once per battle, not by every enemy: the next battle of the same run reads it afresh.
+TEST_F(Enemies, NextBattleReadsTheLevelAgain) {
+    BootAt(2);
+    EXPECT_EQ(Spawn(Plain()).hp, 200);
+    store.SetInt(keys::choosenLevel, 10);
+    Enter("Battle");
+    bc().hp = bc().startHp = 100000;
+    EXPECT_EQ(Spawn(Plain()).hp, 600);
+}
+
 TEST_F(Enemies, HitsBeforeSetUpAreIgnored) {
     BootAt(2);
     EnemyTankController& e = Make(Plain());

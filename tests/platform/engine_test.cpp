@@ -551,6 +551,47 @@ TEST(EngineLifecycle, WorldPositionsSurviveAParentsTurnMirrorAndScale) {
     }
 }
 
+// The hierarchy flag and the matrices are cached: every change that bears on them must show at once.
+TEST(EngineLifecycle, CachedFlagsAndMatricesFollowEveryChange) {
+    Headless h;
+    h.Load("T", [](Scene& s) { s.Create("x"); });
+    Scene& s = h.scene();
+    GameObject* root = s.Create("Root");
+    GameObject* mid = s.Create("Mid", root);
+    GameObject* leaf = s.Create("Leaf", mid);
+    GameObject* off = s.Create("Off");
+    off->SetActive(false);
+    leaf->SetLocalPosition({1, 0, 0});
+    EXPECT_TRUE(leaf->activeInHierarchy());
+    root->SetActive(false);
+    EXPECT_FALSE(leaf->activeInHierarchy());
+    root->SetActive(true);
+    EXPECT_TRUE(leaf->activeInHierarchy());
+    mid->SetParent(off);
+    EXPECT_FALSE(leaf->activeInHierarchy());
+    mid->SetParent(root);
+    EXPECT_TRUE(leaf->activeInHierarchy());
+    // A child taken out of an inactive parent is active again.
+    GameObject* keep = s.Create("Keep", off);
+    keep->SetParent(nullptr);
+    EXPECT_TRUE(keep->activeInHierarchy());
+
+    // The transform is written directly: the world matrix must see each write, at every level.
+    EXPECT_NEAR(leaf->position().x, 1, 1e-5);
+    root->transform.localPosition.x = 10;
+    EXPECT_NEAR(leaf->position().x, 11, 1e-5);
+    mid->transform.localEuler.z = 90;
+    EXPECT_NEAR(leaf->position().x, 10, 1e-5);
+    EXPECT_NEAR(leaf->position().y, 1, 1e-5);
+    root->transform.localScale.x = 2;
+    EXPECT_NEAR(leaf->position().x, 10, 1e-5);
+    EXPECT_NEAR(leaf->position().y, 1, 1e-5);
+    mid->transform.localEuler.z = 0;
+    EXPECT_NEAR(leaf->position().x, 12, 1e-5);
+    leaf->transform.localEuler.y = 180;
+    EXPECT_NEAR(leaf->Right().x, -1, 1e-5);
+}
+
 // ---- Visibility ------------------------------------------------------------------------------------------
 
 GameObject* AddCamera(Scene& s) {

@@ -1,0 +1,105 @@
+// Start-up: from exec to the game's first menu frame, beside an empty window's first frame, both measured in
+// this run as separate processes. The game runs `--seconds 0 --screenshot`: it draws its first frame, saves
+// it and exits; the empty window (this program with --empty-window) clears, presents, reads one pixel back
+// and exits. Both figures run from exec to exit, teardown included. Needs a display (make bench under Xvfb,
+// or a desktop); without one it says so and exits 0. Options: --game PATH (another build of the game).
+#include <GLES2/gl2.h>
+#include <GLFW/glfw3.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+int EmptyWindow() {
+    if (!glfwInit()) return 1;
+    glfwWindowHint(GLFW_CLIENT_API, GLFW_OPENGL_ES_API);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 2);
+    GLFWwindow* w = glfwCreateWindow(1280, 720, "empty", nullptr, nullptr);
+    if (!w) {
+        glfwTerminate();
+        return 1;
+    }
+    glfwMakeContextCurrent(w);
+    glClearColor(0.1f, 0.2f, 0.3f, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glfwSwapBuffers(w);
+    unsigned char px[4];
+    glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);  // the frame is really done
+    glfwDestroyWindow(w);
+    glfwTerminate();
+    return 0;
+}
+
+// Milliseconds from spawn to exit, or -1 when the program failed.
+double Run(const std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    auto t0 = std::chrono::steady_clock::now();
+    // The game's audio complaints on a machine without a sound card are no part of the figure.
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init(&quiet);
+    posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid;
+    int rc = posix_spawn(&pid, argv[0], &quiet, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&quiet);
+    if (rc != 0) return -1;
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? -1 : v[v.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc > 1 && std::string(argv[1]) == "--empty-window") return EmptyWindow();
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+        std::printf("startup_bench: no display, skipped (run it under xvfb-run -a)\n");
+        return 0;
+    }
+    std::string self = argv[0];
+    std::string dir = self.substr(0, self.find_last_of('/') + 1);
+    // The game beside the benchmarks, or the one named by --game PATH (to compare two builds).
+    std::string game = argc > 2 && std::string(argv[1]) == "--game" ? argv[2] : dir + "../tanks";
+    char tmpl[] = "/tmp/startup-bench-XXXXXX";
+    if (!mkdtemp(tmpl)) return 1;
+    std::string tmp = tmpl;
+    const int runs = 7;
+    std::vector<double> empty, menu;
+    for (int i = 0; i < runs; ++i) {
+        double e = Run({self, "--empty-window"});
+        // A fresh profile each time: the first start of a new player, the one that matters most.
+        std::string prof = tmp + "/p" + std::to_string(i) + ".db";
+        double g = Run({game, "--profile", prof, "--scene", "Menu", "--screen", "1280x720", "--seconds", "0",
+                        "--screenshot", tmp + "/menu.png"});
+        if (e < 0 || g < 0) {
+            std::printf("startup_bench: a run failed (empty window %.0f, game %.0f)\n", e, g);
+            return 1;
+        }
+        empty.push_back(e);
+        menu.push_back(g);
+    }
+    double e = Median(empty), g = Median(menu);
+    std::printf("%-44s %10s\n", "exec to exit after the first frame (median)", "ms");
+    std::printf("%-44s %10.1f\n", "empty GLFW window, one cleared frame", e);
+    std::printf("%-44s %10.1f\n", "the game, first menu frame", g);
+    std::printf("%-44s %10.2f\n", "ratio (goal: under 2, and the game < 400 ms)", g / e);
+    std::string cleanup = "rm -rf '" + tmp + "'";
+    return std::system(cleanup.c_str()) == 0 ? 0 : 1;
+}
