@@ -22,6 +22,8 @@ struct Options {
     bool help = false, version = false;
     std::vector<std::string> profileArgs;  // after the word "profile"
     bool profileCommand = false;
+    std::string recordPath, replayPath, scriptPath;  // replays and scripts: docs/replay.md
+    std::string today;  // "YYYY-MM-DD" the daily checks see; empty: the real date
 };
 
 // Parses argv; on a bad argument returns nullopt and sets `error` to a one-line message.
