@@ -139,7 +139,12 @@ std::string Buttons(const eng::Scene& s) {
 std::string Mission(const char* name, const std::string& progress, const eng::GameObject* ready,
                     const eng::GameObject* done, const eng::Image* fill) {
     Obj m;
-    m.Str("name", name).Str("progress", progress).Bool("ready", Shown(ready)).Bool("done", Shown(done));
+    // Whatever tab is shown: the mission's own state, not whether its panel is on screen.
+    const eng::Button* b = ready ? ready->GetComponent<eng::Button>() : nullptr;
+    m.Str("name", name)
+        .Str("progress", progress)
+        .Bool("ready", ready && ready->activeSelf() && (!b || b->interactable))
+        .Bool("done", done && done->activeSelf());
     if (fill) m.Real("fill", fill->fillAmount);
     return m.str();
 }
