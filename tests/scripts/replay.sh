@@ -81,6 +81,18 @@ play feb1 "$tmp/kills.db" claim_kills.jsonl --today 2026-02-01
 expect feb1 "$tmp/kills.db" 'p["coins"] == "600" and p["kill100Day"] == "1"'
 grep -q '"today":"2026-02-01"' "$tmp/feb1.rec" || fail "feb1: the recording does not keep the date"
 
+# A run in the window (its own frame times, its own seed) plays again headless to the same report.
+if command -v xvfb-run >/dev/null; then
+    # The GL driver's own allocations are not ours to report.
+    ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 timeout 240 xvfb-run -a -s "-screen 0 1280x720x24" "$exe" --scene Menu --profile "$tmp/win.db" \
+        --script "$scripts/exchange_gems.jsonl" --record "$tmp/win.rec" --report "$tmp/win.json" \
+        --seconds 3 >"$tmp/win.out" 2>&1 || fail "the windowed run exited with $?"
+    grep -q '"headless":false' "$tmp/win.rec" || fail "the windowed run was not recorded as one"
+    again win "$tmp/win.db"
+else
+    echo "replay: the windowed recording was not checked: xvfb-run is missing (scripts/setup installs it)"
+fi
+
 # A script that names a button that never comes fails, and says which line.
 printf '{"tap": "NoSuchButton", "timeout": 0.5}\n' >"$tmp/bad.jsonl"
 rc=0
