@@ -103,6 +103,7 @@ void Bot::Attach(eng::Engine& e) {
 void Bot::OnNewScene(eng::Engine& e) {
     // A load releases every pointer: the bot's hands are off the screen.
     stickDown_ = tapDown_ = false;
+    claimOnRelease_ = false;
     tapCooldown_ = 0;
     if (BotBattle* b = Current(); b && b->end < 0) {
         double gap = e.time - b->lastAdvance;
@@ -150,6 +151,10 @@ void Bot::Frame(eng::Engine& e) {
     if (tapDown_) {
         e.input.PointerUp(kTapPointer, tapPos_);
         tapDown_ = false;
+        // The button acts on the release, in this frame: only now is the claim made (a run may end between).
+        if (claimOnRelease_)
+            if (BotBattle* b = Current()) b->claim = "single";
+        claimOnRelease_ = false;
         tapCooldown_ = 2;
     } else if (tapCooldown_ > 0) {
         --tapCooldown_;
@@ -273,7 +278,7 @@ void Bot::PlayBattle(eng::Engine& e, const BattleState& bc) {
                 }
             }
             if (x2TappedAt_ >= 0 && e.realTime - x2TappedAt_ < kVideoPatience) return;
-            if (claim && Tap(e, claim)) rec.claim = "single";
+            if (claim && Tap(e, claim)) claimOnRelease_ = true;
             return;
         }
         if (popup == bc.skillCanvas) {
@@ -621,8 +626,13 @@ void Bot::LearnFromBattles() {
     }
 }
 
+bool Bot::Done() const {
+    // Back on the menu after the last one: its claim is paid and its record written.
+    return battlesToPlay > 0 && !inBattle_ && static_cast<int>(battles_.size()) >= battlesToPlay;
+}
+
 void Bot::PlayMenu(eng::Engine& e) {
-    if (!playOn) return;
+    if (!playOn || Done()) return;
     if (menuSince_ < 0) menuSince_ = e.realTime;
     if (e.realTime - menuSince_ < 0.5) return;
     if (spends && Spend(e)) return;

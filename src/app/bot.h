@@ -43,6 +43,8 @@ public:
 
     bool playOn = true;  // on the menu, start another battle
     bool spends = true;  // on the menu, claim, exchange, buy, upgrade and pick the best tank first
+    int battlesToPlay = 0;  // > 0: stop once this many battles have ended
+    bool Done() const;
     const std::vector<BotBattle>& battles() const { return battles_; }
     // The bot's part of the run's report: a JSON object.
     std::string ReportJson(const eng::Engine& e) const;
@@ -81,6 +83,7 @@ private:
     eng::Vec2 stickOrigin_{};
     int stickFrames_ = 0;  // frames since the stick pointer went down
     bool tapDown_ = false;
+    bool claimOnRelease_ = false;
     eng::Vec2 tapPos_{};
     int tapCooldown_ = 0;
 

@@ -13,6 +13,7 @@ const char* UsageText() {
            "             [--headless] [--bot] [--seconds S] [--report PATH|-] [--screenshot PATH]\n"
            "             [--ad-transition-id ID] [--ad-rewarded-id ID]\n"
            "             [--record PATH] [--replay PATH] [--script PATH] [--today YYYY-MM-DD]\n"
+           "             [--battles N] [--no-spend]\n"
            "       tanks profile list | get KEY | set KEY INT | set-string KEY TEXT | delete-all   [--profile PATH]\n"
            "       tanks --help | --version\n"
            "\n"
@@ -32,7 +33,9 @@ const char* UsageText() {
            "  --record PATH      write every input of the run to PATH, to play it again (docs/replay.md)\n"
            "  --replay PATH      play a recorded run again: its seed, screen, scene, profile and input\n"
            "  --script PATH      drive the game by button names from a script (docs/replay.md)\n"
-           "  --today YYYY-MM-DD the date the daily rewards and missions see\n";
+           "  --today YYYY-MM-DD the date the daily rewards and missions see\n"
+           "  --battles N        with --bot: end the run once N battles have ended\n"
+           "  --no-spend         with --bot: claim, buy and exchange nothing on the menu (the tank stays)\n";
 }
 
 static bool ParseU64(const std::string& s, uint64_t& out) {
@@ -146,6 +149,17 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
                 return std::nullopt;
             }
             (a == "--record" ? o.recordPath : a == "--replay" ? o.replayPath : o.scriptPath) = *v;
+        } else if (a == "--battles") {
+            auto* v = value(a);
+            if (!v) return std::nullopt;
+            uint64_t n = 0;
+            if (!ParseU64(*v, n) || n < 1 || n > 100000) {
+                error = "--battles needs a number of battles from 1, not \"" + *v + "\"";
+                return std::nullopt;
+            }
+            o.battles = static_cast<int>(n);
+        } else if (a == "--no-spend") {
+            o.noSpend = true;
         } else if (a == "--today") {
             auto* v = value(a);
             if (!v) return std::nullopt;

@@ -61,6 +61,7 @@ struct Session {
                const std::string& first) {
         // The bot's choices come from the run's seed, apart from the game's own generator.
         if (opt.bot) (bot = std::make_unique<Bot>(seed))->Attach(engine);
+        if (bot) bot->spends = !opt.noSpend, bot->battlesToPlay = opt.battles;
         videos.Attach(engine, ads);
         driver->Start(engine, opt.today);
         engine.LoadScene(first);
@@ -85,7 +86,8 @@ int RunHeadless(const Options& opt, eng::ProfileStore& store, const std::string&
     double seconds = opt.seconds >= 0 ? opt.seconds : 10;
     // Game time stands still while paused; real time bounds the run all the same.
     while (driven ? !driver.Finished(engine)
-                  : engine.time + 1e-9 < seconds && engine.realTime < seconds * 4 + 60 && !driver.Finished(engine)) {
+                  : engine.time + 1e-9 < seconds && engine.realTime < seconds * 4 + 60 && !driver.Finished(engine) &&
+                        !(session.bot && session.bot->Done())) {
         double dt = 1.0 / 60.0;
         driver.BeforeFrame(engine, dt);
         engine.Frame(dt);
