@@ -12,6 +12,7 @@
 #include "battle/skills.h"
 #include "menu/menu_controller.h"
 #include "menu/meta_rules.h"
+#include "menu/upgrade_controller.h"
 #include "platform/engine.h"
 #include "platform/profile_store.h"
 #include "platform/scene.h"
@@ -102,8 +103,9 @@ void Bot::Attach(eng::Engine& e) {
 
 void Bot::OnNewScene(eng::Engine& e) {
     // A load releases every pointer: the bot's hands are off the screen.
+    if (BotBattle* b = Current(); b && claimReleased_) b->claim = "single";
     stickDown_ = tapDown_ = false;
-    claimOnRelease_ = false;
+    claimOnRelease_ = claimReleased_ = false;
     tapCooldown_ = 0;
     if (BotBattle* b = Current(); b && b->end < 0) {
         double gap = e.time - b->lastAdvance;
@@ -151,9 +153,8 @@ void Bot::Frame(eng::Engine& e) {
     if (tapDown_) {
         e.input.PointerUp(kTapPointer, tapPos_);
         tapDown_ = false;
-        // The button acts on the release, in this frame: only now is the claim made (a run may end between).
-        if (claimOnRelease_)
-            if (BotBattle* b = Current()) b->claim = "single";
+        // A claim counts once the battle is left after it: a video's overlay may have taken the tap.
+        claimReleased_ |= claimOnRelease_;
         claimOnRelease_ = false;
         tapCooldown_ = 2;
     } else if (tapCooldown_ > 0) {
@@ -440,7 +441,7 @@ void Bot::Drive(eng::Engine& e, const BattleState& bc) {
 
 namespace {
 
-enum MenuAction { kClaimKills, kClaimLevels, kDailyVideo, kSelect, kBuy, kUpgrade, kExchange, kTab, kPage };
+enum MenuAction { kClaimKills, kClaimLevels, kDailyVideo, kSelect, kBuy, kUpgrade, kExchange, kTab, kPage, kWorkshop };
 
 const eng::ProfileStore& Store(const eng::Engine& e) { return e.profile; }
 
@@ -463,11 +464,26 @@ bool Ready(const eng::GameObject* o) {
 constexpr int kGemReserve = 10;
 constexpr int kMaxMenuTaps = 80;
 constexpr double kVideoWait = 8.0;  // the stand-in's video is five seconds long
+// Coins past what the roster still needs go to the upgrade screen's shared stats, down to a reserve.
+constexpr int kWorkshopFrom = 2000, kWorkshopReserve = 1000;
 
 }  // namespace
 
+void Bot::SettleLastAction(const eng::ProfileStore& st) {
+    if (lastAction_ < 0) return;
+    if (Signature(st) == lastSignature_ && lastAction_ != kDailyVideo) blocked_ |= 1u << lastAction_;
+    else if (lastAction_ == kBuy) ++bought_, frontierLosses_ = farmDrop_ = 0;
+    else if (lastAction_ == kUpgrade) ++upgraded_, frontierLosses_ = farmDrop_ = 0;
+    else if (lastAction_ == kExchange) ++exchanged_;
+    else if (lastAction_ == kSelect) ++selected_;
+    else if (lastAction_ == kWorkshop) ++workshopUpgrades_;
+    else ++claimed_;
+    lastAction_ = -1;
+}
+
 void Bot::CountMenuSpending(const eng::Engine& e) {
     const eng::ProfileStore& st = Store(e);
+    SettleLastAction(st);  // the tap before the scene changed
     Balances now{st.GetInt(keys::coins), st.GetInt(keys::gems), st.GetInt(keys::parts)};
     if (inMenu_) {
         menuDelta_.coins += now.coins - menuEntry_.coins;
@@ -475,8 +491,9 @@ void Bot::CountMenuSpending(const eng::Engine& e) {
         menuDelta_.parts += now.parts - menuEntry_.parts;
     }
     const eng::Scene* s = e.scene();
-    inMenu_ = s && s->Find("MenuController") != nullptr;
+    inMenu_ = s && (s->Find("MenuController") || s->Find("UpgradeController"));
     menuEntry_ = now;
+    leavingWorkshop_ = false;
     menuTaps_ = 0;
     lastAction_ = -1;
     blocked_ = 0;
@@ -504,15 +521,7 @@ bool Bot::Spend(eng::Engine& e) {
         videoUntil_ = -1;
     }
     const eng::ProfileStore& st = e.profile;
-    if (lastAction_ >= 0) {
-        if (Signature(st) == lastSignature_ && lastAction_ != kDailyVideo) blocked_ |= 1u << lastAction_;
-        else if (lastAction_ == kBuy) ++bought_, frontierLosses_ = farmDrop_ = 0;
-        else if (lastAction_ == kUpgrade) ++upgraded_, frontierLosses_ = farmDrop_ = 0;
-        else if (lastAction_ == kExchange) ++exchanged_;
-        else if (lastAction_ == kSelect) ++selected_;
-        else ++claimed_;
-        lastAction_ = -1;
-    }
+    SettleLastAction(st);
     auto allowed = [&](int a) { return !(blocked_ & (1u << a)); };
     const eng::GameObject* panels = mc->panelsHolder.get();
     auto tabShown = [&](int i) { return panels && ShownSelf(panels->GetChild(i)); };
@@ -578,6 +587,13 @@ bool Bot::Spend(eng::Engine& e) {
         blocked_ |= 1u << w.action;
     }
 
+    // Rich and nothing left to buy on the roster for now: the upgrade screen.
+    if (allowed(kWorkshop) && coins >= std::max(kWorkshopFrom, workshopSkipBelow_) && bestLevel >= kTankMaxUpgrade &&
+        (next < 0 || parts < TankPartsPrice(next))) {
+        blocked_ |= 1u << kWorkshop;
+        if (TapNamed(e, "MainCanvas/WorkshopBtn", kPage)) return true;
+    }
+
     // Spare gems buy what the next purchase lacks: parts for the next tank first, then coins.
     const int spare = gems - kGemReserve;
     if (allowed(kExchange) && spare > 0) {
@@ -631,8 +647,28 @@ bool Bot::Done() const {
     return battlesToPlay > 0 && !inBattle_ && static_cast<int>(battles_.size()) >= battlesToPlay;
 }
 
+bool Bot::PlayWorkshop(eng::Engine& e) {
+    eng::GameObject* uo = e.scene()->Find("UpgradeController");
+    UpgradeController* uc = uo ? uo->GetComponent<UpgradeController>() : nullptr;
+    if (!uc) return false;
+    if (tapDown_ || tapCooldown_ > 0) return true;
+    const eng::ProfileStore& st = e.profile;
+    SettleLastAction(st);
+    if (!(blocked_ & (1u << kWorkshop)) && st.GetInt(keys::coins) - kWorkshopUpgradeCost >= kWorkshopReserve &&
+        Ready(uc->upgradeBtn.get()) && menuTaps_ < kMaxMenuTaps) {
+        if (TapNamed(e, "Box/UpgradeBtn", kWorkshop)) return true;
+    }
+    // Done here: back to the menu. A visit that bought nothing is not made again before the coins grow.
+    if (leavingWorkshop_ || !TapNamed(e, "BackBtn", kTab)) return true;
+    leavingWorkshop_ = true;
+    if (workshopVisitUpgrades_ == workshopUpgrades_) workshopSkipBelow_ = st.GetInt(keys::coins) + 2 * kTankUpgradeCost;
+    workshopVisitUpgrades_ = workshopUpgrades_;
+    return true;
+}
+
 void Bot::PlayMenu(eng::Engine& e) {
     if (!playOn || Done()) return;
+    if (spends && PlayWorkshop(e)) return;
     if (menuSince_ < 0) menuSince_ = e.realTime;
     if (e.realTime - menuSince_ < 0.5) return;
     if (spends && Spend(e)) return;
@@ -658,7 +694,8 @@ std::string Bot::ReportJson(const eng::Engine& e) const {
          ", \"parts\": " + std::to_string(d.parts) + "}";
     r += ", \"bought\": " + std::to_string(bought_) + ", \"upgraded\": " + std::to_string(upgraded_) +
          ", \"exchanged\": " + std::to_string(exchanged_) + ", \"claimed\": " + std::to_string(claimed_) +
-         ", \"selected\": " + std::to_string(selected_) + ", \"farmed\": " + std::to_string(farmed_);
+         ", \"selected\": " + std::to_string(selected_) + ", \"farmed\": " + std::to_string(farmed_) +
+         ", \"workshopUpgrades\": " + std::to_string(workshopUpgrades_);
     r += ", \"battles\": [";
     char buf[512];
     for (size_t i = 0; i < battles_.size(); ++i) {

@@ -13,6 +13,7 @@
 
 namespace eng {
 class Engine;
+class ProfileStore;
 class Scene;
 class Button;
 }  // namespace eng
@@ -57,9 +58,11 @@ private:
     void PlayBattle(eng::Engine& e, const BattleState& bc);
     void PlayMenu(eng::Engine& e);
     bool Spend(eng::Engine& e);  // true while it has something to do on the menu
+    bool PlayWorkshop(eng::Engine& e);  // the upgrade screen's purchases, then back
     bool TapNamed(eng::Engine& e, const std::string& path, int action);
     void CountMenuSpending(const eng::Engine& e);
     void LearnFromBattles();
+    void SettleLastAction(const eng::ProfileStore& st);  // counts the last purchase tap, or blocks its kind
     void Drive(eng::Engine& e, const BattleState& bc);
     float SafeLane(const BattleState& bc, eng::Vec3 p, float goalX, float goalY) const;
     void HoldStick(eng::Engine& e, const BattleState& bc, eng::Vec2 v);
@@ -83,7 +86,7 @@ private:
     eng::Vec2 stickOrigin_{};
     int stickFrames_ = 0;  // frames since the stick pointer went down
     bool tapDown_ = false;
-    bool claimOnRelease_ = false;
+    bool claimOnRelease_ = false, claimReleased_ = false;
     eng::Vec2 tapPos_{};
     int tapCooldown_ = 0;
 
@@ -122,7 +125,9 @@ private:
     // Past a wall: after two losses at the frontier the bot wins loot on the level below, a few battles or
     // until it has bought something, then tries the frontier again.
     size_t battlesSeen_ = 0;
-    int frontierLosses_ = 0, farmWins_ = 0, farmDrop_ = 0, farmed_ = 0;  // farmed_: battles below the wall
+    int frontierLosses_ = 0, farmWins_ = 0, farmDrop_ = 0, farmed_ = 0;
+    int workshopUpgrades_ = 0, workshopVisitUpgrades_ = 0, workshopSkipBelow_ = 0;
+    bool leavingWorkshop_ = false;  // farmed_: battles below the wall
 };
 
 }  // namespace game
