@@ -3,9 +3,8 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
-#include <sstream>
-
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "app/options.h"
 #include "app/script.h"
@@ -20,8 +19,8 @@ using Kind = eng::InputEvent::Kind;
 
 constexpr double kHeadlessDt = 1.0 / 60.0;
 
-const char* const kKeyNames[] = {"W",     "A",     "S",      "D",     "Up", "Down", "Left", "Right", "Space",
-                                 "E",     "Escape", "Enter", "I",     "J",  "K",    "L",    "P"};
+const char* const kKeyNames[] = {"W", "A",      "S",     "D", "Up", "Down", "Left", "Right", "Space",
+                                 "E", "Escape", "Enter", "I", "J",  "K",    "L",    "P"};
 static_assert(std::size(kKeyNames) == static_cast<size_t>(eng::Key::Count), "a name for every key");
 const char* const kPadButtons[] = {"a", "b", "start"};
 
@@ -54,6 +53,9 @@ bool ReadHeader(const json& o, ReplayHeader& h, std::string& error) {
     eng::Date d;
     if (!h.today.empty() && !eng::ParseDate(h.today, d)) return error = "the header's date is not YYYY-MM-DD", false;
     h.bot = o.value("bot", false);
+    h.botSpends = o.value("botSpends", true);
+    h.battles = o.value("battles", 0);
+    if (h.battles < 0) return error = "the header's battles is negative", false;
     h.headless = o.value("headless", true);
     if (o.contains("profile")) {
         if (!o["profile"].is_object()) return error = "the header's profile is not an object", false;
@@ -128,6 +130,8 @@ std::string HeaderLine(const ReplayHeader& h) {
     o["scene"] = h.scene;
     o["today"] = h.today;
     o["bot"] = h.bot;
+    o["botSpends"] = h.botSpends;
+    o["battles"] = h.battles;
     o["headless"] = h.headless;
     json p = json::object();
     for (const auto& en : h.profile) {
@@ -142,32 +146,46 @@ std::string EventLine(uint64_t frame, const eng::InputEvent& e) {
     json o;
     o["f"] = frame;
     switch (e.kind) {
-    case Kind::Down:
-    case Kind::Move:
-    case Kind::Up:
-        o["touch"] = e.kind == Kind::Down ? "down" : e.kind == Kind::Move ? "move" : "up";
-        o["id"] = e.id;
-        o["at"] = Pair(e.v.x, e.v.y);
-        break;
-    case Kind::Key:
-        o["key"] = kKeyNames[e.id];
-        o["down"] = e.on;
-        break;
-    case Kind::PadButton:
-        o["pad"] = e.id;
-        o["button"] = kPadButtons[e.button];
-        o["down"] = e.on;
-        break;
-    case Kind::Stick:
-        o["pad"] = e.id;
-        o["stick"] = Pair(e.v.x, e.v.y);
-        break;
-    case Kind::Focus: o["focus"] = e.on ? "lost" : "back"; break;
+        case Kind::Down:
+        case Kind::Move:
+        case Kind::Up:
+            o["touch"] = e.kind == Kind::Down ? "down" : e.kind == Kind::Move ? "move" : "up";
+            o["id"] = e.id;
+            o["at"] = Pair(e.v.x, e.v.y);
+            break;
+        case Kind::Key:
+            o["key"] = kKeyNames[e.id];
+            o["down"] = e.on;
+            break;
+        case Kind::PadButton:
+            o["pad"] = e.id;
+            o["button"] = kPadButtons[e.button];
+            o["down"] = e.on;
+            break;
+        case Kind::Stick:
+            o["pad"] = e.id;
+            o["stick"] = Pair(e.v.x, e.v.y);
+            break;
+        case Kind::Focus:
+            o["focus"] = e.on ? "lost" : "back";
+            break;
     }
     return o.dump();
 }
 
+static ReplayLoad LoadReplayLines(const std::string& path, Replay& out, std::string& error);
+
 ReplayLoad LoadReplay(const std::string& path, Replay& out, std::string& error) {
+    // A replay comes with a bug report: whatever a line holds, it is refused, never a crash.
+    try {
+        return LoadReplayLines(path, out, error);
+    } catch (const nlohmann::json::exception& ex) {
+        error = path + ": a value of the wrong kind (" + ex.what() + ")";
+        return ReplayLoad::Unreadable;
+    }
+}
+
+static ReplayLoad LoadReplayLines(const std::string& path, Replay& out, std::string& error) {
     std::ifstream f(path, std::ios::binary);
     if (!f) {
         error = "cannot read the replay " + path;
@@ -186,8 +204,8 @@ ReplayLoad LoadReplay(const std::string& path, Replay& out, std::string& error) 
         if (!header) {
             if (!o.contains("replay") || !o["replay"].is_number_integer()) return bad("not a replay (no header)");
             if (o["replay"].get<int>() != 1 || o.value("version", std::string()) != TANKS_VERSION) {
-                error = path + " was recorded by tanks " + o.value("version", std::string("?")) +
-                        "; this is tanks " + TANKS_VERSION + ", which cannot play it";
+                error = path + " was recorded by tanks " + o.value("version", std::string("?")) + "; this is tanks " +
+                        TANKS_VERSION + ", which cannot play it";
                 return ReplayLoad::OtherVersion;
             }
             std::string why;
@@ -268,7 +286,9 @@ void InputDriver::BeforeFrame(eng::Engine& e, double& dt) {
             for (const eng::InputEvent& ev : fr.events) eng::ApplyInput(e.input, ev);
         }
         if (replayW_ > 0) e.screenW = replayW_, e.screenH = replayH_;
-        dt = it != replay_->frames.end() && it->second.dt > 0 ? it->second.dt : replay_->header.headless ? kHeadlessDt : dt;
+        dt = it != replay_->frames.end() && it->second.dt > 0 ? it->second.dt
+             : replay_->header.headless                       ? kHeadlessDt
+                                                              : dt;
         return;
     }
     if (script_) script_->Feed(e);
@@ -323,8 +343,7 @@ int PeekReplay(const Options& opt, std::string& profilePath) {
     return -1;
 }
 
-int PrepareDriver(const Options& opt, Options& run, std::string& first, eng::ProfileStore& store,
-                  InputDriver& driver) {
+int PrepareDriver(const Options& opt, Options& run, std::string& first, eng::ProfileStore& store, InputDriver& driver) {
     std::string error;
     if (!opt.replayPath.empty()) {
         auto r = std::make_unique<Replay>();
@@ -352,6 +371,8 @@ int PrepareDriver(const Options& opt, Options& run, std::string& first, eng::Pro
         run.seedGiven = true;
         run.screenW = h.screenW, run.screenH = h.screenH;
         run.bot = h.bot;
+        run.noSpend = !h.botSpends;
+        run.battles = h.battles;
         run.today = h.today;
         first = h.scene;
         driver.UseReplay(std::move(r));
@@ -367,7 +388,8 @@ int PrepareDriver(const Options& opt, Options& run, std::string& first, eng::Pro
     if (!opt.recordPath.empty()) {
         // The seed must be known to be kept.
         if (!run.seedGiven) {
-            run.seed = run.headless ? 1 : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+            run.seed =
+                run.headless ? 1 : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
             run.seedGiven = true;
         }
         ReplayHeader h;
@@ -375,6 +397,8 @@ int PrepareDriver(const Options& opt, Options& run, std::string& first, eng::Pro
         h.seed = run.seed;
         h.scene = first;
         h.bot = run.bot;
+        h.botSpends = !run.noSpend;
+        h.battles = run.battles;
         h.profile = store.List();
         if (!driver.StartRecording(opt.recordPath, h, error)) {
             std::fprintf(stderr, "tanks: %s\n", error.c_str());

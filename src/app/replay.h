@@ -28,12 +28,14 @@ struct ReplayHeader {
     std::string scene;
     std::string today;  // YYYY-MM-DD
     bool bot = false;   // the bot replays itself from the seed; its taps are not in the file
+    bool botSpends = true;
+    int battles = 0;  // --battles
     bool headless = true;
     std::vector<eng::ProfileStore::Entry> profile;
 };
 
 struct ReplayFrame {
-    double dt = -1;  // < 0: the headless step
+    double dt = -1;                // < 0: the headless step
     int screenW = 0, screenH = 0;  // 0: unchanged
     std::string today;             // the date changed to this
     std::vector<eng::InputEvent> events;
@@ -94,8 +96,7 @@ private:
 // Applies --replay, --record and --today to a run about to start: the replay's header replaces the seed,
 // screen, first scene and the bot; the profile is filled from it. Returns an exit status when the run must
 // not go on (2: unreadable, another version, or a profile that would be overwritten), else -1.
-int PrepareDriver(const Options& opt, Options& run, std::string& first, eng::ProfileStore& store,
-                  InputDriver& driver);
+int PrepareDriver(const Options& opt, Options& run, std::string& first, eng::ProfileStore& store, InputDriver& driver);
 // The replay's header read before the profile opens: a replay without --profile plays on a profile in
 // memory, never on the player's own.
 int PeekReplay(const Options& opt, std::string& profilePath);

@@ -2,9 +2,8 @@
 
 #include <cmath>
 #include <fstream>
-#include <sstream>
-
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "platform/engine.h"
 #include "platform/ui.h"
@@ -165,72 +164,72 @@ void Script::Feed(eng::Engine& e) {
     const ScriptStep& st = steps_[next_];
     const double waited = e.realTime - stepStart_;
     switch (st.kind) {
-    case ScriptStep::Kind::Tap:
-        if (phase_ == 0) {
-            eng::Button* b = FindButtonByPath(e, st.name);
-            if (!b) {
-                if (waited > st.timeout) Fail(e, "no button \"" + st.name + "\" to tap");
-                return;
+        case ScriptStep::Kind::Tap:
+            if (phase_ == 0) {
+                eng::Button* b = FindButtonByPath(e, st.name);
+                if (!b) {
+                    if (waited > st.timeout) Fail(e, "no button \"" + st.name + "\" to tap");
+                    return;
+                }
+                eng::Rect r;
+                LaidOut(b->gameObject(), r);
+                at_ = r.Center();
+                e.input.PointerDown(kPointer, at_);
+                phase_ = 1;
+            } else {
+                e.input.PointerUp(kPointer, at_);
+                cooldown_ = 2;
+                NextStep(e);
             }
-            eng::Rect r;
-            LaidOut(b->gameObject(), r);
-            at_ = r.Center();
-            e.input.PointerDown(kPointer, at_);
-            phase_ = 1;
-        } else {
-            e.input.PointerUp(kPointer, at_);
-            cooldown_ = 2;
-            NextStep(e);
+            return;
+        case ScriptStep::Kind::Hold: {
+            if (phase_ == 0) {
+                eng::VirtualJoystick* js = nullptr;
+                if (eng::Scene* s = e.scene())
+                    for (auto& o : s->objects())
+                        if (auto* j = o->GetComponent<eng::VirtualJoystick>(); j && Shown(o.get())) {
+                            js = j;
+                            break;
+                        }
+                eng::Rect z;
+                if (!js || !LaidOut(js->gameObject(), z)) {
+                    if (waited > st.timeout) Fail(e, "no drive stick to hold");
+                    return;
+                }
+                at_ = {z.x0 + z.w() * 0.45f, z.y0 + z.h() * 0.55f};
+                e.input.PointerDown(kPointer, at_);
+                // The stick reads (distance past its dead zone) / (rest of its radius): place the thumb to match.
+                float len = st.dir.Length();
+                eng::Vec2 d{};
+                if (len > 0.001f) {
+                    float reach = js->deadZone + len * (1 - js->deadZone);
+                    float rpx = js->radius * CanvasScale(&js->gameObject());
+                    d = {st.dir.x / len * reach * rpx, -st.dir.y / len * reach * rpx};
+                }
+                at_ = at_ + d;
+                stepStart_ = e.realTime;
+                phase_ = 1;
+            } else if (phase_ == 1) {
+                e.input.PointerMove(kPointer, at_);
+                phase_ = 2;
+            } else if (waited >= st.seconds) {
+                e.input.PointerUp(kPointer, at_);
+                cooldown_ = 2;
+                NextStep(e);
+            }
+            return;
         }
-        return;
-    case ScriptStep::Kind::Hold: {
-        if (phase_ == 0) {
-            eng::VirtualJoystick* js = nullptr;
-            if (eng::Scene* s = e.scene())
-                for (auto& o : s->objects())
-                    if (auto* j = o->GetComponent<eng::VirtualJoystick>(); j && Shown(o.get())) {
-                        js = j;
-                        break;
-                    }
-            eng::Rect z;
-            if (!js || !LaidOut(js->gameObject(), z)) {
-                if (waited > st.timeout) Fail(e, "no drive stick to hold");
-                return;
-            }
-            at_ = {z.x0 + z.w() * 0.45f, z.y0 + z.h() * 0.55f};
-            e.input.PointerDown(kPointer, at_);
-            // The stick reads (distance past its dead zone) / (rest of its radius): place the thumb to match.
-            float len = st.dir.Length();
-            eng::Vec2 d{};
-            if (len > 0.001f) {
-                float reach = js->deadZone + len * (1 - js->deadZone);
-                float rpx = js->radius * CanvasScale(&js->gameObject());
-                d = {st.dir.x / len * reach * rpx, -st.dir.y / len * reach * rpx};
-            }
-            at_ = at_ + d;
-            stepStart_ = e.realTime;
-            phase_ = 1;
-        } else if (phase_ == 1) {
-            e.input.PointerMove(kPointer, at_);
-            phase_ = 2;
-        } else if (waited >= st.seconds) {
-            e.input.PointerUp(kPointer, at_);
-            cooldown_ = 2;
+        case ScriptStep::Kind::Wait:
+            if (waited + 1e-9 >= st.seconds) NextStep(e);
+            return;
+        case ScriptStep::Kind::Scene:
+            if (e.scene() && e.scene()->name() == st.name && e.pendingScene().empty()) NextStep(e);
+            else if (waited > st.timeout) Fail(e, "scene \"" + st.name + "\" did not come");
+            return;
+        case ScriptStep::Kind::Today:
+            e.clock.SetFixedDate(st.date);
             NextStep(e);
-        }
-        return;
-    }
-    case ScriptStep::Kind::Wait:
-        if (waited + 1e-9 >= st.seconds) NextStep(e);
-        return;
-    case ScriptStep::Kind::Scene:
-        if (e.scene() && e.scene()->name() == st.name && e.pendingScene().empty()) NextStep(e);
-        else if (waited > st.timeout) Fail(e, "scene \"" + st.name + "\" did not come");
-        return;
-    case ScriptStep::Kind::Today:
-        e.clock.SetFixedDate(st.date);
-        NextStep(e);
-        return;
+            return;
     }
 }
 

@@ -1,6 +1,6 @@
-#include <functional>
-
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include "platform/input.h"
 
@@ -45,14 +45,23 @@ TEST(InputDiff, ApplyingTheDiffRebuildsTheFrame) {
         in.padStick[1] = {0.5f, -0.25f};
     };
     const Case cases[] = {
-        {"a touch goes down", none, [](InputState& in) { in.PointerDown(3, {10.5f, 20.25f}); }},
+        {"a touch goes down", none,
+         [](InputState& in) {
+             in.PointerDown(3, {10.5f, 20.25f});
+         }},
         {"a tap within one frame", none,
          [](InputState& in) {
              in.PointerDown(0, {1, 2});
              in.PointerUp(0, {4, 5});
          }},
-        {"a held touch moves", held, [](InputState& in) { in.PointerMove(3, {30, 40}); }},
-        {"a held touch lifts", held, [](InputState& in) { in.PointerUp(3, {31, 41}); }},
+        {"a held touch moves", held,
+         [](InputState& in) {
+             in.PointerMove(3, {30, 40});
+         }},
+        {"a held touch lifts", held,
+         [](InputState& in) {
+             in.PointerUp(3, {31, 41});
+         }},
         {"lifted and pressed again in one frame", held,
          [](InputState& in) {
              in.PointerUp(3, {10, 20});
