@@ -81,6 +81,14 @@ play feb1 "$tmp/kills.db" claim_kills.jsonl --today 2026-02-01
 expect feb1 "$tmp/kills.db" 'p["coins"] == "600" and p["kill100Day"] == "1"'
 grep -q '"today":"2026-02-01"' "$tmp/feb1.rec" || fail "feb1: the recording does not keep the date"
 
+# The daily video pays and marks the day, the sound switch is kept, a battle quit from the pause pop-up
+# ends lost, and its claim leads back to the menu.
+play tour "$tmp/tour.db" video_sound_pause.jsonl --today 2026-03-04
+expect tour "$tmp/tour.db" 'p["gems"] == "20" and p["gemsDay"] == "4" and p["sound"] == "\"off\""'
+expect tour "$tmp/tour.db" 'r["scene"] == "Menu" and [x for x in m["missions"] if x["name"] == "gemsVideo"][0]["done"]'
+expect tour "$tmp/tour.db" '[b["result"] for b in r["battles"]] == ["lost"] and r["battles"][0]["claim"] == "single"'
+again tour "$tmp/tour.db"
+
 # A run in the window (its own frame times, its own seed) plays again headless to the same report.
 if command -v xvfb-run >/dev/null; then
     # The GL driver's own allocations are not ours to report.
