@@ -97,6 +97,11 @@ if command -v xvfb-run >/dev/null; then
         --seconds 3 >"$tmp/win.out" 2>&1 || fail "the windowed run exited with $?"
     grep -q '"headless":false' "$tmp/win.rec" || fail "the windowed run was not recorded as one"
     again win "$tmp/win.db"
+    # ...and a headless recording plays in the window to the same report.
+    ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 timeout 240 xvfb-run -a -s "-screen 0 1280x720x24" \
+        "$exe" --replay "$tmp/gems.rec" --profile "$tmp/gems.window.db" --report "$tmp/gems.window.json" \
+        >"$tmp/gw.out" 2>&1 || fail "the replay in the window exited with $?"
+    cmp -s "$tmp/gems.json" "$tmp/gems.window.json" || fail "the replay in the window gave another report"
 else
     echo "replay: the windowed recording was not checked: xvfb-run is missing (scripts/setup installs it)"
 fi
