@@ -4,11 +4,15 @@
 #   make test                         build the game and the sanitised tests, run every test
 #   make bench [BENCH_ARGS=...]       build the release preset and run the benchmarks
 #   make web | make serve | make web-test   the web build in build/web, served, tested in a browser
+#   make balance [BALANCE_ARGS=...]   bot battles of every tank and level: build/balance/balance.{csv,png}
 #   make format | make clean
 
 JOBS ?= $(shell nproc)
 ARGS ?=
 BENCH_ARGS ?=
+BALANCE_ARGS ?=
+# Debian's interpreter, which has Debian's matplotlib (scripts/setup installs it).
+PYTHON ?= /usr/bin/python3
 
 # Our make's job flags must not reach the make that CMake drives: it gets -j$(JOBS) of its own.
 CMAKE := env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL cmake
@@ -22,7 +26,7 @@ endif
 # emcc's optimiser needs the JavaScript parser from Debian's node-acorn.
 WEB_ENV := env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL NODE_PATH=/usr/share/nodejs
 
-.PHONY: setup configure-release configure-asan play build test bench format clean setup-web web serve web-test
+.PHONY: setup configure-release configure-asan play build test bench balance format clean setup-web web serve web-test
 .NOTPARALLEL:
 
 setup:
@@ -61,6 +65,11 @@ bench: build
 	    found=1; echo "== $$b"; "$$b" $(BENCH_ARGS); \
 	done; \
 	[ $$found = 1 ] || { echo "make bench: no build/bench/*_bench programs were built" >&2; exit 1; }
+
+# README "Balance": the optimised game plays the battles, one process per core.
+balance: configure-release
+	$(CMAKE) --build --preset release --target tanks -j $(JOBS)
+	$(PYTHON) scripts/balance.py --exe build/tanks --out build/balance --jobs $(JOBS) $(BALANCE_ARGS)
 
 # The page (README "Web build"): build/web holds everything a browser loads.
 setup-web:

@@ -27,7 +27,7 @@
 #include "app/bot.h"
 #include "platform/engine.h"
 #include "platform/profile_store.h"
-#include "platform/render_gl.h"
+#include "backend/render_gl.h"
 #include "assets/art.h"
 #include "scenes/game_scenes.h"
 #include "shell/profile_keys.h"
@@ -137,7 +137,7 @@ public:
         cpu += CpuNow() - t0;
     }
     bool ReadPixels(int& w, int& h, std::vector<unsigned char>& rgba) override { return r_.ReadPixels(w, h, rgba); }
-    const eng::RenderStats* stats() const override { return r_.stats(); }
+    const eng::RenderStats* stats() const override { return &r_.lastStats(); }
     double cpu = 0;
 
 private:
@@ -205,7 +205,7 @@ Result QuadLoop(const Config& c) {
         renderer.Render(list);
         gl.Present();
         const double cpu = CpuNow() - c0;
-        if (i >= 30) s.Add(cpu, WallNow() - w0, cpu, renderer.stats());
+        if (i >= 30) s.Add(cpu, WallNow() - w0, cpu, &renderer.lastStats());
     }
     s.Into(r);
     r.ok = true;

@@ -44,6 +44,10 @@ tanks_game_parts()
 file(GLOB APP_SRC CONFIGURE_DEPENDS src/app/*.cpp)
 add_executable(tanks ${APP_SRC})
 target_link_libraries(tanks PRIVATE scenes backend)
+# Debian's header-only JSON library for the replays, alone: the rest of /usr/include is not for the web.
+file(MAKE_DIRECTORY "${CMAKE_BINARY_DIR}/json-include")
+file(CREATE_LINK /usr/include/nlohmann "${CMAKE_BINARY_DIR}/json-include/nlohmann" SYMBOLIC)
+target_include_directories(tanks SYSTEM PRIVATE "${CMAKE_BINARY_DIR}/json-include")
 set_target_properties(tanks PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY "${TANKS_WEB_OUT}")
 set(WEB_PRE_JS "${CMAKE_SOURCE_DIR}/web/pre.js")
 # ---- The page: emcc links into build/web; web/assemble.mjs adds the shell from web/ and the rest there.
@@ -105,5 +109,5 @@ add_custom_target(web_page ALL DEPENDS "${WEB_STAMP}")
 # Code that runs once (painting the art at start, building a scene), never per frame: built for size. The
 # first frame comes no later for it, and the module is about 30 KB smaller compressed.
 file(GLOB WEB_COLD_SRC CONFIGURE_DEPENDS src/*/art*.cpp src/scenes/*_scene.cpp src/app/options.cpp
-  src/app/report.cpp src/app/profile_cli.cpp)
+  src/app/report.cpp src/app/profile_cli.cpp src/app/replay.cpp src/app/script.cpp)
 set_source_files_properties(${WEB_COLD_SRC} PROPERTIES COMPILE_OPTIONS -Os)

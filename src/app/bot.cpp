@@ -5,9 +5,14 @@
 #include <cstdio>
 
 #include "battle/battle_controller.h"
+#include "battle/battle_log.h"
 #include "battle/enemy_tank.h"
 #include "battle/pickup.h"
+#include "app/script.h"
 #include "battle/skills.h"
+#include "menu/menu_controller.h"
+#include "menu/meta_rules.h"
+#include "menu/upgrade_controller.h"
 #include "platform/engine.h"
 #include "platform/profile_store.h"
 #include "platform/scene.h"
@@ -100,13 +105,16 @@ void Bot::Attach(eng::Engine& e) {
 
 void Bot::OnNewScene(eng::Engine& e) {
     // A load releases every pointer: the bot's hands are off the screen.
+    if (BotBattle* b = Current(); b && claimReleased_) b->claim = "single";
     stickDown_ = tapDown_ = false;
+    claimOnRelease_ = claimReleased_ = false;
     tapCooldown_ = 0;
     if (BotBattle* b = Current(); b && b->end < 0) {
         double gap = e.time - b->lastAdvance;
         if (gap > b->longestStall) b->longestStall = gap;
         b->end = e.time;  // left without a finish (the run may have started mid-battle)
     }
+    CountMenuSpending(e);
     scene_ = e.scene();
     sceneAt_ = e.scene()->createdAt;
     bc_ = nullptr;
@@ -150,6 +158,9 @@ void Bot::Frame(eng::Engine& e) {
     if (tapDown_) {
         e.input.PointerUp(kTapPointer, tapPos_);
         tapDown_ = false;
+        // A claim counts once the battle is left after it: a video's overlay may have taken the tap.
+        claimReleased_ |= claimOnRelease_;
+        claimOnRelease_ = false;
         tapCooldown_ = 2;
     } else if (tapCooldown_ > 0) {
         --tapCooldown_;
@@ -273,7 +284,7 @@ void Bot::PlayBattle(eng::Engine& e, const BattleState& bc) {
                 }
             }
             if (x2TappedAt_ >= 0 && e.realTime - x2TappedAt_ < kVideoPatience) return;
-            if (claim && Tap(e, claim)) rec.claim = "single";
+            if (claim && Tap(e, claim)) claimOnRelease_ = true;
             return;
         }
         if (popup == bc.skillCanvas) {
@@ -433,10 +444,239 @@ void Bot::Drive(eng::Engine& e, const BattleState& bc) {
     HoldStick(e, bc, {h, v});
 }
 
+namespace {
+
+enum MenuAction { kClaimKills, kClaimLevels, kDailyVideo, kSelect, kBuy, kUpgrade, kExchange, kTab, kPage, kWorkshop };
+
+const eng::ProfileStore& Store(const eng::Engine& e) { return e.profile; }
+
+long Signature(const eng::ProfileStore& st) {
+    long sig = st.GetInt(keys::coins) * 7919L + st.GetInt(keys::gems) * 104729L + st.GetInt(keys::parts) * 31L +
+               st.GetInt(keys::activeTank) * 1000003L;
+    for (int t = 0; t < kRosterTanks; ++t) sig = sig * 3 + (st.HasKey(TankKey(t)) ? 1 + st.GetInt(TankKey(t)) : 0);
+    return sig;
+}
+
+bool ShownSelf(const eng::GameObject* o) { return o && o->activeSelf(); }
+
+bool Ready(const eng::GameObject* o) {
+    if (!ShownSelf(o)) return false;
+    const eng::Button* b = o->GetComponent<eng::Button>();
+    return !b || b->interactable;
+}
+
+// The gems kept back for continues.
+constexpr int kGemReserve = 10;
+constexpr int kMaxMenuTaps = 80;
+constexpr double kVideoWait = 8.0;  // the stand-in's video is five seconds long
+// Coins past what the roster still needs go to the upgrade screen's shared stats, down to a reserve.
+constexpr int kWorkshopFrom = 2000, kWorkshopReserve = 1000;
+
+}  // namespace
+
+void Bot::SettleLastAction(const eng::ProfileStore& st) {
+    if (lastAction_ < 0) return;
+    if (Signature(st) == lastSignature_ && lastAction_ != kDailyVideo) blocked_ |= 1u << lastAction_;
+    else if (lastAction_ == kBuy) ++bought_, frontierLosses_ = farmDrop_ = 0;
+    else if (lastAction_ == kUpgrade) ++upgraded_, frontierLosses_ = farmDrop_ = 0;
+    else if (lastAction_ == kExchange) ++exchanged_;
+    else if (lastAction_ == kSelect) ++selected_;
+    else if (lastAction_ == kWorkshop) ++workshopUpgrades_;
+    else ++claimed_;
+    lastAction_ = -1;
+}
+
+void Bot::CountMenuSpending(const eng::Engine& e) {
+    const eng::ProfileStore& st = Store(e);
+    SettleLastAction(st);  // the tap before the scene changed
+    Balances now{st.GetInt(keys::coins), st.GetInt(keys::gems), st.GetInt(keys::parts)};
+    if (inMenu_) {
+        menuDelta_.coins += now.coins - menuEntry_.coins;
+        menuDelta_.gems += now.gems - menuEntry_.gems;
+        menuDelta_.parts += now.parts - menuEntry_.parts;
+    }
+    const eng::Scene* s = e.scene();
+    inMenu_ = s && (s->Find("MenuController") || s->Find("UpgradeController"));
+    menuEntry_ = now;
+    leavingWorkshop_ = false;
+    menuTaps_ = 0;
+    lastAction_ = -1;
+    blocked_ = 0;
+    videoUntil_ = -1;
+}
+
+bool Bot::TapNamed(eng::Engine& e, const std::string& path, int action) {
+    if (!Tap(e, FindButtonByPath(e, path))) return false;
+    ++menuTaps_;
+    if (action != kTab && action != kPage) {
+        lastAction_ = action;
+        lastSignature_ = Signature(e.profile);
+    }
+    return true;
+}
+
+bool Bot::Spend(eng::Engine& e) {
+    eng::GameObject* mo = e.scene()->Find("MenuController");
+    MenuController* mc = mo ? mo->GetComponent<MenuController>() : nullptr;
+    if (!mc || menuTaps_ >= kMaxMenuTaps) return false;
+    LearnFromBattles();
+    if (tapDown_ || tapCooldown_ > 0) return true;
+    if (videoUntil_ >= 0) {
+        if (e.realTime < videoUntil_ && Ready(mc->adsReadyBtn.get())) return true;  // the video plays
+        videoUntil_ = -1;
+    }
+    const eng::ProfileStore& st = e.profile;
+    SettleLastAction(st);
+    auto allowed = [&](int a) { return !(blocked_ & (1u << a)); };
+    const eng::GameObject* panels = mc->panelsHolder.get();
+    auto tabShown = [&](int i) { return panels && ShownSelf(panels->GetChild(i)); };
+    static const char* const kTabs[4] = {"Tabs/MAP", "Tabs/TANKS", "Tabs/MISSIONS", "Tabs/SHOP"};
+    auto onTab = [&](int i) {
+        if (tabShown(i)) return true;
+        TapNamed(e, kTabs[i], kTab);
+        return false;
+    };
+
+    // Missions and the daily video.
+    struct Claim {
+        int action;
+        const eng::GameObject* button;
+        const char* path;
+    };
+    const Claim claims[] = {{kClaimKills, mc->kill100ReadyBtn.get(), "Kills/ReadyBtn"},
+                            {kClaimLevels, mc->finish10ReadyBtn.get(), "Levels/ReadyBtn"},
+                            {kDailyVideo, mc->adsReadyBtn.get(), "Video/ReadyBtn"}};
+    for (const Claim& c : claims) {
+        if (!allowed(c.action) || !Ready(c.button)) continue;
+        if (!onTab(2)) return true;
+        if (TapNamed(e, c.path, c.action)) {
+            if (c.action == kDailyVideo) {
+                blocked_ |= 1u << kDailyVideo;  // once a visit: a refused video must not hold the bot
+                videoUntil_ = e.realTime + kVideoWait;
+            }
+            return true;
+        }
+        blocked_ |= 1u << c.action;
+    }
+
+    // The tanks: the best one owned goes to battle, upgraded when there are coins; the next one is bought
+    // when there are parts.
+    int best = 0, next = -1;
+    for (int t = 0; t < kRosterTanks; ++t) {
+        if (st.HasKey(TankKey(t))) best = t;
+        else if (next < 0 && t > 0) next = t;
+    }
+    const int coins = st.GetInt(keys::coins), gems = st.GetInt(keys::gems), parts = st.GetInt(keys::parts);
+    const int bestLevel = st.GetInt(TankKey(best));
+    auto showTank = [&](int t) {
+        if (!onTab(1)) return false;
+        if (mc->choosenTank == t) return true;
+        int forward = (t - mc->choosenTank + kRosterTanks) % kRosterTanks;
+        TapNamed(e, forward <= kRosterTanks / 2 ? "Box/Next" : "Box/Prev", kPage);
+        return false;
+    };
+    struct Want {
+        int action, tank;
+        bool wanted;
+        const char* button;
+    };
+    const Want wants[] = {
+        {kBuy, next, next > 0 && parts >= TankPartsPrice(next), "Box/BuyBtn"},
+        {kSelect, best, st.GetInt(keys::activeTank) != best, "Box/SelectBtn"},
+        {kUpgrade, best, bestLevel < kTankMaxUpgrade && coins >= kTankUpgradeCost, "Box/UpgradeBtn"},
+    };
+    for (const Want& w : wants) {
+        if (!w.wanted || !allowed(w.action)) continue;
+        if (!showTank(w.tank)) return true;
+        if (TapNamed(e, w.button, w.action)) return true;
+        blocked_ |= 1u << w.action;
+    }
+
+    // Rich and nothing left to buy on the roster for now: the upgrade screen.
+    if (allowed(kWorkshop) && coins >= std::max(kWorkshopFrom, workshopSkipBelow_) && bestLevel >= kTankMaxUpgrade &&
+        (next < 0 || parts < TankPartsPrice(next))) {
+        blocked_ |= 1u << kWorkshop;
+        if (TapNamed(e, "MainCanvas/WorkshopBtn", kPage)) return true;
+    }
+
+    // Spare gems buy what the next purchase lacks: parts for the next tank first, then coins.
+    const int spare = gems - kGemReserve;
+    if (allowed(kExchange) && spare > 0) {
+        const bool needParts = next > 0 && parts < TankPartsPrice(next);
+        const bool needCoins = bestLevel < kTankMaxUpgrade && coins < kTankUpgradeCost;
+        const Offer* pick = nullptr;
+        for (const Offer& o : kMenuOffers) {
+            bool fits = o.gems <= spare && ((needParts && o.parts > 0) || (!needParts && needCoins && o.coins > 0));
+            if (fits && (!pick || o.gems > pick->gems)) pick = &o;
+        }
+        if (pick) {
+            if (!onTab(3)) return true;
+            const std::string path = std::string(pick->name) + "/Price";
+            if (TapNamed(e, path, kExchange)) return true;
+            // Its page is not the one shown: the category chips are named by their number.
+            if (!FindButtonByPath(e, path) && TapNamed(e, pick->parts > 0 ? "Box/1" : "Box/0", kTab)) return true;
+            blocked_ |= 1u << kExchange;
+        }
+    }
+    // Back to the map for the play button, on the frontier or, past a wall, on the level below it.
+    if (!onTab(0)) return true;
+    const int frontier = st.GetInt(keys::progressLevel);
+    const int want = frontierLosses_ >= 2 ? std::max(0, frontier - 1 - farmDrop_) : frontier;
+    if (st.GetInt(keys::choosenLevel) != want && allowed(kPage)) {
+        if (TapNamed(e, "Nodes/" + std::to_string(want), kPage)) return true;
+        blocked_ |= 1u << kPage;  // no such node: play what is chosen
+    }
+    return false;
+}
+
+void Bot::LearnFromBattles() {
+    const auto& log = BattleLog::Entries();
+    for (; battlesSeen_ < log.size(); ++battlesSeen_) {
+        const BattleRecord& b = log[battlesSeen_];
+        const bool won = b.result == "won";
+        if (frontierLosses_ >= 2) {
+            // Farming below the wall: a few wins, then the frontier once more.
+            if (won && ++farmWins_ >= 4) frontierLosses_ = 1, farmWins_ = 0;
+            if (!won) ++farmDrop_;  // too hard as well: one level lower
+            ++farmed_;
+        } else if (won) {
+            frontierLosses_ = 0;
+        } else {
+            ++frontierLosses_;
+        }
+    }
+}
+
+bool Bot::Done() const {
+    // Back on the menu after the last one: its claim is paid and its record written.
+    return battlesToPlay > 0 && !inBattle_ && static_cast<int>(battles_.size()) >= battlesToPlay;
+}
+
+bool Bot::PlayWorkshop(eng::Engine& e) {
+    eng::GameObject* uo = e.scene()->Find("UpgradeController");
+    UpgradeController* uc = uo ? uo->GetComponent<UpgradeController>() : nullptr;
+    if (!uc) return false;
+    if (tapDown_ || tapCooldown_ > 0) return true;
+    const eng::ProfileStore& st = e.profile;
+    SettleLastAction(st);
+    if (!(blocked_ & (1u << kWorkshop)) && st.GetInt(keys::coins) - kWorkshopUpgradeCost >= kWorkshopReserve &&
+        Ready(uc->upgradeBtn.get()) && menuTaps_ < kMaxMenuTaps) {
+        if (TapNamed(e, "Box/UpgradeBtn", kWorkshop)) return true;
+    }
+    // Done here: back to the menu. A visit that bought nothing is not made again before the coins grow.
+    if (leavingWorkshop_ || !TapNamed(e, "BackBtn", kTab)) return true;
+    leavingWorkshop_ = true;
+    if (workshopVisitUpgrades_ == workshopUpgrades_) workshopSkipBelow_ = st.GetInt(keys::coins) + 2 * kTankUpgradeCost;
+    workshopVisitUpgrades_ = workshopUpgrades_;
+    return true;
+}
+
 void Bot::PlayMenu(eng::Engine& e) {
-    if (!playOn) return;
+    if (!playOn || Done()) return;
+    if (spends && PlayWorkshop(e)) return;
     if (menuSince_ < 0) menuSince_ = e.realTime;
     if (e.realTime - menuSince_ < 0.5) return;
+    if (spends && Spend(e)) return;
     for (auto& o : e.scene()->objects()) {
         if (o->parent() || !Shown(o.get())) continue;
         if (eng::Button* b = FindButton(o.get(), [](eng::Button* x) { return LoadsBattle(x); })) {
@@ -447,7 +687,21 @@ void Bot::PlayMenu(eng::Engine& e) {
 }
 
 std::string Bot::ReportJson(const eng::Engine& e) const {
-    std::string r = "{\"taps\": " + std::to_string(taps_) + ", \"battles\": [";
+    std::string r = "{\"taps\": " + std::to_string(taps_);
+    // What the menu visits changed in the balances (the one under way included), and what the bot did there.
+    Balances d = menuDelta_;
+    if (inMenu_) {
+        d.coins += e.profile.GetInt(keys::coins) - menuEntry_.coins;
+        d.gems += e.profile.GetInt(keys::gems) - menuEntry_.gems;
+        d.parts += e.profile.GetInt(keys::parts) - menuEntry_.parts;
+    }
+    r += ", \"menuDelta\": {\"coins\": " + std::to_string(d.coins) + ", \"gems\": " + std::to_string(d.gems) +
+         ", \"parts\": " + std::to_string(d.parts) + "}";
+    r += ", \"bought\": " + std::to_string(bought_) + ", \"upgraded\": " + std::to_string(upgraded_) +
+         ", \"exchanged\": " + std::to_string(exchanged_) + ", \"claimed\": " + std::to_string(claimed_) +
+         ", \"selected\": " + std::to_string(selected_) + ", \"farmed\": " + std::to_string(farmed_) +
+         ", \"workshopUpgrades\": " + std::to_string(workshopUpgrades_);
+    r += ", \"battles\": [";
     char buf[512];
     for (size_t i = 0; i < battles_.size(); ++i) {
         const BotBattle& b = battles_[i];

@@ -15,6 +15,7 @@
 
 namespace eng {
 class Engine;
+class ProfileStore;
 class Scene;
 class Button;
 }  // namespace eng
@@ -44,6 +45,9 @@ public:
     void Frame(eng::Engine& e);
 
     bool playOn = true;  // on the menu, start another battle
+    bool spends = true;  // on the menu, claim, exchange, buy, upgrade and pick the best tank first
+    int battlesToPlay = 0;  // > 0: stop once this many battles have ended
+    bool Done() const;
     const std::vector<BotBattle>& battles() const { return battles_; }
     // The bot's part of the run's report: a JSON object.
     std::string ReportJson(const eng::Engine& e) const;
@@ -55,6 +59,12 @@ private:
     void OnNewScene(eng::Engine& e);
     void PlayBattle(eng::Engine& e, const BattleState& bc);
     void PlayMenu(eng::Engine& e);
+    bool Spend(eng::Engine& e);  // true while it has something to do on the menu
+    bool PlayWorkshop(eng::Engine& e);  // the upgrade screen's purchases, then back
+    bool TapNamed(eng::Engine& e, const std::string& path, int action);
+    void CountMenuSpending(const eng::Engine& e);
+    void LearnFromBattles();
+    void SettleLastAction(const eng::ProfileStore& st);  // counts the last purchase tap, or blocks its kind
     void Drive(eng::Engine& e, const BattleState& bc);
     float SafeLane(const BattleState& bc, eng::Vec3 p, float goalX, float goalY) const;
     void HoldStick(eng::Engine& e, const BattleState& bc, eng::Vec2 v);
@@ -81,6 +91,7 @@ private:
     eng::Vec2 stickOrigin_{};
     int stickFrames_ = 0;  // frames since the stick pointer went down
     bool tapDown_ = false;
+    bool claimOnRelease_ = false, claimReleased_ = false;
     eng::Vec2 tapPos_{};
     int tapCooldown_ = 0;
 
@@ -102,6 +113,26 @@ private:
     int finishPlan_ = -1;        // 0 claim, 1 try the doubled claim first
     double x2TappedAt_ = -1;
     double menuSince_ = -1;
+
+    // Spending on the menu. Every purchase tap is checked on the next look: one that changed nothing is
+    // not tried again on this visit.
+    struct Balances {
+        int coins = 0, gems = 0, parts = 0;
+    };
+    Balances menuEntry_, menuDelta_;  // what the menu visits changed, summed, for the run's report
+    bool inMenu_ = false;
+    int menuTaps_ = 0;
+    int lastAction_ = -1;
+    long lastSignature_ = 0;
+    uint32_t blocked_ = 0;       // actions refused on this visit, by bit
+    double videoUntil_ = -1;     // a daily video plays until then
+    int bought_ = 0, upgraded_ = 0, exchanged_ = 0, claimed_ = 0, selected_ = 0;
+    // Past a wall: after two losses at the frontier the bot wins loot on the level below, a few battles or
+    // until it has bought something, then tries the frontier again.
+    size_t battlesSeen_ = 0;
+    int frontierLosses_ = 0, farmWins_ = 0, farmDrop_ = 0, farmed_ = 0;
+    int workshopUpgrades_ = 0, workshopVisitUpgrades_ = 0, workshopSkipBelow_ = 0;
+    bool leavingWorkshop_ = false;  // farmed_: battles below the wall
 };
 
 }  // namespace game

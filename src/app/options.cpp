@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <system_error>
 
+#include "platform/services.h"
 #include "shell/ad_settings.h"
 
 namespace game {
@@ -13,6 +14,8 @@ const char* UsageText() {
     return "usage: tanks [--scene NAME] [--profile PATH] [--seed N] [--screen WxH]\n"
            "             [--headless] [--bot] [--seconds S] [--report PATH|-] [--screenshot PATH]\n"
            "             [--ad-transition-id ID] [--ad-rewarded-id ID] [--stats]\n"
+           "             [--record PATH] [--replay PATH] [--script PATH] [--today YYYY-MM-DD]\n"
+           "             [--battles N] [--no-spend]\n"
            "       tanks profile list | get KEY | set KEY INT | set-string KEY TEXT | delete-all   [--profile PATH]\n"
            "       tanks --help | --version\n"
            "\n"
@@ -29,7 +32,13 @@ const char* UsageText() {
            "  --ad-transition-id ID  advertising game identifier of the scene fades, seven digits\n"
            "                     (default: $TANKS_AD_TRANSITION_ID, else the built-in one)\n"
            "  --ad-rewarded-id ID    advertising game identifier of the rewarded videos, seven digits\n"
-           "                     (default: $TANKS_AD_REWARDED_ID, else the built-in one)\n";
+           "                     (default: $TANKS_AD_REWARDED_ID, else the built-in one)\n"
+           "  --record PATH      write every input of the run to PATH, to play it again (docs/replay.md)\n"
+           "  --replay PATH      play a recorded run again: its seed, screen, scene, profile and input\n"
+           "  --script PATH      drive the game by button names from a script (docs/replay.md)\n"
+           "  --today YYYY-MM-DD the date the daily rewards and missions see\n"
+           "  --battles N        with --bot: end the run once N battles have ended\n"
+           "  --no-spend         with --bot: claim, buy and exchange nothing on the menu (the tank stays)\n";
 }
 
 // Plain decimal digits only: no blanks, signs or hex, and nothing past the end of the type.
@@ -141,6 +150,34 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
                 return std::nullopt;
             }
             (a == "--ad-transition-id" ? o.adTransitionId : o.adRewardedId) = *v;
+        } else if (a == "--record" || a == "--replay" || a == "--script") {
+            auto* v = value(a);
+            if (!v) return std::nullopt;
+            if (v->empty()) {
+                error = a + " needs a path";
+                return std::nullopt;
+            }
+            (a == "--record" ? o.recordPath : a == "--replay" ? o.replayPath : o.scriptPath) = *v;
+        } else if (a == "--battles") {
+            auto* v = value(a);
+            if (!v) return std::nullopt;
+            uint64_t n = 0;
+            if (!ParseU64(*v, n) || n < 1 || n > 100000) {
+                error = "--battles needs a number of battles from 1, not \"" + *v + "\"";
+                return std::nullopt;
+            }
+            o.battles = static_cast<int>(n);
+        } else if (a == "--no-spend") {
+            o.noSpend = true;
+        } else if (a == "--today") {
+            auto* v = value(a);
+            if (!v) return std::nullopt;
+            eng::Date d;
+            if (!eng::ParseDate(*v, d)) {
+                error = "--today needs a date as YYYY-MM-DD, not \"" + *v + "\"";
+                return std::nullopt;
+            }
+            o.today = *v;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
         } else if (a == "--version") {
@@ -152,6 +189,10 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     }
     if (!o.screenshotPath.empty() && o.headless) {
         error = "--screenshot needs a window: leave out --headless";
+        return std::nullopt;
+    }
+    if (!o.replayPath.empty() && !o.scriptPath.empty()) {
+        error = "--replay and --script cannot go together: a replay carries its own input";
         return std::nullopt;
     }
     return o;

@@ -23,6 +23,10 @@ struct Options {
     bool help = false, version = false;
     std::vector<std::string> profileArgs;  // after the word "profile"
     bool profileCommand = false;
+    std::string recordPath, replayPath, scriptPath;  // replays and scripts: docs/replay.md
+    std::string today;  // "YYYY-MM-DD" the daily checks see; empty: the real date
+    int battles = 0;    // with --bot: end the run once this many battles have ended; 0: no such end
+    bool noSpend = false;  // with --bot: nothing bought, claimed or exchanged on the menu
 };
 
 // Parses argv; on a bad argument returns nullopt and sets `error` to a one-line message.

@@ -9,6 +9,10 @@
 #include "app/report_coop.h"
 #include "battle/battle_controller.h"
 #include "battle/battle_log.h"
+#include "battle/enemy_tank.h"
+#include "menu/menu_controller.h"
+#include "menu/shop_controller.h"
+#include "platform/ui.h"
 #include "platform/engine.h"
 
 namespace game {
@@ -106,6 +110,110 @@ std::string Battles(const eng::Engine& e, const BattleState* onScreen) {
     return r + "]";
 }
 
+std::string TextOf(const eng::Text* t) { return t ? t->text : std::string(); }
+
+std::string StrList(const std::vector<std::string>& v) {
+    std::string r = "[";
+    for (size_t i = 0; i < v.size(); ++i) r += (i ? ", " : "") + Quote(v[i]);
+    return r + "]";
+}
+
+template <class T>
+T* FindComponent(const eng::Scene& s) {
+    for (auto& o : s.objects())
+        if (auto* c = o->GetComponent<T>()) return c;
+    return nullptr;
+}
+
+// The buttons a player could tap now, as a script names them ("Parent/Name").
+std::string Buttons(const eng::Scene& s) {
+    std::vector<std::string> names;
+    for (auto& o : s.objects()) {
+        auto* b = o->GetComponent<eng::Button>();
+        if (!b || !b->interactable || !o->activeInHierarchy()) continue;
+        auto* rt = o->GetComponent<eng::RectTransform>();
+        if (!rt || rt->screen.w() < 2 || rt->screen.h() < 2) continue;
+        names.push_back(o->parent() ? o->parent()->name + "/" + o->name : o->name);
+    }
+    return StrList(names);
+}
+
+std::string Mission(const char* name, const std::string& progress, const eng::GameObject* ready,
+                    const eng::GameObject* done, const eng::Image* fill) {
+    Obj m;
+    // Whatever tab is shown: the mission's own state, not whether its panel is on screen.
+    const eng::Button* b = ready ? ready->GetComponent<eng::Button>() : nullptr;
+    m.Str("name", name)
+        .Str("progress", progress)
+        .Bool("ready", ready && ready->activeSelf() && (!b || b->interactable))
+        .Bool("done", done && done->activeSelf());
+    if (fill) m.Real("fill", fill->fillAmount);
+    return m.str();
+}
+
+std::string MenuBlock(const MenuController& mc, const ShopController* shop) {
+    Obj m;
+    Obj bal;
+    bal.Str("coins", TextOf(mc.coinsTxt.get())).Str("gems", TextOf(mc.gemsTxt.get())).Str("parts", TextOf(mc.partsTxt.get()));
+    m.Add("balances", bal.str());
+    m.Str("level", TextOf(mc.levelTxt.get()));
+    std::string missions = "[";
+    missions += Mission("kill100", TextOf(mc.kill100Txt.get()), mc.kill100ReadyBtn.get(), mc.kill100WatchedObj.get(),
+                        mc.kill100RewardFill.get());
+    missions += ", " + Mission("finish10", TextOf(mc.finish10Txt.get()), mc.finish10ReadyBtn.get(),
+                               mc.finish10WatchedObj.get(), mc.finish10RewardFill.get());
+    missions += ", " + Mission("gemsVideo", "", mc.adsReadyBtn.get(), mc.adsWatchedObj.get(), mc.adsRewardFill.get());
+    m.Add("missions", missions + "]");
+    m.Bool("badge", Shown(mc.missionReadyNotify.get()));
+    int tab = -1;
+    std::string tabName;
+    if (const eng::GameObject* panels = mc.panelsHolder.get())
+        for (int i = 0; i < panels->childCount(); ++i)
+            if (Shown(panels->GetChild(i))) {
+                tab = i;
+                tabName = panels->GetChild(i)->name;
+                break;
+            }
+    m.Int("tab", tab).Str("tabName", tabName);
+    m.Int("tankShown", mc.choosenTank);
+    Obj pop;
+    pop.Bool("rate", Shown(mc.RatePopUp.get()));
+    if (shop) {
+        pop.Bool("shop", Shown(shop->ShopCanvas.get()));
+        Obj sb;
+        sb.Str("coins", TextOf(shop->coinsTxt.get()))
+            .Str("gems", TextOf(shop->gemsTxt.get()))
+            .Str("parts", TextOf(shop->partsTxt.get()))
+            .Str("energy", TextOf(shop->energyTxt.get()));
+        m.Add("shopBalances", sb.str());
+    }
+    m.Add("popups", pop.str());
+    return m.str();
+}
+
+std::string Enemies(const eng::Engine& e, const BattleState& bc) {
+    std::string r = "[";
+    for (const auto& ref : bc.enemysList) {
+        const eng::GameObject* o = ref.get();
+        if (!o) continue;
+        const EnemyTankController* t = o->GetComponent<EnemyTankController>();
+        Obj en;
+        std::string kind = o->name;
+        if (auto at = kind.find("(Clone)"); at != std::string::npos) kind.erase(at);
+        en.Str("kind", kind);
+        if (t) {
+            en.Int("hp", t->hp).Int("startHp", t->startHp).Bool("burning", t->isBurning).Bool("boss", t->boss);
+            // Nothing in a battle stops one unit alone: it stands still when the battle does or it is off.
+            en.Bool("frozen", e.timeScale == 0 || !t->enabled || !o->activeInHierarchy());
+        }
+        eng::Vec3 p = o->position();
+        en.Add("position", Pair(p.x, p.y));
+        if (r.size() > 1) r += ", ";
+        r += en.str();
+    }
+    return r + "]";
+}
+
 }  // namespace
 
 std::string BuildReport(const eng::Engine& e, const std::string& bot) {
@@ -174,6 +282,13 @@ std::string BuildReport(const eng::Engine& e, const std::string& bot) {
             .Bool("skill", Shown(bc->skillCanvas));
         b.Add("popups", pop.str());
         root.Add("battle", b.str());
+        // The battle block's "enemies" is the count already: the list sits beside it.
+        root.Add("enemies", Enemies(e, *bc));
+    }
+    if (s) {
+        root.Add("buttons", Buttons(*s));
+        if (const MenuController* mc = FindComponent<MenuController>(*s))
+            root.Add("menu", MenuBlock(*mc, FindComponent<ShopController>(*s)));
     }
     if (std::string cl = ClassicReport(e); !cl.empty()) root.Add("classic", cl);
     if (std::string coop = CoopReport(e); !coop.empty()) root.Add("coop", coop);

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "app/bot.h"
+#include "app/replay.h"
 #include "app/report.h"
 #include "assets/art.h"
 #include "assets/sounds.h"
@@ -65,18 +66,21 @@ uint64_t SeedOf(const Options& opt) {
 struct Session {
     std::unique_ptr<Bot> bot;
     AdOverlayHost videos;
+    InputDriver* driver = nullptr;
 
     void Start(const Options& opt, eng::Engine& engine, eng::StandInAdService& ads, uint64_t seed,
                const std::string& first) {
         // The bot's choices come from the run's seed, apart from the game's own generator.
         if (opt.bot) (bot = std::make_unique<Bot>(seed))->Attach(engine);
+        if (bot) bot->spends = !opt.noSpend, bot->battlesToPlay = opt.battles;
         videos.Attach(engine, ads);
+        driver->Start(engine, opt.today);
         engine.LoadScene(first);
         ShowPendingNotice(*engine.scene());
     }
 };
 
-int RunHeadless(const Options& opt, eng::ProfileStore& store, const std::string& first) {
+int RunHeadless(const Options& opt, eng::ProfileStore& store, const std::string& first, InputDriver& driver) {
     eng::StandInAdService ads;
     eng::EngineConfig cfg;
     cfg.headless = true;
@@ -86,19 +90,27 @@ int RunHeadless(const Options& opt, eng::ProfileStore& store, const std::string&
     RegisterArt(false);
     eng::Engine engine(cfg, store, ads);
     Session session;
+    session.driver = &driver;
     session.Start(opt, engine, ads, cfg.seed, first);
+    // A replay or a script runs to its end; --seconds still bounds a script.
+    const bool driven = driver.replaying() || (driver.scripted() && opt.seconds < 0);
     double seconds = opt.seconds >= 0 ? opt.seconds : 10;
-    const double dt = 1.0 / 60.0;
     // Game time stands still while paused; real time bounds the run all the same.
-    while (engine.time + 1e-9 < seconds && engine.realTime < seconds * 4 + 60) {
+    while (driven ? !driver.Finished(engine)
+                  : engine.time + 1e-9 < seconds && engine.realTime < seconds * 4 + 60 && !driver.Finished(engine) &&
+                        !(session.bot && session.bot->Done())) {
+        double dt = 1.0 / 60.0;
+        driver.BeforeFrame(engine, dt);
         engine.Frame(dt);
+        driver.AfterFrame(engine);
         WatchProfile(store, engine);
     }
-    return WriteReport(opt, engine, session.bot.get()) ? 0 : 1;
+    int status = driver.Finish(engine);
+    return WriteReport(opt, engine, session.bot.get()) ? status : 1;
 }
 
 #ifndef __EMSCRIPTEN__
-int RunWindowed(const Options& opt, eng::ProfileStore& store, const std::string& first) {
+int RunWindowed(const Options& opt, eng::ProfileStore& store, const std::string& first, InputDriver& driver) {
     // The sounds synthesise while the window opens and the art paints; the first scene that asks for one
     // waits only for what is left.
     std::jthread sounds([] { GetSounds(); });
@@ -122,11 +134,13 @@ int RunWindowed(const Options& opt, eng::ProfileStore& store, const std::string&
     engine.renderer = &renderer;
     if (audio) engine.audio = audio.get();
     Session session;
+    session.driver = &driver;
     session.Start(opt, engine, ads, cfg.seed, first);
     double last = window->Now();
-    while (!window->ShouldClose()) {
+    while (!window->ShouldClose() && !driver.Finished(engine)) {
         engine.input.BeginFrame();
-        window->Poll(engine.input);
+        driver.scratch().BeginFrame();
+        window->Poll(driver.replaying() ? driver.scratch() : engine.input);
         if (engine.input.Pressed(eng::Key::F3)) renderer.showStats = !renderer.showStats;
         // A timed run is a scripted capture: nobody is there to come back and resume it.
         if (opt.seconds >= 0) engine.input.focusLost = false;
@@ -138,7 +152,9 @@ int RunWindowed(const Options& opt, eng::ProfileStore& store, const std::string&
         if (dt > 0.1) dt = 0.1;  // a stall never makes the game jump ahead
         if (dt <= 0) dt = 1.0 / 240;
         if (!opt.screenshotPath.empty()) dt = 1.0 / 60;  // a screenshot shows the same moment every run
+        driver.BeforeFrame(engine, dt);
         engine.Frame(dt);
+        driver.AfterFrame(engine);
         WatchProfile(store, engine);
         if (opt.seconds >= 0 && (engine.time + 1e-9 >= opt.seconds || engine.realTime > opt.seconds * 4 + 60)) {
             if (!opt.screenshotPath.empty()) {
@@ -153,7 +169,8 @@ int RunWindowed(const Options& opt, eng::ProfileStore& store, const std::string&
         }
         window->Present();
     }
-    return WriteReport(opt, engine, session.bot.get()) ? 0 : 1;
+    int status = driver.Finish(engine);
+    return WriteReport(opt, engine, session.bot.get()) ? status : 1;
 }
 #endif
 
@@ -170,15 +187,21 @@ int Run(const Options& opt, const std::string& profilePath, const std::string& f
 #ifdef __EMSCRIPTEN__
     return RunWeb(opt, profilePath, first);  // the page's own loop and profile folder
 #endif
-    eng::ProfileStore store(profilePath);
+    std::string path = profilePath;
+    if (int rc = PeekReplay(opt, path); rc >= 0) return rc;
+    eng::ProfileStore store(path);
     if (!store.notice().empty()) {
         std::fprintf(stderr, "tanks: %s\n", store.notice().c_str());
         SetNotice(store.notice());
     }
+    Options run = opt;
+    std::string start = first;
+    InputDriver driver;
+    if (int rc = PrepareDriver(opt, run, start, store, driver); rc >= 0) return rc;
 #ifndef __EMSCRIPTEN__
-    if (!opt.headless) return RunWindowed(opt, store, first);
+    if (!run.headless) return RunWindowed(run, store, start, driver);
 #endif
-    return RunHeadless(opt, store, first);
+    return RunHeadless(run, store, start, driver);
 }
 
 }  // namespace game

@@ -131,7 +131,9 @@ public:
     bool ReadPixels(int& w, int& h, std::vector<unsigned char>& rgba) override;
 
     int drawCalls() const { return stats_.drawCalls; }  // of the last frame
-    const RenderStats* stats() const override { return &stats_; }
+    // Only while they are asked for (--stats, F3): a report without them stays the same run after run.
+    const RenderStats* stats() const override { return showStats ? &stats_ : nullptr; }
+    const RenderStats& lastStats() const { return stats_; }  // always counted
     const Atlas& atlas() const { return atlas_; }  // the pages' pixels are freed once uploaded
 
     bool showStats = false;  // the last frame's figures in the top-left corner

@@ -57,6 +57,22 @@ struct InputState {
     }
 };
 
+// One change of the input between frames: what a recording keeps and a replay feeds back. Diffing the
+// state the back ends left (rather than hooking each back end) catches every device alike.
+struct InputEvent {
+    enum class Kind : uint8_t { Down, Move, Up, Key, PadButton, Stick, Focus };
+    Kind kind = Kind::Move;
+    long id = 0;        // pointer id, key index, or pad index
+    int button = 0;     // pad button: 0 A, 1 B, 2 Start
+    Vec2 v{};           // pointer position or stick value
+    bool on = false;    // key or button down, focus lost
+};
+
+// The events that turn `before` (the state as the last frame left it) into `after`. Applying them in
+// order to `before` with ApplyInput gives `after` again.
+std::vector<InputEvent> DiffInput(const InputState& before, const InputState& after);
+void ApplyInput(InputState& in, const InputEvent& e);
+
 // The window and its events in a real run.
 class IWindow {
 public:

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <string>
 
 namespace eng {
 
@@ -55,13 +56,34 @@ float Random::F(float a, float b) {
     return std::fmin(b, a + (b - a) * u);
 }
 
-int Clock::DayOfMonth() const {
-    if (fixedDay_ > 0) return fixedDay_;
+bool ParseDate(const std::string& text, Date& out) {
+    if (text.size() != 10 || text[4] != '-' || text[7] != '-') return false;
+    for (size_t i : {0u, 1u, 2u, 3u, 5u, 6u, 8u, 9u})
+        if (text[i] < '0' || text[i] > '9') return false;
+    int y = std::stoi(text.substr(0, 4)), m = std::stoi(text.substr(5, 2)), d = std::stoi(text.substr(8, 2));
+    static const int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (m < 1 || m > 12 || d < 1) return false;
+    bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+    if (d > kDays[m - 1] + (m == 2 && leap ? 1 : 0)) return false;
+    out = {y, m, d};
+    return true;
+}
+
+std::string FormatDate(const Date& d) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", d.year, d.month, d.day);
+    return buf;
+}
+
+Date Clock::Today() const {
+    if (fixedDay_ > 0) return fixed_.day == fixedDay_ ? fixed_ : Date{0, 0, fixedDay_};
     std::time_t t = std::time(nullptr);
     std::tm tmv{};
     localtime_r(&t, &tmv);
-    return tmv.tm_mday;
+    return {tmv.tm_year + 1900, tmv.tm_mon + 1, tmv.tm_mday};
 }
+
+int Clock::DayOfMonth() const { return fixedDay_ > 0 ? fixedDay_ : Today().day; }
 
 void Log::Line(const std::string& text) {
     lines_.push_back(text);

@@ -26,14 +26,28 @@ private:
     uint64_t draws_ = 0;
 };
 
-// The device's local date, as the game needs it: the day of the month, 1 to 31. Injectable for tests.
+struct Date {
+    int year = 0, month = 0, day = 0;
+};
+// "YYYY-MM-DD" of a real calendar day.
+bool ParseDate(const std::string& text, Date& out);
+std::string FormatDate(const Date& d);
+
+// The device's local date, as the game needs it: the day of the month, 1 to 31. Injectable for tests, and
+// fixed for a whole run by --today or a replay.
 class Clock {
 public:
     int DayOfMonth() const;
+    Date Today() const;
     void SetFixedDay(int day) { fixedDay_ = day; }  // 0 returns to the real date
+    void SetFixedDate(const Date& d) {
+        fixed_ = d;
+        fixedDay_ = d.day;
+    }
 
 private:
     int fixedDay_ = 0;
+    Date fixed_;
 };
 
 // The diagnostic log: lines go to stderr in a real run and are kept for tests.

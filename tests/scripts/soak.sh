@@ -97,6 +97,7 @@ if rep is not None:
     if after:
         for k in ("coins", "gems", "parts"):
             want = start[k] + sum(mult.get(g.get("claim"), 0) * g.get(k, 0) for g in game) - (spent if k == "gems" else 0)
+            want += rep.get("bot", {}).get("menuDelta", {}).get(k, 0)  # what the bot claimed and spent on the menu
             if after[k] != want:
                 why.append(f"profile {k} is {after[k]}, the paid loot makes it {want}")
     results = ",".join(f"{g.get('result')}@{g.get('level')}" for g in game)
