@@ -1,5 +1,5 @@
-// Until the classic run's stage environments are shared, the two-player level is drawn with the campaign's
-// biome backgrounds at its wider zoom: forest, desert, snow and lava.
+// The two-player level is drawn as one of the classic run's four stage environments (forest, desert, snow
+// and lava: the campaign's backdrops of those biomes), at this level's wider zoom.
 #include "scenes/coop_world.h"
 
 #include <string>
