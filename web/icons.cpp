@@ -72,7 +72,7 @@ bool WriteIcon(const eng::Pixmap& art, int size, const std::string& path) {
             d[3] = 255;
         }
     }
-    return eng::WritePng(path, size, size, rgba);
+    return eng::WritePng(path, size, size, rgba, true);
 }
 
 }  // namespace
