@@ -5,6 +5,7 @@
 #include "menu/widgets.h"
 #include "platform/engine.h"
 #include "scenes/classic_scenes.h"
+#include "scenes/screen_base.h"
 #include "assets/sounds.h"
 #include "assets/sounds_classic.h"
 #include "shell/profile_keys.h"
@@ -154,8 +155,7 @@ void BuildGarage(eng::Scene& s) {
     }
     gc->confetiParticles = conf;
 
-    GameObject* fade = eng::UIBuild::Canvas(s, "Transition", 100);
-    gc->blackBg = Img(Fill(s, fade, "Black"), "", Color::Black(0));
+    gc->blackBg = BuildFadeCanvas(s);
 }
 
 }  // namespace

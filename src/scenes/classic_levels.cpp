@@ -6,6 +6,7 @@
 #include "menu/widgets.h"
 #include "platform/engine.h"
 #include "scenes/classic_scenes.h"
+#include "scenes/screen_base.h"
 #include "assets/sounds.h"
 
 namespace game {
@@ -141,8 +142,7 @@ void BuildLevels(eng::Scene& s) {
     rate->SetActive(false);
     lc->RatePopUp = rate;
 
-    GameObject* fade = eng::UIBuild::Canvas(s, "Transition", 100);
-    lc->blackBg = Img(Fill(s, fade, "Black"), "", Color::Black(0));
+    lc->blackBg = BuildFadeCanvas(s);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "assets/sounds.h"
+#include "menu/widgets.h"
 #include "platform/audio.h"
 #include "platform/object.h"
 #include "platform/scene.h"
@@ -25,6 +26,12 @@ Controller* BuildScreenBase(eng::Scene& s, const char* name, const char* music, 
     c->music->loop = true;
     c->music->Play();
     return c;
+}
+
+// The black that the screen fades through on its way in and out, over everything else on it.
+inline eng::Image* BuildFadeCanvas(eng::Scene& s, const char* name = "Transition", int order = 100) {
+    eng::GameObject* fade = eng::UIBuild::Canvas(s, name, order);
+    return ui::Img(ui::Fill(s, fade, "Black"), "", eng::Color::Black(0));
 }
 
 }  // namespace game

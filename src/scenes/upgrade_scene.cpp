@@ -140,8 +140,7 @@ void BuildUpgrade(eng::Scene& s) {
     uc->activateBtn->SetActive(false);
     uc->buyBtn->SetActive(false);
 
-    GameObject* fade = eng::UIBuild::Canvas(s, "Transition", 100);
-    uc->transitionImage = Img(Fill(s, fade, "Black"), "", Color::Black(0));
+    uc->transitionImage = BuildFadeCanvas(s);
 }
 
 }  // namespace
