@@ -8,6 +8,7 @@
 #include "battle/battle_log.h"
 #include "battle/enemy_tank.h"
 #include "battle/pickup.h"
+#include "app/bot_parts.h"
 #include "app/script.h"
 #include "battle/skills.h"
 #include "menu/menu_controller.h"
@@ -32,23 +33,10 @@ constexpr int kContinueGems = 5;
 constexpr double kVideoPatience = 2.0;
 
 bool Live(const eng::GameObject* o) { return o && o->activeInHierarchy() && !o->destroyed(); }
-bool Shown(const eng::GameObject* o) { return o && o->activeInHierarchy(); }
+using bot_parts::Shown;
+using bot_parts::TappableRect;
 
 bool LiveEnemy(const eng::GameObject* o) { return Live(o) && o->tag == "Enemy"; }
-
-float CanvasScale(const eng::GameObject* o) {
-    for (; o; o = o->parent())
-        if (auto* c = o->GetComponent<eng::Canvas>()) return c->scale;
-    return 1;
-}
-
-bool TappableRect(const eng::Button* b, eng::Rect& r) {
-    if (!b || !b->interactable || !Shown(&b->gameObject())) return false;
-    auto* rt = b->gameObject().GetComponent<eng::RectTransform>();
-    if (!rt || rt->screen.w() < 2 || rt->screen.h() < 2) return false;  // not laid out yet
-    r = rt->screen;
-    return true;
-}
 
 bool Calls(const eng::Button* b, const char* method) {
     for (auto& c : b->onClick)
@@ -204,15 +192,7 @@ void Bot::HoldStick(eng::Engine& e, const BattleState& bc, eng::Vec2 v) {
         return;
     }
     ++stickFrames_;
-    // The stick reads (distance past its dead zone) / (rest of its radius): place the thumb to match.
-    float len = v.Length();
-    if (len > 1) v = v * (1 / len), len = 1;
-    eng::Vec2 d{};
-    if (len > 0.001f) {
-        float reach = js->deadZone + len * (1 - js->deadZone);
-        float rpx = js->radius * CanvasScale(&js->gameObject());
-        d = {v.x / len * reach * rpx, -v.y / len * reach * rpx};
-    }
+    const eng::Vec2 d = bot_parts::StickOffset(*js, v);
     e.input.PointerMove(kStickPointer, stickOrigin_ + d);
 }
 

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "app/bot_parts.h"
+
 #include "classic/first_player_controller.h"
 #include "classic/garage_controller.h"
 #include "classic/levels_controller.h"
@@ -19,7 +21,7 @@ namespace game {
 
 namespace {
 
-bool Shown(const eng::GameObject* o) { return o && o->activeInHierarchy(); }
+using bot_parts::Shown;
 
 template <class T>
 T* FindOn(eng::Scene& s, const char* object) {
@@ -34,12 +36,6 @@ eng::Button* ButtonNamed(eng::Scene& s, const char* name) {
         if (o->name == name && Shown(o.get()))
             if (auto* b = o->GetComponent<eng::Button>()) return b;
     return nullptr;
-}
-
-float CanvasScale(const eng::GameObject* o) {
-    for (; o; o = o->parent())
-        if (auto* c = o->GetComponent<eng::Canvas>()) return c->scale;
-    return 1;
 }
 
 }  // namespace
@@ -108,14 +104,7 @@ void ClassicBot::Hold(eng::Engine& e, Thumb& t, eng::VirtualJoystick* js, eng::V
         return;
     }
     ++t.frames;
-    float len = v.Length();
-    if (len > 1) v = v * (1 / len), len = 1;
-    eng::Vec2 d{};
-    if (len > 0.001f) {
-        float reach = js->deadZone + len * (1 - js->deadZone);
-        float rpx = js->radius * CanvasScale(&js->gameObject());
-        d = {v.x / len * reach * rpx, -v.y / len * reach * rpx};
-    }
+    const eng::Vec2 d = bot_parts::StickOffset(*js, v);
     e.input.PointerMove(t.id, t.origin + d);
 }
 

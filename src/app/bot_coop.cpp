@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "app/bot_parts.h"
+
 #include "coop/cooperative_controller.h"
 #include "coop/cooperative_enemy.h"
 #include "coop/cooperative_player.h"
@@ -18,21 +20,8 @@ namespace {
 constexpr float kLaneTop = 7.5f, kLaneBottom = -8.0f;
 constexpr float kFireRange = 26;  // a shell crosses most of the screen
 
-bool Shown(const eng::GameObject* o) { return o && o->activeInHierarchy(); }
-
-float CanvasScale(const eng::GameObject* o) {
-    for (; o; o = o->parent())
-        if (auto* c = o->GetComponent<eng::Canvas>()) return c->scale;
-    return 1;
-}
-
-bool TappableRect(const eng::Button* b, eng::Rect& r) {
-    if (!b || !b->interactable || !Shown(&b->gameObject())) return false;
-    auto* rt = b->gameObject().GetComponent<eng::RectTransform>();
-    if (!rt || rt->screen.w() < 2 || rt->screen.h() < 2) return false;
-    r = rt->screen;
-    return true;
-}
+using bot_parts::Shown;
+using bot_parts::TappableRect;
 
 // The first shown button under `root` whose binding calls `method` (with `arg` when given).
 eng::Button* FindButton(eng::GameObject* root, const char* method, int arg = 0, bool anyArg = true) {
@@ -126,14 +115,7 @@ void CoopBot::Hold(eng::Engine& e, CooperativePlayer& p, int i, eng::Vec2 v) {
         return;
     }
     ++h.stickFrames;
-    float len = v.Length();
-    if (len > 1) v = v * (1 / len), len = 1;
-    eng::Vec2 d{};
-    if (len > 0.001f) {
-        float reach = js->deadZone + len * (1 - js->deadZone);
-        float rpx = js->radius * CanvasScale(&js->gameObject());
-        d = {v.x / len * reach * rpx, -v.y / len * reach * rpx};
-    }
+    const eng::Vec2 d = bot_parts::StickOffset(*js, v);
     e.input.PointerMove(kStickPointer[i], h.origin + d);
 }
 

@@ -6,6 +6,7 @@
 #include "battle/enemy_tank.h"
 #include "classic/levels_controller.h"
 #include "classic/main_battle_controller.h"
+#include "classic/run_parts.h"
 #include "platform/engine.h"
 #include "platform/profile_store.h"
 #include "shell/profile_keys.h"
@@ -15,13 +16,9 @@ namespace game {
 
 namespace {
 
-void Play(const eng::Ref<eng::AudioSource>& a) {
-    if (a) a->Play();
-}
-
-void Show(const eng::Ref<eng::GameObject>& o, bool on) {
-    if (o) o->SetActive(on);
-}
+using run_parts::BurstAt;
+using run_parts::Play;
+using run_parts::Show;
 
 constexpr float kReload = 1.4f;
 
@@ -55,19 +52,7 @@ void FirstPlayerController::Start() {
 void FirstPlayerController::Update() {
     float h = tankJoystick ? tankJoystick->Horizontal() : 0, v = tankJoystick ? tankJoystick->Vertical() : 0;
     if (finished) h = v = 0;
-    if (h == 0 && v == 0) {
-        if (animator) animator->SetInteger("animation", 0);
-        if (gasParticles) gasParticles->Stop();
-    } else {
-        if (animator) animator->SetInteger("animation", 1);
-        if (h < -0.4f) {
-            if (tankSprite) tankSprite->flipX = true;
-            if (gasParticles) gasParticles->Stop();
-        } else {
-            if (tankSprite) tankSprite->flipX = false;
-            if (gasParticles && !gasParticles->IsEmitting()) gasParticles->Play();
-        }
-    }
+    run_parts::DriveLook(h, v, animator, tankSprite, gasParticles);
     if (shootFill) {
         if (reloadLeft_ > 0) reloadLeft_ = std::max(0.0f, reloadLeft_ - engine().deltaTime);
         shootFill->fillAmount = shootBlocked ? 1 - reloadLeft_ / kReload : 0;
@@ -90,19 +75,13 @@ void FirstPlayerController::OnTriggerEnter(const eng::Contact& c) {
     auto& rnd = engine().random;
     if (c.otherTag == "Coin") {
         Play(coinSound);
-        if (coinParticles) {
-            coinParticles->gameObject().SetPosition(other->position());
-            coinParticles->Play();
-        }
+        BurstAt(coinParticles, other->position());
         other->SetActive(false);
         coins += rnd.R(5, 15);
         if (coinsCountTxt) coinsCountTxt->text = std::to_string(coins);
     }
     if (c.otherTag == "Mine") {
-        if (mineParticles) {
-            mineParticles->gameObject().SetPosition(other->position());
-            mineParticles->Play();
-        }
+        BurstAt(mineParticles, other->position());
         SetDamageTextMine();
         other->SetActive(false);
         Play(mineExplosionSound);
@@ -110,9 +89,7 @@ void FirstPlayerController::OnTriggerEnter(const eng::Contact& c) {
     if ((c.otherTag == "EnemyBullet" || c.otherTag == "DmgZone") && !(lastHit_ == other)) {
         lastHit_ = other;
         const int ed = enemyDmg;
-        int lo = c.otherTag == "EnemyBullet" ? ed - ed / 2 : ed / 3;
-        int hi = c.otherTag == "EnemyBullet" ? ed + ed / 2 : ed / 2 + 1;
-        int d = hi > lo ? rnd.R(lo, hi) : lo;
+        int d = ClassicRules::EnemyHitDamage(c.otherTag == "EnemyBullet", ed, rnd);
         Play(hitSound);
         Hitted(d);
         Number(d);
@@ -123,10 +100,7 @@ void FirstPlayerController::OnCollisionEnter(const eng::Contact& c) {
     eng::GameObject* other = c.other.get();
     if (!other || finished || c.otherTag != "Enemy") return;
     Play(taranSound);
-    if (taranParticles) {
-        taranParticles->gameObject().SetPosition({c.point.x, c.point.y, 0});
-        taranParticles->Play();
-    }
+    BurstAt(taranParticles, {c.point.x, c.point.y, 0});
     if (auto* ec = other->GetComponent<EnemyTankController>())
         ec->Hitted(ClassicRules::RamDamage(dmg, engine().random));
 }
@@ -171,12 +145,7 @@ void FirstPlayerController::Number(int d) {
     if (!hitTextPrefab.build) return;
     eng::Vec3 p = gameObject().position();
     if (hitTXtPartSystem) hitTXtPartSystem->SetPosition({p.x, p.y + 3, 0});
-    eng::GameObject* o = scene().Instantiate(hitTextPrefab, {p.x, p.y + 3, 0});
-    if (auto* wt = o->GetComponent<eng::WorldText>()) wt->size *= ClassicRules::DamageTextSize(d);
-    if (auto* ft = o->GetComponent<eng::FloatingText>()) {
-        ft->SetText(std::to_string(d));
-        ft->Play();
-    }
+    run_parts::RiseNumber(scene(), hitTextPrefab, {p.x, p.y + 3, 0}, d, ClassicRules::DamageTextSize(d));
 }
 
 void FirstPlayerController::Hitted(int _dmg) {

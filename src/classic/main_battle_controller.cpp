@@ -7,6 +7,7 @@
 #include "battle/enemy_tank.h"
 #include "classic/garage_controller.h"
 #include "classic/levels_controller.h"
+#include "classic/run_parts.h"
 #include "platform/engine.h"
 #include "platform/profile_store.h"
 #include "shell/data_controller.h"
@@ -22,19 +23,19 @@ namespace {
 // R[lo, hi), or lo when the range is empty.
 int Draw(eng::Random& rnd, int lo, int hi) { return hi > lo ? rnd.R(lo, hi) : lo; }
 
-void Play(const eng::Ref<eng::AudioSource>& a) {
-    if (a) a->Play();
-}
-
-void Show(const eng::Ref<eng::GameObject>& o, bool on) {
-    if (o) o->SetActive(on);
-}
+using run_parts::BurstAt;
+using run_parts::Play;
+using run_parts::Show;
 
 }  // namespace
 
 int ClassicRules::MineDamage(int dmg, eng::Random& rnd) { return Draw(rnd, dmg - dmg / 3, dmg + dmg / 3); }
 
 int ClassicRules::RamDamage(int dmg, eng::Random& rnd) { return Draw(rnd, dmg / 2 - dmg / 3, dmg / 2 + dmg / 3); }
+
+int ClassicRules::EnemyHitDamage(bool shell, int ed, eng::Random& rnd) {
+    return shell ? Draw(rnd, ed - ed / 2, ed + ed / 2) : Draw(rnd, ed / 3, ed / 2 + 1);
+}
 
 float ClassicRules::HealthFill(int hp, int startHp) {
     if (startHp <= 0) return 0;
@@ -131,20 +132,7 @@ void MainBattleController::Update() {
     if (engine().input.focusLost && !finished && PausePopUp && !PausePopUp->activeSelf()) PauseGameOn();
     float h = tankJoystick ? tankJoystick->Horizontal() : 0, v = tankJoystick ? tankJoystick->Vertical() : 0;
     if (finished) h = v = 0;
-    if (h == 0 && v == 0) {
-        if (animator) animator->SetInteger("animation", 0);
-        if (gasParticles) gasParticles->Stop();
-    } else {
-        if (animator) animator->SetInteger("animation", 1);
-        if (h < -0.4f) {
-            if (tankSprite) tankSprite->flipX = true;
-            if (gasParticles) gasParticles->Stop();
-        } else {
-            if (tankSprite) tankSprite->flipX = false;
-            Show(aim, true);
-            if (gasParticles && !gasParticles->IsEmitting()) gasParticles->Play();
-        }
-    }
+    run_parts::DriveLook(h, v, animator, tankSprite, gasParticles, aim);
     if (finishDistFill && dist > 0)
         finishDistFill->fillAmount = std::clamp(gameObject().position().x / dist, 0.0f, 1.0f);
 }
@@ -177,19 +165,13 @@ void MainBattleController::OnTriggerEnter(const eng::Contact& c) {
     auto& rnd = engine().random;
     if (c.otherTag == "Coin") {
         Play(coinSound);
-        if (coinParticles) {
-            coinParticles->gameObject().SetPosition(other->position());
-            coinParticles->Play();
-        }
+        BurstAt(coinParticles, other->position());
         other->SetActive(false);
         DataController::coins += survival ? rnd.R(10, 30) : rnd.R(20, 40);
         if (coinsCountTxt) coinsCountTxt->text = std::to_string(DataController::coins);
     }
     if (c.otherTag == "Mine") {
-        if (mineParticles) {
-            mineParticles->gameObject().SetPosition(other->position());
-            mineParticles->Play();
-        }
+        BurstAt(mineParticles, other->position());
         Hitted(ClassicRules::MineDamage(dmg, rnd));
         other->SetActive(false);
         Play(mineExplosionSound);
@@ -198,7 +180,7 @@ void MainBattleController::OnTriggerEnter(const eng::Contact& c) {
     if ((c.otherTag == "EnemyBullet" || c.otherTag == "DmgZone") && !(lastHit_ == other)) {
         lastHit_ = other;
         const int ed = enemyDmg;
-        int d = c.otherTag == "EnemyBullet" ? Draw(rnd, ed - ed / 2, ed + ed / 2) : Draw(rnd, ed / 3, ed / 2 + 1);
+        int d = ClassicRules::EnemyHitDamage(c.otherTag == "EnemyBullet", ed, rnd);
         Play(hitSound);
         Hitted(d);
     }
@@ -208,10 +190,7 @@ void MainBattleController::OnCollisionEnter(const eng::Contact& c) {
     eng::GameObject* other = c.other.get();
     if (!other || finished || c.otherTag != "Enemy") return;
     Play(taranSound);
-    if (taranParticles) {
-        taranParticles->gameObject().SetPosition({c.point.x, c.point.y, 0});
-        taranParticles->Play();
-    }
+    BurstAt(taranParticles, {c.point.x, c.point.y, 0});
     if (auto* ec = other->GetComponent<EnemyTankController>())
         ec->Hitted(ClassicRules::RamDamage(dmg, engine().random));
 }
@@ -258,13 +237,9 @@ void MainBattleController::ShowHpBar() {
 }
 
 void MainBattleController::SetDamageText(int _damage) {
-    if (!hitTextPrefab.build || !hitTxtPos) return;
-    eng::GameObject* o = scene().Instantiate(hitTextPrefab, hitTxtPos->position());
-    if (auto* wt = o->GetComponent<eng::WorldText>()) wt->size *= ClassicRules::DamageTextSize(_damage);
-    if (auto* ft = o->GetComponent<eng::FloatingText>()) {
-        ft->SetText(std::to_string(_damage));
-        ft->Play();
-    }
+    if (!hitTxtPos) return;
+    run_parts::RiseNumber(scene(), hitTextPrefab, hitTxtPos->position(), _damage,
+                          ClassicRules::DamageTextSize(_damage));
 }
 
 void MainBattleController::ShootFireBullet() {

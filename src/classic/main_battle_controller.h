@@ -28,6 +28,8 @@ struct ClassicRules {
     // A range that comes out empty (a tiny or negative base) gives its lower end.
     static int MineDamage(int dmg, eng::Random& rnd);
     static int RamDamage(int dmg, eng::Random& rnd);
+    // An enemy's hit on the tank: a shell's from ed - ed/2 to ed + ed/2 - 1, a flame's from ed/3 to ed/2.
+    static int EnemyHitDamage(bool shell, int ed, eng::Random& rnd);
     // The health bar's fill: empty for a full health of 0 or below, never a division by zero.
     static float HealthFill(int hp, int startHp);
     // Size of a damage number: 0.8 for 0, growing to 1.3 at 1000 and above.

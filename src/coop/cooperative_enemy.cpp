@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "coop/coop_parts.h"
 #include "coop/coop_rules.h"
 #include "coop/cooperative_controller.h"
 #include "coop/cooperative_player.h"
@@ -13,22 +14,10 @@ namespace game {
 
 namespace {
 
-void Play(const eng::Ref<eng::ParticleEffect>& fx) {
-    if (eng::ParticleEffect* p = fx.get()) p->Play();
-}
+using coop_parts::Play;
+using coop_parts::PlayPitched;
 
-void PlayPitched(eng::Engine& e, const eng::Ref<eng::AudioSource>& a, float lo, float hi) {
-    if (eng::AudioSource* s = a.get()) {
-        s->pitch = e.random.F(lo, hi);
-        s->Play();
-    }
-}
-
-CooperativePlayer* PlayerOf(eng::GameObject* o) {
-    for (; o; o = o->parent())
-        if (auto* p = o->GetComponent<CooperativePlayer>()) return p;
-    return nullptr;
-}
+CooperativePlayer* PlayerOf(eng::GameObject* o) { return coop_parts::InParents<CooperativePlayer>(o); }
 
 void DisableBoxes(eng::GameObject& o, const eng::GameObject* keep) {
     if (&o == keep) return;
@@ -211,13 +200,7 @@ void CooperativeModeEnemyBullet::Update() {
 }
 
 void CooperativeModeEnemyBullet::Spend(const eng::Ref<eng::ParticleEffect>& fx) {
-    speed = 0;
-    for (auto& c : gameObject().components())
-        if (auto* box = dynamic_cast<eng::BoxCollider2D*>(c.get())) box->enabled = false;
-    if (eng::SpriteRenderer* s = spriteRenderer.get()) s->enabled = false;
-    Play(fx);
-    PlayPitched(engine(), explosionSound, 0.8f, 1.3f);
-    scene().Destroy(&gameObject(), 3);
+    coop_parts::SpendShell(*this, speed, spriteRenderer, fx, explosionSound, 3);
 }
 
 void CooperativeModeEnemyBullet::OnTriggerEnter(const eng::Contact& c) {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "coop/coop_parts.h"
 #include "coop/coop_rules.h"
 #include "coop/cooperative_controller.h"
 #include "coop/cooperative_enemy.h"
@@ -19,19 +20,11 @@ void PlayAt(const eng::Ref<eng::ParticleEffect>& fx, eng::Vec3 at) {
     p->Play();
 }
 
-void Play(const eng::Ref<eng::ParticleEffect>& fx) {
-    if (eng::ParticleEffect* p = fx.get()) p->Play();
-}
+using coop_parts::Play;
+using coop_parts::PlayPitched;
 
 void Play(const eng::Ref<eng::AudioSource>& a) {
     if (eng::AudioSource* s = a.get()) s->Play();
-}
-
-void PlayPitched(eng::Engine& e, const eng::Ref<eng::AudioSource>& a, float lo, float hi) {
-    if (eng::AudioSource* s = a.get()) {
-        s->pitch = e.random.F(lo, hi);
-        s->Play();
-    }
 }
 
 // The damage number: a little larger for big hits.
@@ -46,12 +39,7 @@ void ShowNumber(eng::Scene& s, const eng::Template* prefab, eng::Vec3 at, int d,
     }
 }
 
-template <class T>
-T* InParents(eng::GameObject* o) {
-    for (; o; o = o->parent())
-        if (auto* t = o->GetComponent<T>()) return t;
-    return nullptr;
-}
+using coop_parts::InParents;
 
 }  // namespace
 
@@ -288,14 +276,7 @@ void CooperativeModeBullet::Update() {
 }
 
 void CooperativeModeBullet::Spend(const eng::Ref<eng::ParticleEffect>& fx) {
-    // A spent shell neither moves, nor shows, nor hits again; it goes once its burst has played.
-    speed = 0;
-    for (auto& c : gameObject().components())
-        if (auto* box = dynamic_cast<eng::BoxCollider2D*>(c.get())) box->enabled = false;
-    if (eng::SpriteRenderer* s = spriteRenderer.get()) s->enabled = false;
-    Play(fx);
-    PlayPitched(engine(), explosionSound, 0.8f, 1.3f);
-    scene().Destroy(&gameObject(), 1.0f);
+    coop_parts::SpendShell(*this, speed, spriteRenderer, fx, explosionSound, 1.0f);
 }
 
 void CooperativeModeBullet::OnTriggerEnter(const eng::Contact& c) {

@@ -12,6 +12,7 @@
 #include "platform/sprite.h"
 #include "platform/ui.h"
 #include "scenes/battle_fx.h"
+#include "scenes/scene_parts.h"
 
 namespace game::battle_build {
 
@@ -32,21 +33,8 @@ inline constexpr float kFieldBottom = -4.0f;
 // backdrop and the marks on the ground stay below all of them.
 inline constexpr int kBackOrder = -2000;
 
-inline eng::SpriteRenderer* AddSprite(GameObject* o, const std::string& sprite, int order, bool ySort = false) {
-    auto* r = o->AddComponent<eng::SpriteRenderer>();
-    r->sprite = Sprites::Get(sprite);
-    r->order = order;
-    r->ySort = ySort;
-    return r;
-}
-
-inline eng::BoxCollider2D* AddBox(GameObject* o, Vec2 size, Vec2 offset = {}, bool trigger = false) {
-    auto* c = o->AddComponent<eng::BoxCollider2D>();
-    c->size = size;
-    c->offset = offset;
-    c->isTrigger = trigger;
-    return c;
-}
+using scenes::AddBox;
+using scenes::AddSprite;
 
 // Templates live as long as the program: scenes refer to them by pointer.
 struct Templates {

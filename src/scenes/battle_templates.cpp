@@ -21,12 +21,7 @@ void BuildPickup(GameObject& root, const char* type, const char* sprite, Vec2 bo
     root.tag = "Coin";
     GameObject* look = s.Create("Look", &root);
     AddSprite(look, sprite, 4, true);
-    auto* bob = look->AddComponent<eng::Animator>();
-    eng::AnimClip hover;
-    hover.loop = true;
-    hover.keys = {{0, {0, 0, 0}, 0, {1, 1}}, {0.5f, {0, 0.12f, 0}, 0, {1.06f, 1.06f}}, {1.0f, {0, 0, 0}, 0, {1, 1}}};
-    bob->clips["animation=1"] = hover;
-    bob->SetInteger("animation", 1);
+    scenes::AddHover(look, {{0, {0, 0, 0}, 0, {1, 1}}, {0.5f, {0, 0.12f, 0}, 0, {1.06f, 1.06f}}, {1.0f, {0, 0, 0}, 0, {1, 1}}});
     auto* ph = root.AddComponent<EnergyUpgradeHolder>();
     ph->type = type;
     ph->particles = PickupSparkle(s, &root, sparkle);

@@ -5,6 +5,7 @@
 #include "menu/widgets.h"
 #include "platform/engine.h"
 #include "scenes/classic_scenes.h"
+#include "scenes/screen_base.h"
 #include "assets/sounds.h"
 #include "assets/sounds_classic.h"
 #include "shell/profile_keys.h"
@@ -60,15 +61,7 @@ void BuildGarage(eng::Scene& s) {
     Img(El(s, floor, "Seam", {0.5f, 1}, {0, 0}, {4000, 150}, {0.5f, 1}), "ui_gradient", Color::Rgb(0x0e1830, 0.9f));
 
     // Header: back, title, coins.
-    Img(El(s, canvas, "TopShade", {0.5f, 1}, {0, 0}, {4000, 190}, {0.5f, 1}), "ui_gradient",
-        Color::Rgb(0x050a14, 0.8f));
-    GameObject* back = RoundButton(s, canvas, "BackBtn", {0, 1}, {80, -72}, 100, kCardLight, "icon_back");
-    Bind(back, gc, "SceneTransition", std::string("Menu"));
-    back->GetComponent<eng::Button>()->key = eng::Key::Escape;
-    Label(s, canvas, "Title", {0, 1}, {150, -72}, {440, 70}, "GARAGE", 60, kGoldText, eng::TextAlign::Left)
-        ->gameObject()
-        .GetComponent<eng::RectTransform>()
-        ->pivot = {0, 0.5f};
+    BuildScreenHeader(s, canvas, gc, "SceneTransition", "Menu", "GARAGE", 440);
     gc->coinsTxt = Pill(s, canvas, "Coins", {1, 1}, {-180, -72}, 280, "icon_coin");
 
     // The showcase: the tank shown, its name, the arrows and the dots.
@@ -154,8 +147,7 @@ void BuildGarage(eng::Scene& s) {
     }
     gc->confetiParticles = conf;
 
-    GameObject* fade = eng::UIBuild::Canvas(s, "Transition", 100);
-    gc->blackBg = Img(Fill(s, fade, "Black"), "", Color::Black(0));
+    gc->blackBg = BuildFadeCanvas(s);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "menu/widgets.h"
 #include "platform/engine.h"
 #include "scenes/classic_scenes.h"
+#include "scenes/screen_base.h"
 #include "assets/sounds.h"
 
 namespace game {
@@ -59,15 +60,7 @@ void BuildLevels(eng::Scene& s) {
     GameObject* canvas = eng::UIBuild::Canvas(s, "LevelsCanvas", 10);
     Img(Fill(s, canvas, "Backdrop"), "", Color::Rgb(0x0e1830), true);
     Img(El(s, canvas, "Glow", {0.5f, 0.5f}, {0, -40}, {2600, 1400}), "fx_dot", Color::Rgb(0x2c4f86, 0.7f));
-    Img(El(s, canvas, "TopShade", {0.5f, 1}, {0, 0}, {4000, 190}, {0.5f, 1}), "ui_gradient",
-        Color::Rgb(0x050a14, 0.8f));
-    GameObject* back = RoundButton(s, canvas, "BackBtn", {0, 1}, {80, -72}, 100, kCardLight, "icon_back");
-    Bind(back, lc, "SceneTransition", std::string("Garage"));
-    back->GetComponent<eng::Button>()->key = eng::Key::Escape;
-    Label(s, canvas, "Title", {0, 1}, {150, -72}, {520, 70}, "SELECT STAGE", 60, kGoldText, eng::TextAlign::Left)
-        ->gameObject()
-        .GetComponent<eng::RectTransform>()
-        ->pivot = {0, 0.5f};
+    BuildScreenHeader(s, canvas, lc, "SceneTransition", "Garage", "SELECT STAGE", 520);
     GameObject* stars =
         Panel(s, canvas, "Stars", {1, 1}, {-170, -72}, {260, 68}, Color::Rgb(0x0a1224, 0.78f), "ui_bar");
     Icon(s, stars, "Icon", {0, 0.5f}, {8, 0}, {80, 80}, "icon_star");
@@ -141,8 +134,7 @@ void BuildLevels(eng::Scene& s) {
     rate->SetActive(false);
     lc->RatePopUp = rate;
 
-    GameObject* fade = eng::UIBuild::Canvas(s, "Transition", 100);
-    lc->blackBg = Img(Fill(s, fade, "Black"), "", Color::Black(0));
+    lc->blackBg = BuildFadeCanvas(s);
 }
 
 }  // namespace

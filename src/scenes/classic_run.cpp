@@ -10,6 +10,7 @@
 #include "platform/engine.h"
 #include "scenes/classic_scenes.h"
 #include "scenes/classic_world.h"
+#include "scenes/screen_base.h"
 #include "assets/sounds.h"
 #include "assets/sounds_classic.h"
 
@@ -231,8 +232,7 @@ void BuildRun(eng::Scene& s, bool survival) {
         Panel(s, titleCanvas, "StageTitle", {0.5f, 0.5f}, {0, 200}, {560, 130}, Color::Rgb(0x0a1224, 0.8f));
     Label(s, title, "Text", {0.5f, 0.5f}, {0, 2}, {520, 100}, "Stage 1", 70, kGoldText);
     sc->stageTitle = title;
-    GameObject* fade = eng::UIBuild::Canvas(s, "StageFade", 90);
-    sc->blackBg = Img(Fill(s, fade, "Black"), "", Color::Black(0));
+    sc->blackBg = BuildFadeCanvas(s, "StageFade", 90);
 }
 
 void BuildClassic(eng::Scene& s) { BuildRun(s, false); }

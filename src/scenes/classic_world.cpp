@@ -13,6 +13,7 @@
 #include "platform/engine.h"
 #include "assets/art_classic.h"
 #include "scenes/battle_scene.h"
+#include "scenes/scene_parts.h"
 #include "assets/sounds.h"
 #include "shell/rewarded_ads.h"
 #include "shell/transition.h"
@@ -26,6 +27,8 @@ using eng::Template;
 using eng::Vec2;
 using eng::Vec3;
 using namespace ui;
+using scenes::AddBox;
+using scenes::AddSprite;
 
 namespace {
 
@@ -33,38 +36,9 @@ const int kBiomeOfStage[kStages] = {0, 1, 4, 5};
 const int kSetOfStage[kStages] = {0, 1, 3, 4};
 const char* const kBiomeName[6] = {"forest", "desert", "jungle", "deadland", "snow", "lava"};
 
-eng::SpriteRenderer* AddSprite(GameObject* o, const std::string& sprite, int order, bool ySort = false) {
-    auto* r = o->AddComponent<eng::SpriteRenderer>();
-    r->sprite = Sprites::Get(sprite);
-    r->order = order;
-    r->ySort = ySort;
-    return r;
-}
-
-eng::BoxCollider2D* AddBox(GameObject* o, Vec2 size, Vec2 offset = {}, bool trigger = false) {
-    auto* c = o->AddComponent<eng::BoxCollider2D>();
-    c->size = size;
-    c->offset = offset;
-    c->isTrigger = trigger;
-    return c;
-}
-
 eng::ParticleEffect* Effect(eng::Scene& s, GameObject* parent, const char* name, const char* sprite, Color from,
                             Color to, int burst, float speed, float life, float size0, float size1) {
-    GameObject* o = s.Create(name, parent);
-    auto* p = o->AddComponent<eng::ParticleEffect>();
-    p->sprite = Sprites::Get(sprite);
-    p->startColor = from;
-    p->endColor = to;
-    p->burst = burst;
-    p->speed = speed;
-    p->speedJitter = speed * 0.5f;
-    p->lifetime = life;
-    p->startSize = size0;
-    p->endSize = size1;
-    p->order = 680;
-    p->maxParticles = burst * 2 + 8;
-    return p;
+    return scenes::AddBurst(s, parent, name, sprite, from, to, burst, speed, life, size0, size1, 680, 8);
 }
 
 // A campaign unit made for the run: its loot is the run's coin, nothing else.
@@ -95,14 +69,9 @@ const Content& GetContent() {
                        AddBox(&root, {0.8f, 0.8f}, {}, true);
                        GameObject* look = s.Create("Look", &root);
                        AddSprite(look, "coin", 4, true)->size = {0.75f, 0.75f};
-                       auto* bob = look->AddComponent<eng::Animator>();
-                       eng::AnimClip hover;
-                       hover.loop = true;
-                       hover.keys = {{0, {0, 0, 0}, 0, {1, 1}},
-                                     {0.45f, {0, 0.12f, 0}, 0, {0.8f, 1}},
-                                     {0.9f, {0, 0, 0}, 0, {1, 1}}};
-                       bob->clips["animation=1"] = hover;
-                       bob->SetInteger("animation", 1);
+                       scenes::AddHover(look, {{0, {0, 0, 0}, 0, {1, 1}},
+                                               {0.45f, {0, 0.12f, 0}, 0, {0.8f, 1}},
+                                               {0.9f, {0, 0, 0}, 0, {1, 1}}});
                    }};
         for (int st = 0; st < kStages; ++st) {
             const std::string bn = kBiomeName[StageBiome(st)];

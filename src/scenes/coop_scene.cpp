@@ -15,6 +15,7 @@
 #include "platform/engine.h"
 #include "assets/art.h"
 #include "scenes/coop_world.h"
+#include "scenes/scene_parts.h"
 #include "assets/sounds.h"
 #include "assets/sounds_coop.h"
 #include "shell/transition.h"
@@ -28,6 +29,8 @@ using eng::Template;
 using eng::UIBuild;
 using eng::Vec2;
 using eng::Vec3;
+using scenes::AddBox;
+using scenes::AddSprite;
 
 namespace {
 
@@ -43,38 +46,11 @@ constexpr int kOverlay = 4000;
 const Color kP1 = Color::Rgb(0x3a9cff), kP2 = Color::Rgb(0xff8a2a);
 const Color kWhite = Color::White(), kGrey = Color::Rgb(0xc8d4e0), kGold = Color::Rgb(0xffd75a);
 
-eng::SpriteRenderer* AddSprite(GameObject* o, const std::string& sprite, int order, bool ySort = false) {
-    auto* r = o->AddComponent<eng::SpriteRenderer>();
-    r->sprite = Sprites::Get(sprite);
-    r->order = order;
-    r->ySort = ySort;
-    return r;
-}
-
-eng::BoxCollider2D* AddBox(GameObject* o, Vec2 size, Vec2 offset = {}, bool trigger = false) {
-    auto* c = o->AddComponent<eng::BoxCollider2D>();
-    c->size = size;
-    c->offset = offset;
-    c->isTrigger = trigger;
-    return c;
-}
-
+// Over the tall field's sorting, with lives that vary a little more.
 eng::ParticleEffect* Effect(eng::Scene& s, GameObject* parent, const char* name, const char* sprite, Color from,
                             Color to, int burst, float speed, float life, float size0, float size1) {
-    GameObject* o = s.Create(name, parent);
-    auto* p = o->AddComponent<eng::ParticleEffect>();
-    p->sprite = Sprites::Get(sprite);
-    p->startColor = from;
-    p->endColor = to;
-    p->burst = burst;
-    p->speed = speed;
-    p->speedJitter = speed * 0.5f;
-    p->lifetime = life;
+    auto* p = scenes::AddBurst(s, parent, name, sprite, from, to, burst, speed, life, size0, size1, kFx, 16);
     p->lifetimeJitter = life * 0.25f;
-    p->startSize = size0;
-    p->endSize = size1;
-    p->order = kFx;
-    p->maxParticles = burst * 2 + 16;
     return p;
 }
 
@@ -129,12 +105,7 @@ void BuildCoin(GameObject& root) {
     GameObject* look = s.Create("Look", &root);
     auto* r = AddSprite(look, "coin", 4, true);
     r->size = {1.3f, 1.3f};
-    auto* bob = look->AddComponent<eng::Animator>();
-    eng::AnimClip hover;
-    hover.loop = true;
-    hover.keys = {{0, {0, 0, 0}, 0, {1, 1}}, {0.5f, {0, 0.2f, 0}, 0, {1.06f, 1.06f}}, {1.0f, {0, 0, 0}, 0, {1, 1}}};
-    bob->clips["animation=1"] = hover;
-    bob->SetInteger("animation", 1);
+    scenes::AddHover(look, {{0, {0, 0, 0}, 0, {1, 1}}, {0.5f, {0, 0.2f, 0}, 0, {1.06f, 1.06f}}, {1.0f, {0, 0, 0}, 0, {1, 1}}});
     AddBox(&root, {1.3f, 1.3f}, {}, true);
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "scenes/parallax.h"
+#include "scenes/scene_parts.h"
 
 namespace game {
 
@@ -15,9 +16,7 @@ constexpr int kBack = -2000;
 const char* const kBiomes[kCoopEnvironments] = {"forest", "desert", "snow", "lava"};
 
 eng::SpriteRenderer* Sprite(eng::GameObject* o, const std::string& name, int order, eng::Vec2 size) {
-    auto* r = o->AddComponent<eng::SpriteRenderer>();
-    r->sprite = eng::Sprites::Get(name);
-    r->order = order;
+    auto* r = scenes::AddSprite(o, name, order);
     r->size = size;
     return r;
 }

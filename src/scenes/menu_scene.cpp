@@ -70,8 +70,7 @@ void BuildMenu(eng::Scene& s) {
     BuildRatePopUp(s, mc);
     BuildShopOverlay(s, shop);
 
-    GameObject* fade = eng::UIBuild::Canvas(s, "Transition", 100);
-    mc->transitionImage = Img(Fill(s, fade, "Black"), "", Color::Black(0));
+    mc->transitionImage = BuildFadeCanvas(s);
 }
 
 }  // namespace

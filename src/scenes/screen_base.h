@@ -2,9 +2,11 @@
 // The start every menu-like screen shares: a camera over the dark backdrop, the controller on an object of
 // its own name with the click sound beside it, and an audio object whose last source is the looping music,
 // silent until the controller fades it in.
+#include <string>
 #include <utility>
 
 #include "assets/sounds.h"
+#include "menu/widgets.h"
 #include "platform/audio.h"
 #include "platform/object.h"
 #include "platform/scene.h"
@@ -25,6 +27,27 @@ Controller* BuildScreenBase(eng::Scene& s, const char* name, const char* music, 
     c->music->loop = true;
     c->music->Play();
     return c;
+}
+
+// The header of a screen: a shade along the top, the back button (Escape too) and the title beside it.
+inline void BuildScreenHeader(eng::Scene& s, eng::GameObject* canvas, eng::Behaviour* controller,
+                              const char* backMethod, const char* backTo, const char* title, float titleWidth) {
+    ui::Img(ui::El(s, canvas, "TopShade", {0.5f, 1}, {0, 0}, {4000, 190}, {0.5f, 1}), "ui_gradient",
+            eng::Color::Rgb(0x050a14, 0.8f));
+    eng::GameObject* back = ui::RoundButton(s, canvas, "BackBtn", {0, 1}, {80, -72}, 100, ui::kCardLight, "icon_back");
+    ui::Bind(back, controller, backMethod, std::string(backTo));
+    back->GetComponent<eng::Button>()->key = eng::Key::Escape;
+    ui::Label(s, canvas, "Title", {0, 1}, {150, -72}, {titleWidth, 70}, title, 60, ui::kGoldText,
+              eng::TextAlign::Left)
+        ->gameObject()
+        .GetComponent<eng::RectTransform>()
+        ->pivot = {0, 0.5f};
+}
+
+// The black that the screen fades through on its way in and out, over everything else on it.
+inline eng::Image* BuildFadeCanvas(eng::Scene& s, const char* name = "Transition", int order = 100) {
+    eng::GameObject* fade = eng::UIBuild::Canvas(s, name, order);
+    return ui::Img(ui::Fill(s, fade, "Black"), "", eng::Color::Black(0));
 }
 
 }  // namespace game

@@ -63,15 +63,7 @@ void BuildUpgrade(eng::Scene& s) {
     Img(seam, "ui_gradient", Color::Rgb(0x0e1830, 0.9f));
 
     // Header.
-    GameObject* shade = El(s, canvas, "TopShade", {0.5f, 1}, {0, 0}, {4000, 190}, {0.5f, 1});
-    Img(shade, "ui_gradient", Color::Rgb(0x050a14, 0.8f));
-    GameObject* back = RoundButton(s, canvas, "BackBtn", {0, 1}, {80, -72}, 100, kCardLight, "icon_back");
-    Bind(back, uc, "SceneTransitionPerform", std::string("Menu"));
-    back->GetComponent<eng::Button>()->key = eng::Key::Escape;
-    Label(s, canvas, "Title", {0, 1}, {150, -72}, {440, 70}, "WORKSHOP", 60, kGoldText, eng::TextAlign::Left)
-        ->gameObject()
-        .GetComponent<eng::RectTransform>()
-        ->pivot = {0, 0.5f};
+    BuildScreenHeader(s, canvas, uc, "SceneTransitionPerform", "Menu", "WORKSHOP", 440);
     GameObject* coinIcon = nullptr;
     GameObject* partsIcon = nullptr;
     uc->coinsTxt = Pill(s, canvas, "Coins", {1, 1}, {-800, -72}, 250, "icon_coin", &coinIcon);
@@ -140,8 +132,7 @@ void BuildUpgrade(eng::Scene& s) {
     uc->activateBtn->SetActive(false);
     uc->buyBtn->SetActive(false);
 
-    GameObject* fade = eng::UIBuild::Canvas(s, "Transition", 100);
-    uc->transitionImage = Img(Fill(s, fade, "Black"), "", Color::Black(0));
+    uc->transitionImage = BuildFadeCanvas(s);
 }
 
 }  // namespace
