@@ -9,39 +9,20 @@
 #include "classic/levels_controller.h"
 #include "classic/main_battle_controller.h"
 #include "classic/survival_controller.h"
-#include "platform/engine.h"
-#include "platform/profile_store.h"
-#include "platform/ui.h"
-#include "assets/art.h"
-#include "scenes/game_scenes.h"
+#include "game_fixture.h"
 #include "shell/data_controller.h"
 
 namespace game::testing {
 
-class ClassicFixture : public ::testing::Test {
+class ClassicFixture : public GameFixture {
 protected:
-    eng::ProfileStore store{":memory:"};
-    eng::StandInAdService ads;
-    std::unique_ptr<eng::Engine> engine;
-
     void Boot(const std::string& scene, int w = 1920, int h = 1080, uint64_t seed = 1) {
-        static bool once = [] {
-            RegisterArt(false);
-            RegisterAllScenes();
-            return true;
-        }();
-        (void)once;
         eng::EngineConfig cfg;
         cfg.screenW = w;
         cfg.screenH = h;
         cfg.seed = seed;
-        engine = std::make_unique<eng::Engine>(cfg, store, ads);
-        engine->log.echo = false;
-        engine->LoadScene(scene);
-        Step(1);
-    }
-    void Step(int frames = 1) {
-        for (int i = 0; i < frames; ++i) engine->Frame(1.0 / 60.0);
+        NewEngine(cfg);
+        Enter(scene);
     }
     template <class T>
     T& Get(const char* object) {

@@ -339,23 +339,6 @@ TEST_F(ClassicRun, SurvivalChangesStageOnceAtATime) {
 // screen, thumb-sized and clear of the others.
 class ClassicLayout : public ClassicFixture {
 protected:
-    // A canvas under a shown one whose full-screen backdrop catches taps.
-    bool Covered(const eng::GameObject* root) {
-        int order = root->GetComponent<eng::Canvas>()->sortOrder;
-        for (auto& o : engine->scene()->objects()) {
-            if (o->parent() || !o->activeInHierarchy() || o.get() == root) continue;
-            auto* c = o->GetComponent<eng::Canvas>();
-            if (!c || c->sortOrder <= order) continue;
-            for (auto* ch : o->children()) {
-                auto* im = ch->GetComponent<eng::Image>();
-                auto* rt = ch->GetComponent<eng::RectTransform>();
-                if (ch->activeSelf() && im && im->raycastTarget && rt && rt->anchorMin == eng::Vec2{0, 0} &&
-                    rt->anchorMax == eng::Vec2{1, 1})
-                    return true;
-            }
-        }
-        return false;
-    }
     void Check(const std::string& state) {
         SCOPED_TRACE(state);
         eng::LayoutUI(*engine->scene(), *engine);

@@ -2,42 +2,26 @@
 // A headless two-player level: an in-memory profile, the level's scene, fixed frames.
 #include <gtest/gtest.h>
 
-#include <memory>
+#include <algorithm>
+#include <vector>
 
 #include "coop/cooperative_controller.h"
 #include "coop/cooperative_enemy.h"
 #include "coop/cooperative_player.h"
-#include "platform/engine.h"
-#include "platform/profile_store.h"
-#include "assets/art.h"
-#include "scenes/game_scenes.h"
+#include "game_fixture.h"
 
 namespace game::testing {
 
-class CoopFixture : public ::testing::Test {
+class CoopFixture : public GameFixture {
 protected:
-    eng::ProfileStore store{":memory:"};
-    eng::StandInAdService ads;
-    std::unique_ptr<eng::Engine> engine;
-
     void Boot(int w = 1920, int h = 1080, uint64_t seed = 1) {
-        static bool once = [] {
-            RegisterArt(false);
-            RegisterAllScenes();
-            return true;
-        }();
-        (void)once;
         eng::EngineConfig cfg;
         cfg.screenW = w;
         cfg.screenH = h;
         cfg.seed = seed;
-        engine = std::make_unique<eng::Engine>(cfg, store, ads);
-        engine->log.echo = false;
+        NewEngine(cfg);
         engine->LoadScene("Cooperative");
         Step(2);
-    }
-    void Step(int frames) {
-        for (int i = 0; i < frames; ++i) engine->Frame(1.0 / 60.0);
     }
     void StepSeconds(double s) { Step(static_cast<int>(s * 60 + 0.5)); }
     CooperativeController& cc() { return *engine->scene()->Find("Finish")->GetComponent<CooperativeController>(); }

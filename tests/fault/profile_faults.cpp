@@ -30,6 +30,7 @@
 #include "menu/upgrade_controller.h"
 #include "platform/engine.h"
 #include "platform/profile_store.h"
+#include "profile_dir.h"
 #include "assets/art.h"
 #include "scenes/game_scenes.h"
 #include "shell/notice.h"
@@ -87,18 +88,12 @@ int Cli(const std::vector<std::string>& args, const std::string& path, std::stri
     return code;
 }
 
-class ProfileFaults : public ::testing::Test {
+class ProfileFaults : public testrig::ProfileDirTest {
 protected:
+    ProfileFaults() : ProfileDirTest("profile_faults") {}
     void SetUp() override {
         fault::InstallFaultLayer();
-        std::string tmpl = (fs::temp_directory_path() / "profile_faults.XXXXXX").string();
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        dir_ = tmpl;
-        path_ = dir_ + "/profile.db";
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
+        ProfileDirTest::SetUp();
     }
     // A closed profile holding `coins`, with nothing left in its log.
     void MakeProfile(const std::string& path, int coins) {
@@ -115,9 +110,6 @@ protected:
         }
         return out;
     }
-
-    std::string dir_;
-    std::string path_;
 };
 
 // Trouble that says nothing about the file's content never moves it: the game goes on, shows what it can

@@ -34,23 +34,6 @@ protected:
         }
         return out;
     }
-    // A canvas under a shown full-screen one (an overlay or a pop-up's backdrop).
-    bool Covered(const eng::GameObject* root) {
-        int order = root->GetComponent<eng::Canvas>()->sortOrder;
-        for (auto& o : engine->scene()->objects()) {
-            if (o->parent() || !o->activeInHierarchy() || o.get() == root) continue;
-            auto* c = o->GetComponent<eng::Canvas>();
-            if (!c || c->sortOrder <= order) continue;
-            for (auto* ch : o->children()) {
-                auto* im = ch->GetComponent<eng::Image>();
-                auto* rt = ch->GetComponent<eng::RectTransform>();
-                if (ch->activeSelf() && im && im->raycastTarget && rt && rt->anchorMin == eng::Vec2{0, 0} &&
-                    rt->anchorMax == eng::Vec2{1, 1})
-                    return true;
-            }
-        }
-        return false;
-    }
     // The first visit's hand points at the play button from below: on the screen, touching the button
     // at the end of its poke, never over the button's caption or level line.
     void CheckTutorialHand() {

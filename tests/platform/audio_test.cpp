@@ -348,25 +348,32 @@ double Rms(const Wav& w, double from, double to) {
     return b > a ? std::sqrt(e / static_cast<double>(b - a)) : -1;
 }
 
-TEST(OpenALAudio, WaveWriterRecordsPlayPauseResumeAndStop) {
-    const std::string dir = testing::TempDir();
-    const std::string wav = dir + "tanks_audio_" + std::to_string(static_cast<long>(::getpid())) + ".wav";
-    const std::string conf = wav + ".conf";
-    {
-        std::ofstream c(conf);
-        c << "[general]\ndrivers = wave\n[wave]\nfile = " << wav << "\n";
-    }
-    std::remove(wav.c_str());
-    struct Cleanup {
-        std::string a, b;
-        ~Cleanup() {
-            std::remove(a.c_str());
-            std::remove(b.c_str());
+// OpenAL's wave writer in place of a sound card, writing to a file of this process that goes when done.
+// The settings are read when OpenAL first initialises: nothing else in this process has opened it.
+struct WaveCapture {
+    std::string wav, conf;
+    explicit WaveCapture(const std::string& name)
+        : wav(testing::TempDir() + name + "_" + std::to_string(static_cast<long>(::getpid())) + ".wav"),
+          conf(wav + ".conf") {
+        {
+            std::ofstream c(conf);
+            c << "[general]\ndrivers = wave\n[wave]\nfile = " << wav << "\n";
         }
-    } cleanup{wav, conf};
-    // Read when OpenAL first initialises: nothing else in this process has opened it.
-    setenv("ALSOFT_CONF", conf.c_str(), 1);
-    setenv("ALSOFT_DRIVERS", "wave", 1);
+        std::remove(wav.c_str());
+        setenv("ALSOFT_CONF", conf.c_str(), 1);
+        setenv("ALSOFT_DRIVERS", "wave", 1);
+    }
+    ~WaveCapture() {
+        std::remove(wav.c_str());
+        std::remove(conf.c_str());
+    }
+    WaveCapture(const WaveCapture&) = delete;
+    WaveCapture& operator=(const WaveCapture&) = delete;
+};
+
+TEST(OpenALAudio, WaveWriterRecordsPlayPauseResumeAndStop) {
+    const WaveCapture capture("tanks_audio");
+    const std::string& wav = capture.wav;
     {
         auto dev = eng::MakeOpenALAudio();
         if (!dev) GTEST_SKIP() << "OpenAL opened no device";
@@ -400,22 +407,8 @@ TEST(OpenALAudio, WaveWriterRecordsPlayPauseResumeAndStop) {
 // Every sound of a battle scene started together, again and again: the loudest the game can get. The
 // output never reaches full scale.
 TEST(OpenALAudio, ABusyBattleNeverReachesFullScale) {
-    const std::string wav = testing::TempDir() + "tanks_busy_" + std::to_string(static_cast<long>(::getpid())) + ".wav";
-    const std::string conf = wav + ".conf";
-    {
-        std::ofstream c(conf);
-        c << "[general]\ndrivers = wave\n[wave]\nfile = " << wav << "\n";
-    }
-    std::remove(wav.c_str());
-    struct Cleanup {
-        std::string a, b;
-        ~Cleanup() {
-            std::remove(a.c_str());
-            std::remove(b.c_str());
-        }
-    } cleanup{wav, conf};
-    setenv("ALSOFT_CONF", conf.c_str(), 1);
-    setenv("ALSOFT_DRIVERS", "wave", 1);
+    const WaveCapture capture("tanks_busy");
+    const std::string& wav = capture.wav;
     {
         auto dev = eng::MakeOpenALAudio();
         if (!dev) GTEST_SKIP() << "OpenAL opened no device";

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "app/profile_cli.h"
+#include "profile_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -101,18 +102,9 @@ std::string Fingerprint(const std::string& path) {
     return out.str();
 }
 
-class ProfileStoreTest : public ::testing::Test {
+class ProfileStoreTest : public testrig::ProfileDirTest {
 protected:
-    void SetUp() override {
-        std::string tmpl = (fs::temp_directory_path() / "profile_test.XXXXXX").string();
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        dir_ = tmpl;
-        path_ = dir_ + "/profile.db";
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
+    ProfileStoreTest() : ProfileDirTest("profile_test") {}
 
     // The one file in dir_ named "<prefix>.broken-..." (sidecars aside), or "".
     std::string FindAside(const std::string& prefix = "profile.db") const {
@@ -136,9 +128,6 @@ protected:
         }
         return real;
     }
-
-    std::string dir_;
-    std::string path_;
 };
 
 TEST_F(ProfileStoreTest, SemanticsSurviveReopening) {

@@ -3,88 +3,50 @@
 // two players' fingers too), and keeps the profile across a reload.
 // Run by `make web-test` (node --test); it prints what the page weighs and how fast it draws.
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
-import { existsSync, readFileSync } from 'node:fs';
-import { dirname, join, resolve } from 'node:path';
+import { readFileSync } from 'node:fs';
+import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
-import { fileURLToPath } from 'node:url';
 import { gzipSync, inflateSync } from 'node:zlib';
 
-import { chromium } from 'playwright-core';
+import {
+  PHONE,
+  assertBuilt,
+  collectProblems,
+  launchChromium,
+  pageDir,
+  phoneContext,
+  report,
+  servePage,
+  sleep,
+  touch,
+  waitForFrames,
+} from './helpers.mjs';
 
-import { startServer } from '../serve.mjs';
-
-const here = dirname(fileURLToPath(import.meta.url));
-const pageDir = resolve(process.env.TANKS_WEB_DIR || join(here, '..', '..', 'build', 'web'));
-const PHONE = { width: 844, height: 390 };
-
-let server;
+let served;
 let browser;
 let base;
 
-function chromiumPath() {
-  if (process.env.CHROMIUM) return process.env.CHROMIUM;
-  try {
-    return execFileSync('which', ['chromium'], { encoding: 'utf8' }).trim();
-  } catch {
-    throw new Error('no chromium on PATH (scripts/setup --web installs it)');
-  }
-}
-
 before(async () => {
-  for (const f of ['index.html', 'tanks.js', 'tanks.wasm', 'tanks.data'])
-    assert.ok(existsSync(join(pageDir, f)), `${join(pageDir, f)} is missing: run make web`);
-  server = await startServer({ dir: pageDir, port: 0, host: '127.0.0.1' });
-  base = `http://127.0.0.1:${server.address().port}/`;
-  browser = await chromium.launch({
-    executablePath: chromiumPath(),
-    headless: true,
-    // The sandbox needs a user namespace that root in a container seldom has.
-    chromiumSandbox: process.getuid() !== 0,
-    args: [
-      // WebGL on the CPU: there is no GPU here.
-      '--enable-unsafe-swiftshader',
-      '--use-gl=angle',
-      '--use-angle=swiftshader',
-      '--disable-background-networking',
-      '--disable-component-update',
-      '--disable-sync',
-      '--no-first-run',
-    ],
-  });
+  assertBuilt();
+  served = await servePage();
+  base = served.base;
+  browser = await launchChromium();
 });
 
 after(async () => {
   await browser?.close();
-  await new Promise((ok) => (server ? server.close(ok) : ok()));
+  await served?.close();
 });
 
-// A phone held sideways, with the console's errors and the page's uncaught exceptions collected.
+// A phone held sideways, with the console's errors, the page's uncaught exceptions and failed requests.
 async function openPhone(query) {
-  const context = await browser.newContext({
-    viewport: PHONE,
-    deviceScaleFactor: 3,
-    isMobile: true,
-    hasTouch: true,
-  });
+  const context = await phoneContext(browser);
   const page = await context.newPage();
-  const problems = [];
-  page.on('console', (m) => {
-    if (m.type() === 'error') problems.push(`console: ${m.text()}`);
-  });
-  page.on('pageerror', (e) => problems.push(`page error: ${e.message}`));
-  page.on('requestfailed', (r) => problems.push(`request failed: ${r.url()} ${r.failure()?.errorText}`));
+  const problems = collectProblems(page, { requests: true });
   await page.goto(base + query);
   await waitForFrames(page, 10);
   return { context, page, problems };
 }
-
-async function waitForFrames(page, n, timeout = 60000) {
-  await page.waitForFunction((n) => window.tanksStats && window.tanksStats().frames >= n, n, { timeout, polling: 50 });
-}
-
-const report = (page) => page.evaluate(() => window.tanksReport());
-const sleep = (ms) => new Promise((ok) => setTimeout(ok, ms));
 
 // An 8-bit PNG (as Chromium writes screenshots) to RGBA rows.
 function decodePng(buf) {
@@ -150,15 +112,6 @@ function colourVariety({ w, h, px }) {
   }
   const top = Math.max(...counts.values());
   return { colours: counts.size, topShare: top / (w * h) };
-}
-
-// One CDP touch event. touchStart and touchMove list every finger on the glass afterwards (a new id is a
-// finger put down); touchEnd lists the fingers that lift.
-async function touch(cdp, type, points) {
-  await cdp.send('Input.dispatchTouchEvent', {
-    type,
-    touchPoints: points.map(([id, x, y]) => ({ id, x, y, radiusX: 4, radiusY: 4, force: 1 })),
-  });
 }
 
 describe('web build in a phone browser', () => {

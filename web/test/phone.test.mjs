@@ -2,32 +2,26 @@
 // loading bar, the message instead of an endless "Loading…", the manifest and icons, the offline start,
 // full screen, and the bot. Run by `make web-test` (node --test) in Debian's headless Chromium.
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
-import { existsSync, readFileSync } from 'node:fs';
-import { dirname, join, resolve } from 'node:path';
+import { readFileSync } from 'node:fs';
+import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
-import { fileURLToPath } from 'node:url';
 import { brotliDecompressSync, gunzipSync } from 'node:zlib';
 
-import { chromium } from 'playwright-core';
-
 import { startServer, versionOf } from '../serve.mjs';
+import {
+  PHONE,
+  assertBuilt,
+  collectProblems,
+  launchChromium,
+  pageDir,
+  phoneContext as phoneContextOf,
+  sleep,
+  waitForFrames,
+} from './helpers.mjs';
 
-const here = dirname(fileURLToPath(import.meta.url));
-const pageDir = resolve(process.env.TANKS_WEB_DIR || join(here, '..', '..', 'build', 'web'));
-const PHONE = { width: 844, height: 390 };
 const KB = 1000;  // the budgets are in kilobytes
 
 let browser;
-
-function chromiumPath() {
-  if (process.env.CHROMIUM) return process.env.CHROMIUM;
-  try {
-    return execFileSync('which', ['chromium'], { encoding: 'utf8' }).trim();
-  } catch {
-    throw new Error('no chromium on PATH (scripts/setup --web installs it)');
-  }
-}
 
 // A server of its own for each test that needs one, counting every byte it writes (headers included).
 async function serve() {
@@ -51,46 +45,20 @@ async function serve() {
 }
 
 before(async () => {
-  for (const f of ['index.html', 'tanks.js', 'tanks.wasm', 'tanks.data', 'sw.js', 'manifest.webmanifest'])
-    assert.ok(existsSync(join(pageDir, f)), `${join(pageDir, f)} is missing: run make web`);
-  browser = await chromium.launch({
-    executablePath: chromiumPath(),
-    headless: true,
-    // The sandbox needs a user namespace that root in a container seldom has.
-    chromiumSandbox: process.getuid() !== 0,
-    args: [
-      '--enable-unsafe-swiftshader',
-      '--use-gl=angle',
-      '--use-angle=swiftshader',
-      '--disable-background-networking',
-      '--disable-component-update',
-      '--disable-sync',
-      '--no-first-run',
-    ],
-  });
+  assertBuilt(['index.html', 'tanks.js', 'tanks.wasm', 'tanks.data', 'sw.js', 'manifest.webmanifest']);
+  browser = await launchChromium();
 });
 
 after(async () => {
   await browser?.close();
 });
 
-async function phoneContext() {
-  return browser.newContext({ viewport: PHONE, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
-}
+const phoneContext = () => phoneContextOf(browser);
 
 // A page with the console's errors and uncaught exceptions collected.
 async function newPage(context) {
   const page = await context.newPage();
-  const problems = [];
-  page.on('console', (m) => {
-    if (m.type() === 'error') problems.push(`console: ${m.text()}`);
-  });
-  page.on('pageerror', (e) => problems.push(`page error: ${e.message}`));
-  return { page, problems };
-}
-
-async function waitForFrames(page, n, timeout = 60000) {
-  await page.waitForFunction((n) => window.tanksStats && window.tanksStats().frames >= n, n, { timeout, polling: 50 });
+  return { page, problems: collectProblems(page) };
 }
 
 // Until the worker is active and its cache holds every file of this build.
@@ -111,7 +79,6 @@ async function waitForOfflineCopy(page) {
   );
 }
 
-const sleep = (ms) => new Promise((ok) => setTimeout(ok, ms));
 
 describe('the phone page', () => {
   test('the server sends precompressed copies with validators, and versioned files for good', async () => {

@@ -2,63 +2,40 @@
 // freezes the page for long on the way to the first frame. Run by `make web-test` (node --test) in Debian's
 // headless Chromium.
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
-import { existsSync } from 'node:fs';
-import { dirname, join, resolve } from 'node:path';
 import { after, before, describe, test } from 'node:test';
-import { fileURLToPath } from 'node:url';
 
-import { chromium } from 'playwright-core';
+import {
+  PHONE,
+  assertBuilt,
+  collectProblems,
+  launchChromium,
+  phoneContext,
+  report,
+  servePage,
+  sleep,
+  touch,
+  waitForFrames as waitForAnyFrames,
+} from './helpers.mjs';
 
-import { startServer } from '../serve.mjs';
-
-const here = dirname(fileURLToPath(import.meta.url));
-const pageDir = resolve(process.env.TANKS_WEB_DIR || join(here, '..', '..', 'build', 'web'));
-const PHONE = { width: 844, height: 390 };
-
-let server;
+let served;
 let browser;
 let base;
 
-function chromiumPath() {
-  if (process.env.CHROMIUM) return process.env.CHROMIUM;
-  try {
-    return execFileSync('which', ['chromium'], { encoding: 'utf8' }).trim();
-  } catch {
-    throw new Error('no chromium on PATH (scripts/setup --web installs it)');
-  }
-}
-
 before(async () => {
-  for (const f of ['index.html', 'tanks.js', 'tanks.wasm', 'tanks.data'])
-    assert.ok(existsSync(join(pageDir, f)), `${join(pageDir, f)} is missing: run make web`);
-  server = await startServer({ dir: pageDir, port: 0, host: '127.0.0.1' });
-  base = `http://127.0.0.1:${server.address().port}/`;
-  browser = await chromium.launch({
-    executablePath: chromiumPath(),
-    headless: true,
-    // The sandbox needs a user namespace that root in a container seldom has.
-    chromiumSandbox: process.getuid() !== 0,
-    args: [
-      '--enable-unsafe-swiftshader',
-      '--use-gl=angle',
-      '--use-angle=swiftshader',
-      '--disable-background-networking',
-      '--disable-component-update',
-      '--disable-sync',
-      '--no-first-run',
-    ],
-  });
+  assertBuilt();
+  served = await servePage();
+  base = served.base;
+  browser = await launchChromium();
 });
 
 after(async () => {
   await browser?.close();
-  await new Promise((ok) => (server ? server.close(ok) : ok()));
+  await served?.close();
 });
 
 // A phone held sideways; every long task from the very start of the page is kept in window.longTasks.
 async function openPhone(query) {
-  const context = await browser.newContext({ viewport: PHONE, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
+  const context = await phoneContext(browser);
   await context.addInitScript(() => {
     window.longTasks = [];
     new PerformanceObserver((list) => {
@@ -66,27 +43,12 @@ async function openPhone(query) {
     }).observe({ type: 'longtask', buffered: true });
   });
   const page = await context.newPage();
-  const problems = [];
-  page.on('console', (m) => {
-    if (m.type() === 'error') problems.push(`console: ${m.text()}`);
-  });
-  page.on('pageerror', (e) => problems.push(`page error: ${e.message}`));
+  const problems = collectProblems(page);
   return { context, page, problems };
 }
 
-async function waitForFrames(page, n, timeout = 90000) {
-  await page.waitForFunction((n) => window.tanksStats && window.tanksStats().frames >= n, n, { timeout, polling: 50 });
-}
-
-const report = (page) => page.evaluate(() => window.tanksReport());
-const sleep = (ms) => new Promise((ok) => setTimeout(ok, ms));
-
-async function touch(cdp, type, points) {
-  await cdp.send('Input.dispatchTouchEvent', {
-    type,
-    touchPoints: points.map(([id, x, y]) => ({ id, x, y, radiusX: 4, radiusY: 4, force: 1 })),
-  });
-}
+// A throttled start may take a while to its first frame.
+const waitForFrames = (page, n, timeout = 90000) => waitForAnyFrames(page, n, timeout);
 
 // The longest task that began before the first frame, and the bar's steps on the way there.
 async function startUp(query, throttle) {
