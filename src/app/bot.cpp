@@ -85,6 +85,8 @@ BattleController* FindBattle(eng::Scene& s) {
 
 Bot::Bot(uint64_t seed) : rng_(seed * 0x9E3779B97F4A7C15ull + 0xB07), classic_(seed), coop_(seed) {
     coop_.keysForPlayer2 = seed % 2 == 1;  // odd seeds: player two on the keyboard, so both paths get play
+    // A battle's frames allocate nothing, the bot's look round them included.
+    for (auto* v : {&pickups_, &mines_, &threats_}) v->reserve(256);
 }
 
 void Bot::Attach(eng::Engine& e) {

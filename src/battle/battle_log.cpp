@@ -1,6 +1,9 @@
 #include "battle/battle_log.h"
 
+#include <algorithm>
 #include <utility>
+
+#include "battle/skills.h"
 
 #include "platform/context.h"
 
@@ -18,7 +21,11 @@ std::vector<BattleRecord>& BattleLog::Store() { return eng::GameContext::Current
 
 std::vector<std::string>& BattleLog::Pending() { return eng::GameContext::Current().Get<LogState>().pending; }
 
-void BattleLog::SetPendingSkills(std::vector<std::string> skills) { Pending() = std::move(skills); }
+void BattleLog::SetPendingSkills(std::span<const std::string> skills) {
+    auto& p = Pending();
+    p.reserve(std::max<size_t>(p.capacity(), kSkillCount));  // once a battle: the picks then copy into it
+    p.assign(skills.begin(), skills.end());
+}
 
 int BattleLog::Add(BattleRecord r) {
     if (r.skillsChosen.empty()) r.skillsChosen = std::move(Pending());

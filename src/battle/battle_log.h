@@ -1,5 +1,6 @@
 #pragma once
 // How the run's battles went, kept across scenes for the run's report: one entry per battle that ended.
+#include <span>
 #include <string>
 #include <vector>
 
@@ -25,7 +26,7 @@ public:
     static int Add(BattleRecord r);
     static void SetClaim(int index, const std::string& claim);
     // The skills of the battle in progress; the next entry added takes them (a new battle starts empty).
-    static void SetPendingSkills(std::vector<std::string> skills);
+    static void SetPendingSkills(std::span<const std::string> skills);
     static const std::vector<BattleRecord>& Entries();
     static void Clear();  // tests
 

@@ -3,7 +3,10 @@
 #include <string>
 
 #include "battle/battle_controller.h"
+#include "battle/battle_log.h"
+#include "battle/skills.h"
 #include "platform/engine.h"
+#include "platform/pool.h"
 #include "platform/profile_store.h"
 #include "shell/profile_keys.h"
 
@@ -72,6 +75,9 @@ void BattleController::Start() {
     electricBullet = false;
     fireBullet = false;
     drop = false;
+    // Room for every pick up front: a level-up allocates nothing.
+    skillsChosen.reserve(kSkillCount);
+    BattleLog::SetPendingSkills({});
     // 3. Zoom: half the visible height, at least 6 units.
     if (cameraMain)
         if (auto* cam = cameraMain->GetComponent<eng::Camera>())
@@ -168,6 +174,10 @@ void BattleController::Start() {
     }
     // 21.
     SetBGenviLimis();
+    // Room for the fight to come (waves, loot, shells, bursts): later stages and first shots of a kind take
+    // memory waiting for them rather than the heap's.
+    scene().Reserve(std::max<std::size_t>(2048, 2 * scene().objects().size()));
+    eng::pool::Prefill(128 * 1024);
 }
 
 eng::Routine BattleController::SoundOn() {

@@ -45,6 +45,7 @@ const eng::MethodTable& SkillController::MethodsOf() {
 }
 
 void SkillController::Start() {
+    pool_.reserve(static_cast<size_t>(gameObject().childCount()));
     if (SkillDescriptionHolder && !SkillDescriptionHolderAnimator)
         SkillDescriptionHolderAnimator = SkillDescriptionHolder->GetComponent<eng::Animator>();
 }
@@ -54,8 +55,8 @@ void SkillController::OpenSkillPopUp() {
     // under the player's thumb and queue a second pause.
     if (open_) return;
     // The pool: every button still in it. A skill taken this frame is only destroyed at its end.
-    std::vector<eng::GameObject*> pool;
-    pool.reserve(static_cast<size_t>(gameObject().childCount()));
+    std::vector<eng::GameObject*>& pool = pool_;
+    pool.clear();
     for (eng::GameObject* c : gameObject().children()) {
         c->SetActive(false);
         if (!c->destroyed() && !Taken(battleController, c->name)) pool.push_back(c);
@@ -94,7 +95,7 @@ void SkillController::PauseGame() {
     engine().timeScale = 0;
 }
 
-void SkillController::ChooseSkill(std::string _skillName) {
+void SkillController::ChooseSkill(const std::string& _skillName) {
     if (SkillDescriptionHolder) {
         for (eng::GameObject* d : SkillDescriptionHolder->children()) d->SetActive(d->name == _skillName);
         if (!SkillDescriptionHolderAnimator)

@@ -2,6 +2,7 @@
 // The level-up choice: the pool of skill buttons (the children of the controller's object, one per skill,
 // named like it), the three offers of a filled energy bar, and the pick.
 #include <string>
+#include <vector>
 
 #include "platform/effects.h"
 #include "platform/object.h"
@@ -24,7 +25,7 @@ public:
     void Start() override;
     void OpenSkillPopUp();
     void PauseGame();  // by name, 1 s after a pop-up opened
-    void ChooseSkill(std::string _skillName);
+    void ChooseSkill(const std::string& _skillName);
     void HideDescription();  // by name, once the chosen skill's banner has been read
 
     // Between an offer and the pick.
@@ -35,6 +36,7 @@ private:
     void Close();
     void Place(eng::GameObject* card, int slot, int shown);
     bool open_ = false;
+    std::vector<eng::GameObject*> pool_;  // the offer's draw, kept so a level-up allocates nothing
 };
 
 // On each skill button: a tap picks the skill named like the button's object.

@@ -10,6 +10,9 @@ namespace eng::pool {
 
 void* Take(std::size_t bytes);
 void Give(void* p, std::size_t bytes) noexcept;
+// Tops every size in use up to `bytes` of free blocks: called as a battle starts, so that its growth later
+// (the next stage's wave, the first ability shot) finds memory waiting.
+void Prefill(std::size_t bytes);
 
 // A standard allocator over Take and Give, for the containers of recycled objects.
 template <class T>

@@ -45,6 +45,18 @@ Scene::~Scene() {
     while (!objects_.empty()) objects_.pop_back();
 }
 
+void Scene::Reserve(std::size_t n) {
+    for (auto* v : {&objects_, &dead_}) v->reserve(n);
+    for (auto* v : {&behaviours_, &joining_}) v->reserve(n);
+    renderers_.reserve(n);
+    particles_.reserve(n);
+    animators_.reserve(n);
+    audioSources_.reserve(n);
+    worldTexts_.reserve(n);
+    destroys_.reserve(n);
+    spareNames_.reserve(n);
+}
+
 GameObject* Scene::Create(const std::string& name, GameObject* parent) {
     objects_.push_back(std::make_unique<GameObject>(*this, name));
     GameObject* o = objects_.back().get();

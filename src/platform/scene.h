@@ -62,6 +62,9 @@ public:
     std::vector<GameObject*> FindAllWithTag(std::string_view tag) const;
     int CountTag(std::string_view tag) const;  // active objects only
     const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
+    // Room in the scene's lists for `objects` objects and their parts, so growing to that many later asks
+    // the heap for nothing.
+    void Reserve(std::size_t objects);
 
     Camera* mainCamera() const;
     PhysicsWorld& physics() { return physics_; }

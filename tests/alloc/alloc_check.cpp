@@ -127,9 +127,14 @@ Result Count(BotFight& f, bool boss, long warm, long frames) {
     Result r;
     for (; r.frames < frames && !f.Over(); ++r.frames) {
         long long before = countalloc::count.load();
+        countalloc::watching = true;
         f.engine->Frame(1.0 / 60);
+        countalloc::watching = false;
         // The frame that ends the battle writes the profile and the log: once per battle, not per frame.
-        if (!f.Over()) r.allocs += countalloc::count.load() - before;
+        const long long made = countalloc::count.load() - before;
+        if (!f.Over()) r.allocs += made;
+        if (made && countalloc::tracing)
+            std::fprintf(stderr, "^ frame %ld: %s\n", r.frames, f.Over() ? "the battle's end, not counted" : "counted");
     }
     return r;
 }
@@ -164,18 +169,16 @@ int main() {
         uint64_t seed;
         int tank, map, stage;
         bool boss;
-        bool checked;  // the other stages still grow their pools late in the fight: measured, not yet held
     };
     const Case cases[] = {
-        {"first stage", 3, 0, 0, 0, false, false},
-        {"late map", 4, 11, 10, 3, false, false},
-        {"boss stage", 5, 7, 30, 14, true, true},
+        {"first stage", 3, 0, 0, 0, false},
+        {"late map", 4, 11, 10, 3, false},
+        {"boss stage", 5, 7, 30, 14, true},
     };
     for (const Case& c : cases) {
         BotFight f(c.seed, c.tank, c.map, c.stage);
         Result r = Count(f, c.boss, c.boss ? 3 * 60 : 10 * 60, 40 * 60);
         std::printf("%s: %ld frames: %lld heap allocations\n", c.name, r.frames, r.allocs);
-        if (!c.checked) continue;
         if (r.frames < 600) {
             std::printf("FAIL: %s: the battle ended before the count (%ld frames)\n", c.name, r.frames);
             ++failed;
