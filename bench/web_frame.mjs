@@ -29,7 +29,9 @@ function summary(ms) {
   const s = [...ms].sort((a, b) => a - b);
   const at = (q) => (s.length ? s[Math.min(s.length - 1, Math.floor(q * s.length))] : NaN);
   const sum = s.reduce((a, b) => a + b, 0);
-  return { n: s.length, fps: s.length ? (1000 * s.length) / sum : NaN, median: at(0.5), p95: at(0.95), worst: s.length ? s[s.length - 1] : NaN };
+  // A frame of more than 1.5 vsync periods missed one.
+  const missed = s.filter((v) => v > 25).length;
+  return { n: s.length, fps: s.length ? (1000 * s.length) / sum : NaN, median: at(0.5), p95: at(0.95), worst: s.length ? s[s.length - 1] : NaN, missed };
 }
 
 // In the page: requestAnimationFrame timestamps and long tasks from now on; collected by `window.__benchEnd()`.
@@ -116,7 +118,7 @@ async function topFunctions(cdp, page, seconds) {
 
 const fmt = (v, w = 7, d = 1) => (Number.isFinite(v) ? v.toFixed(d) : '-').padStart(w);
 function row(name, m) {
-  const g = (s) => (s ? `${fmt(s.fps, 6)} ${fmt(s.median, 6)} ${fmt(s.p95, 6)} ${fmt(s.worst, 6)}` : `${'-'.padStart(6)} ${'-'.padStart(6)} ${'-'.padStart(6)} ${'-'.padStart(6)}`);
+  const g = (s) => (s ? `${fmt(s.fps, 6)} ${fmt(s.median, 6)} ${fmt(s.p95, 6)} ${fmt(s.worst, 6)} ${String(s.missed).padStart(4)}` : `${'-'.padStart(6)} ${'-'.padStart(6)} ${'-'.padStart(6)} ${'-'.padStart(6)} ${'-'.padStart(4)}`);
   const w = m.work ? `${fmt(m.work.median, 6, 2)} ${fmt(m.work.p95, 6, 2)} ${fmt(m.work.worst, 6, 2)}` : `${'-'.padStart(6)} ${'-'.padStart(6)} ${'-'.padStart(6)}`;
   console.log(
     `| ${name.padEnd(28)} | ${g(m.raf)} | ${g(m.interval)} | ${w} | ${String(m.longTasks.n).padStart(4)} ${fmt(m.longTasks.total, 7, 0)} ${fmt(m.longTasks.worst, 5, 0)} |`,
@@ -177,7 +179,9 @@ try {
     `web frame: ${SIZE.width}x${SIZE.height}, DPR 1, touch; boss stage of map ${MAP}, tank ${TANK}, bot, seed ${SEED}; ${SECONDS} s per case`,
   );
   console.log(`boss hp ${before.boss} -> ${afterState.boss}, stage ${before.level} -> ${afterState.level}, tank ${afterState.tag}`);
-  console.log('| case                         | rAF:  fps median    p95  worst | game: fps median    p95  worst | work: med    p95  worst | long tasks n  ms  worst |');
+  console.log('frame times in ms; rAF: from requestAnimationFrame timestamps; game: the main loop\'s own frames (tanksStats);');
+  console.log('work: the time the game spent in its frame; missed: frames longer than 25 ms; long tasks: count, total and worst ms');
+  console.log('| case                         | rAF:  fps median    p95  worst miss | game: fps median    p95  worst miss | work: med    p95  worst | long tasks n  ms  worst |');
   console.log('| --- | --- | --- | --- | --- |');
   row('empty rAF page, 4x CPU', floor4);
   row('boss stage, 1x CPU', at1);

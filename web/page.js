@@ -126,8 +126,10 @@
 
   // Phones and tablets held upright; a tall desktop window still plays.
   var upright = window.matchMedia('(orientation: portrait) and (hover: none) and (pointer: coarse)');
+  var isUpright = upright.matches;  // the game asks every frame: kept, not queried each time
   function followOrientation() {
-    body.classList.toggle('upright', upright.matches);
+    isUpright = upright.matches;
+    body.classList.toggle('upright', isUpright);
   }
   if (upright.addEventListener) upright.addEventListener('change', followOrientation);
   else upright.addListener(followOrientation);
@@ -190,7 +192,7 @@
       progress();
     },
     tanksUpright: function () {
-      return upright.matches;
+      return isUpright;
     },
     tanksFirstFrame: function () {
       firstFrameAt = performance.now();

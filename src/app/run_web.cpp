@@ -211,6 +211,7 @@ int RunWeb(const Options& opt, const std::string& profilePath, const std::string
         SetNotice(g->store->notice());
     }
     g->store->SetAfterWrite(&SyncProfile);
+    g->store->watchFile = false;  // the page's own folder: only this session writes it
     SyncProfile();  // a new profile's tables
 
     g->canvas = eng::WebCanvas::Create("#canvas");

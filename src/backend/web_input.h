@@ -79,6 +79,8 @@ private:
     double left_ = 0, top_ = 0;  // the canvas's CSS position in the viewport
     float scale_ = 1;            // canvas pixels per CSS pixel
     SafeArea safe_;
+    int sizeChanged_ = 0;  // set from JavaScript by the size watchers (WatchSize)
+    int sinceResize_ = 0;  // frames since the box was last read
     bool hidden_ = false;
     bool contextLost_ = false;
     bool mouseDown_ = false;
