@@ -144,7 +144,14 @@ WebCanvas::~WebCanvas() {
     if (context_ > 0) emscripten_webgl_destroy_context(context_);
 }
 
-double WebCanvas::Now() { return emscripten_get_now() / 1000.0; }
+// The time of the frame being drawn (the animation frame's timestamp), not of the moment its callback
+// happens to run: the steps follow the screen's refresh instead of the page's scheduling jitter.
+EM_JS(double, FrameTime, (), {
+    var t = document.timeline ? document.timeline.currentTime : null;
+    return typeof t == 'number' ? t : performance.now();
+});
+
+double WebCanvas::Now() { return FrameTime() / 1000.0; }
 
 void WebCanvas::Resize() {
     double w = 0, h = 0;

@@ -31,7 +31,7 @@ public:
     void Present() override {}  // the browser shows the frame when the frame callback returns
     int Width() override { return width_; }
     int Height() override { return height_; }
-    double Now() override;
+    double Now() override;  // seconds: the time of the frame being drawn
 
     // Lets go of every touch, the mouse and the keys (from the next Poll on), as if the player had lifted them.
     void LetGo();
