@@ -9,6 +9,7 @@
 //   WEB_BENCH_PROFILE=out.cpuprofile            also profile a 4x window: the top functions by self time
 //   TANKS_WEB_DIR, CHROMIUM                     as for the browser tests
 import { existsSync, writeFileSync } from 'node:fs';
+import { cpus, loadavg } from 'node:os';
 import { join } from 'node:path';
 
 import { startServer } from '../web/serve.mjs';
@@ -18,7 +19,7 @@ const SIZE = { width: 844, height: 390 };
 const SECONDS = Number(process.env.WEB_BENCH_SECONDS || 10);
 const PROFILE = process.env.WEB_BENCH_PROFILE || '';
 // The boss stage: a late map, so the boss lasts the whole measurement, and a tank the bot fights it with.
-const MAP = 30, TANK = 7, SEED = 5;
+const MAP = 30, TANK = 3, SEED = 5;
 
 if (!existsSync(join(pageDir, 'index.html'))) {
   console.log(`web_frame: skipped: no web build in ${pageDir} (make web)`);
@@ -89,16 +90,18 @@ async function battleState(page) {
   });
 }
 
-async function topFunctions(cdp, page, seconds) {
+async function topFunctions(cdp, page, seconds, file) {
   await cdp.send('Profiler.enable');
   await cdp.send('Profiler.setSamplingInterval', { interval: 200 });
   await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
   await sleep(1000);
+  await page.evaluate(startCollecting);  // the same requestAnimationFrame loop as the measurement's
   await cdp.send('Profiler.start');
   await sleep(seconds * 1000);
   const { profile } = await cdp.send('Profiler.stop');
+  await page.evaluate(() => window.__benchEnd());
   await cdp.send('Emulation.setCPUThrottlingRate', { rate: 1 });
-  writeFileSync(PROFILE, JSON.stringify(profile));
+  writeFileSync(file, JSON.stringify(profile));
   const dt = new Map();
   const ids = profile.samples;
   for (let i = 0; i < ids.length; i++) dt.set(ids[i], (dt.get(ids[i]) || 0) + (profile.timeDeltas[i] || 0));
@@ -112,7 +115,7 @@ async function topFunctions(cdp, page, seconds) {
     self.set(key, (self.get(key) || 0) + t);
   }
   const rows = [...self.entries()].sort((a, b) => b[1] - a[1]).slice(0, 30);
-  console.log(`profile of ${seconds} s at 4x (${PROFILE}), self time, top functions:`);
+  console.log(`profile of ${seconds} s at 4x (${file}), self time, top functions:`);
   for (const [k, t] of rows) console.log(`  ${((100 * t) / total).toFixed(1).padStart(5)} %  ${k}`);
 }
 
@@ -165,20 +168,23 @@ try {
   await sleep(1000);
 
   const before = await battleState(page);
-  const at1 = await measure(page, cdp, 1, SECONDS, true);
+  // 4x first, while the boss is fresh: the figure the goal is about.
   const at4 = await measure(page, cdp, 4, SECONDS, true);
+  const at1 = await measure(page, cdp, 1, SECONDS, true);
   const afterState = await battleState(page);
-  if (PROFILE) await topFunctions(cdp, page, Math.min(SECONDS, 5));
+  if (PROFILE) await topFunctions(cdp, page, SECONDS, PROFILE);
 
   // The floor: nothing but requestAnimationFrame, slowed the same way.
   await page.goto('about:blank');
   await page.setContent('<!doctype html><html><body style="margin:0;background:#000"></body></html>');
   const floor4 = await measure(page, cdp, 4, SECONDS, false);
+  if (PROFILE) await topFunctions(cdp, page, SECONDS, PROFILE.replace(/(\.cpuprofile)?$/, '-empty$1'));
 
   console.log(
     `web frame: ${SIZE.width}x${SIZE.height}, DPR 1, touch; boss stage of map ${MAP}, tank ${TANK}, bot, seed ${SEED}; ${SECONDS} s per case`,
   );
-  console.log(`boss hp ${before.boss} -> ${afterState.boss}, stage ${before.level} -> ${afterState.level}, tank ${afterState.tag}`);
+  console.log(`boss hp ${before.boss} -> ${afterState.boss}, stage ${before.level} -> ${afterState.level}, tank ${afterState.tag}; ` +
+    `machine load ${loadavg()[0].toFixed(1)} on ${cpus().length} cores (a loaded machine shows as missed frames)`);
   console.log('frame times in ms; rAF: from requestAnimationFrame timestamps; game: the main loop\'s own frames (tanksStats);');
   console.log('work: the time the game spent in its frame; missed: frames longer than 25 ms; long tasks: count, total and worst ms');
   console.log('| case                         | rAF:  fps median    p95  worst miss | game: fps median    p95  worst miss | work: med    p95  worst | long tasks n  ms  worst |');
