@@ -5,7 +5,7 @@
 // requestAnimationFrame timestamps and from the game's own tanksStats() (the main loop's interval and the
 // time the game spent in it), and the long tasks.
 //   node bench/web_frame.mjs                    (make bench runs it once build/web exists)
-//   WEB_BENCH_SECONDS=10                        seconds measured per case
+//   WEB_BENCH_SECONDS=8                         seconds measured per case
 //   WEB_BENCH_PROFILE=out.cpuprofile            also profile a 4x window: the top functions by self time
 //   TANKS_WEB_DIR, CHROMIUM                     as for the browser tests
 import { existsSync, writeFileSync } from 'node:fs';
@@ -16,10 +16,10 @@ import { startServer } from '../web/serve.mjs';
 import { launchChromium, pageDir, sleep } from '../web/test/helpers.mjs';
 
 const SIZE = { width: 844, height: 390 };
-const SECONDS = Number(process.env.WEB_BENCH_SECONDS || 10);
+const SECONDS = Number(process.env.WEB_BENCH_SECONDS || 8);
 const PROFILE = process.env.WEB_BENCH_PROFILE || '';
 // The boss stage: a late map, so the boss lasts the whole measurement, and a tank the bot fights it with.
-const MAP = 30, TANK = 3, SEED = 5;
+const MAP = 40, TANK = 7, SEED = 5;
 
 if (!existsSync(join(pageDir, 'index.html'))) {
   console.log(`web_frame: skipped: no web build in ${pageDir} (make web)`);
