@@ -2,7 +2,8 @@
 #   make play [ARGS="--scene Menu"]   install what is missing, build the game, start it
 #   make build                        build everything of the release preset (game, tests, benchmarks)
 #   make test                         build the game and the sanitised tests, run every test
-#   make bench [BENCH_ARGS=...]       build the release preset and run the benchmarks
+#   make bench [BENCH_ARGS=...]       build the release preset and run the benchmarks (the web frame too,
+#                                     once make web has built the page)
 #   make web | make serve | make web-test   the web build in build/web, served, tested in a browser
 #   make balance [BALANCE_ARGS=...]   bot battles of every tank and level: build/balance/balance.{csv,png}
 #   make format | make clean
@@ -57,14 +58,19 @@ test: configure-release configure-asan
 	$(WEB_TEST) || status=1; \
 	exit $$status
 
-# Every executable build/bench/*_bench is a benchmark program.
+# Every executable build/bench/*_bench is a benchmark program; bench/web_frame.mjs measures the page.
 bench: build
 	@set -e; found=0; \
 	for b in build/bench/*_bench; do \
 	    [ -f "$$b" ] && [ -x "$$b" ] || continue; \
 	    found=1; echo "== $$b"; "$$b" $(BENCH_ARGS); \
 	done; \
-	[ $$found = 1 ] || { echo "make bench: no build/bench/*_bench programs were built" >&2; exit 1; }
+	[ $$found = 1 ] || { echo "make bench: no build/bench/*_bench programs were built" >&2; exit 1; }; \
+	echo "== bench/web_frame.mjs"; \
+	if [ ! -f build/web/index.html ]; then echo "make bench: the web frame was skipped: no web build (make web)"; \
+	elif [ ! -d web/node_modules/playwright-core ] || ! command -v chromium >/dev/null; then \
+	    echo "make bench: the web frame was skipped: no playwright-core or chromium (scripts/setup --web)"; \
+	else node bench/web_frame.mjs; fi
 
 # README "Balance": the optimised game plays the battles, one process per core.
 balance: configure-release

@@ -126,8 +126,10 @@
 
   // Phones and tablets held upright; a tall desktop window still plays.
   var upright = window.matchMedia('(orientation: portrait) and (hover: none) and (pointer: coarse)');
+  var isUpright = upright.matches;  // the game asks every frame: kept, not queried each time
   function followOrientation() {
-    body.classList.toggle('upright', upright.matches);
+    isUpright = upright.matches;
+    body.classList.toggle('upright', isUpright);
   }
   if (upright.addEventListener) upright.addEventListener('change', followOrientation);
   else upright.addListener(followOrientation);
@@ -136,6 +138,23 @@
   // What the game printed on its error stream last: the reason it gives when it refuses to start.
   var lastError = '';
 
+  // ---- Each frame of the main loop: when it began and how long the game took in it, for tanksStats().
+  // Preallocated rings: measuring must not add garbage to the frame it measures.
+  var LOG = 4096;
+  var loopStart = new Float64Array(LOG);
+  var loopWork = new Float64Array(LOG);
+  var loopCount = 0;
+  var loopBegan = 0;
+  function beforeLoop() {
+    loopBegan = performance.now();
+  }
+  function afterLoop() {
+    var i = loopCount % LOG;
+    loopStart[i] = loopBegan;
+    loopWork[i] = performance.now() - loopBegan;
+    loopCount++;
+  }
+
   window.Module = {
     arguments: argumentsFromQuery(location.search),
     canvas: document.getElementById('canvas'),
@@ -143,6 +162,8 @@
       return parts[path] ? parts[path].url : prefix + path;
     },
     instantiateWasm: instantiateWasm,
+    preMainLoop: beforeLoop,
+    postMainLoop: afterLoop,
     printErr: function (line) {
       console.warn(line);
       if (/^tanks: /.test(line)) lastError = line.slice(7);
@@ -171,7 +192,7 @@
       progress();
     },
     tanksUpright: function () {
-      return upright.matches;
+      return isUpright;
     },
     tanksFirstFrame: function () {
       firstFrameAt = performance.now();
@@ -255,9 +276,23 @@
   window.tanksReport = function () {
     return ready() ? JSON.parse(Module.UTF8ToString(Module._tanks_report())) : null;
   };
-  // Frames drawn so far, and when the first one was (milliseconds since navigation).
-  window.tanksStats = function () {
-    return { frames: ready() ? Module._tanks_frames() : 0, firstFrameAt: firstFrameAt };
+  // Frames drawn so far, and when the first one was (milliseconds since navigation). loopFrames counts the
+  // main loop's frames (the start's steps and paused ones too); with a count from an earlier call, the
+  // frames since then (the last 4096 at most): `interval`, from each frame's start to the next one's, and
+  // `work`, the time the game spent in it, in milliseconds.
+  window.tanksStats = function (since) {
+    var out = { frames: ready() ? Module._tanks_frames() : 0, firstFrameAt: firstFrameAt, loopFrames: loopCount };
+    if (typeof since === 'number') {
+      var from = Math.max(since, loopCount - LOG + 1, 1);
+      var interval = [], work = [];
+      for (var n = from; n < loopCount; n++) {
+        interval.push(loopStart[n % LOG] - loopStart[(n - 1) % LOG]);
+        work.push(loopWork[n % LOG]);
+      }
+      out.interval = interval;
+      out.work = work;
+    }
+    return out;
   };
   function running() {
     if (!ready()) throw new Error('the game is not running yet');

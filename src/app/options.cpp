@@ -15,7 +15,7 @@ const char* UsageText() {
            "             [--headless] [--bot] [--seconds S] [--report PATH|-] [--screenshot PATH]\n"
            "             [--ad-transition-id ID] [--ad-rewarded-id ID] [--stats]\n"
            "             [--record PATH] [--replay PATH] [--script PATH] [--today YYYY-MM-DD]\n"
-           "             [--battles N] [--no-spend]\n"
+           "             [--battles N] [--no-spend] [--stage N]\n"
            "       tanks profile list | get KEY | set KEY INT | set-string KEY TEXT | delete-all   [--profile PATH]\n"
            "       tanks --help | --version\n"
            "\n"
@@ -38,7 +38,9 @@ const char* UsageText() {
            "  --script PATH      drive the game by button names from a script (docs/replay.md)\n"
            "  --today YYYY-MM-DD the date the daily rewards and missions see\n"
            "  --battles N        with --bot: end the run once N battles have ended\n"
-           "  --no-spend         with --bot: claim, buy and exchange nothing on the menu (the tank stays)\n";
+           "  --no-spend         with --bot: claim, buy and exchange nothing on the menu (the tank stays)\n"
+           "  --stage N          the first campaign battle goes on as if N of its stages (0 to 14) were\n"
+           "                     cleared: 14 brings the boss after the opening wave\n";
 }
 
 // Plain decimal digits only: no blanks, signs or hex, and nothing past the end of the type.
@@ -167,6 +169,15 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
                 return std::nullopt;
             }
             o.battles = static_cast<int>(n);
+        } else if (a == "--stage") {
+            auto* v = value(a);
+            if (!v) return std::nullopt;
+            uint64_t n = 0;
+            if (!ParseU64(*v, n) || n > 14) {
+                error = "--stage needs a number of cleared stages from 0 to 14, not \"" + *v + "\"";
+                return std::nullopt;
+            }
+            o.stage = static_cast<int>(n);
         } else if (a == "--no-spend") {
             o.noSpend = true;
         } else if (a == "--today") {
@@ -189,6 +200,11 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     }
     if (!o.screenshotPath.empty() && o.headless) {
         error = "--screenshot needs a window: leave out --headless";
+        return std::nullopt;
+    }
+    // A replay carries the run's start but not this: played again, it would go another way.
+    if (o.stage >= 0 && (!o.recordPath.empty() || !o.replayPath.empty())) {
+        error = "--stage cannot go with --record or --replay";
         return std::nullopt;
     }
     if (!o.replayPath.empty() && !o.scriptPath.empty()) {

@@ -27,6 +27,7 @@ struct Options {
     std::string today;  // "YYYY-MM-DD" the daily checks see; empty: the real date
     int battles = 0;    // with --bot: end the run once this many battles have ended; 0: no such end
     bool noSpend = false;  // with --bot: nothing bought, claimed or exchanged on the menu
+    int stage = -1;        // >= 0: the first campaign battle goes on as if this many stages were cleared
 };
 
 // Parses argv; on a bad argument returns nullopt and sets `error` to a one-line message.

@@ -10,6 +10,7 @@
 #include "app/bot.h"
 #include "app/replay.h"
 #include "app/report.h"
+#include "app/start_stage.h"
 #include "assets/art.h"
 #include "assets/sounds.h"
 #include "platform/engine.h"
@@ -67,6 +68,7 @@ struct Session {
     std::unique_ptr<Bot> bot;
     AdOverlayHost videos;
     InputDriver* driver = nullptr;
+    StartStage stage{-1};
 
     void Start(const Options& opt, eng::Engine& engine, eng::StandInAdService& ads, uint64_t seed,
                const std::string& first) {
@@ -74,6 +76,7 @@ struct Session {
         if (opt.bot) (bot = std::make_unique<Bot>(seed))->Attach(engine);
         if (bot) bot->spends = !opt.noSpend, bot->battlesToPlay = opt.battles;
         videos.Attach(engine, ads);
+        stage = StartStage(opt.stage);
         driver->Start(engine, opt.today);
         engine.LoadScene(first);
         ShowPendingNotice(*engine.scene());
@@ -104,6 +107,7 @@ int RunHeadless(const Options& opt, eng::ProfileStore& store, const std::string&
         engine.Frame(dt);
         driver.AfterFrame(engine);
         WatchProfile(store, engine);
+        session.stage.AfterFrame(engine);
     }
     int status = driver.Finish(engine);
     return WriteReport(opt, engine, session.bot.get()) ? status : 1;
@@ -156,6 +160,7 @@ int RunWindowed(const Options& opt, eng::ProfileStore& store, const std::string&
         engine.Frame(dt);
         driver.AfterFrame(engine);
         WatchProfile(store, engine);
+        session.stage.AfterFrame(engine);
         if (opt.seconds >= 0 && (engine.time + 1e-9 >= opt.seconds || engine.realTime > opt.seconds * 4 + 60)) {
             if (!opt.screenshotPath.empty()) {
                 int pw = 0, ph = 0;

@@ -11,6 +11,7 @@
 #include "app/bot.h"
 #include "app/options.h"
 #include "app/report.h"
+#include "app/start_stage.h"
 #include "assets/art.h"
 #include "assets/sounds.h"
 #include "backend/audio_openal.h"
@@ -43,6 +44,7 @@ struct WebGame {
     AdOverlayHost videos;
     std::unique_ptr<eng::Engine> engine;
     std::unique_ptr<Bot> bot;  // ?bot: plays through the touch controls, as in the window
+    StartStage stage{-1};      // ?stage=N
     double last = 0;
     bool restartClock = true;  // the next frame takes one nominal step instead of the time since the last
     bool away = false;         // hidden, held upright or without a picture: no frames, no sound
@@ -129,6 +131,7 @@ void Tick() {
     g->restartClock = false;
     if (dt > kMaxFrame) dt = kMaxFrame;
     e.Frame(dt);
+    g->stage.AfterFrame(e);
     g->store->Poll();
     if (e.scene()) NoticeSaveTrouble(*g->store, *e.scene());
     if (++g->drawn == 1) {
@@ -208,6 +211,7 @@ int RunWeb(const Options& opt, const std::string& profilePath, const std::string
         SetNotice(g->store->notice());
     }
     g->store->SetAfterWrite(&SyncProfile);
+    g->store->watchFile = false;  // the page's own folder: only this session writes it
     SyncProfile();  // a new profile's tables
 
     g->canvas = eng::WebCanvas::Create("#canvas");
@@ -218,6 +222,7 @@ int RunWeb(const Options& opt, const std::string& profilePath, const std::string
         return 1;
     }
     g->opt = opt;
+    g->stage = StartStage(opt.stage);
     g->first = first;
     g->canvas->onGesture = [] { ResumeSound(); };
     g->canvas->onHidden = [](bool hidden) {

@@ -140,7 +140,8 @@ public:
         if (!v) return;
         const float was = v->gain;
         v->gain = gain > 0 ? (gain < 1 ? gain : 1) : 0;
-        if (v->slot < 0) return;
+        // Sounds set theirs every frame; the web's OpenAL reschedules its source on every call.
+        if (v->slot < 0 || v->gain == was) return;
         if (v->gain > was) Limit();
         alSourcef(slots_[static_cast<size_t>(v->slot)].source, AL_GAIN, v->gain);
     }
@@ -148,8 +149,9 @@ public:
     void SetPitch(int handle, float pitch) override {
         Voice* v = Find(handle);
         if (!v) return;
+        const float was = v->pitch;
         v->pitch = pitch > 0.01f ? pitch : 0.01f;
-        if (v->slot >= 0) alSourcef(slots_[static_cast<size_t>(v->slot)].source, AL_PITCH, v->pitch);
+        if (v->slot >= 0 && v->pitch != was) alSourcef(slots_[static_cast<size_t>(v->slot)].source, AL_PITCH, v->pitch);
     }
 
     bool IsPlaying(int handle) override {

@@ -1250,6 +1250,9 @@ void GlRenderer::Flush() {
     for (GLuint a : {kPos, kUv, kCol, kSdf}) glEnableVertexAttribArray(a);
     GLuint program = 0;
     int blend = -1, page = -1;
+    // The quad the attribute pointers start at: draws within the index pattern's reach of it reuse them and
+    // start further into the indices (WebGL checks every pointer call).
+    size_t pointed = SIZE_MAX;
     for (const QuadRun& r : runs) {
         const bool text = r.key & 0x200, blendOn = r.key & 0x100;
         const auto pageNo = static_cast<size_t>(r.key & 0xFF);
@@ -1264,14 +1267,19 @@ void GlRenderer::Flush() {
             glBindTexture(GL_TEXTURE_2D, textures_[static_cast<size_t>(page = static_cast<int>(pageNo))]);
         for (size_t first = r.first; first < size_t{r.first} + r.count; first += kQuadsPerDraw) {
             const size_t n = std::min(size_t{r.first} + r.count - first, static_cast<size_t>(kQuadsPerDraw));
-            const size_t base = first * 4 * sizeof(Vertex);
-            auto at = [&](size_t off) { return reinterpret_cast<const void*>(base + off); };
-            constexpr auto stride = static_cast<GLsizei>(sizeof(Vertex));
-            glVertexAttribPointer(kPos, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(Vertex, x)));
-            glVertexAttribPointer(kUv, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(Vertex, u)));
-            glVertexAttribPointer(kCol, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, at(offsetof(Vertex, r)));
-            glVertexAttribPointer(kSdf, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, at(offsetof(Vertex, sdf)));
-            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(n * 6), GL_UNSIGNED_SHORT, nullptr);
+            if (pointed == SIZE_MAX || first < pointed || first + n - pointed > size_t{kQuadsPerDraw}) {
+                pointed = first;
+                const size_t base = first * 4 * sizeof(Vertex);
+                auto at = [&](size_t off) { return reinterpret_cast<const void*>(base + off); };
+                constexpr auto stride = static_cast<GLsizei>(sizeof(Vertex));
+                glVertexAttribPointer(kPos, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(Vertex, x)));
+                glVertexAttribPointer(kUv, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(Vertex, u)));
+                glVertexAttribPointer(kCol, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, at(offsetof(Vertex, r)));
+                glVertexAttribPointer(kSdf, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, at(offsetof(Vertex, sdf)));
+            }
+            const size_t skip = (first - pointed) * 6 * sizeof(uint16_t);
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(n * 6), GL_UNSIGNED_SHORT,
+                           reinterpret_cast<const void*>(skip));
             ++stats_.drawCalls;
         }
     }

@@ -54,6 +54,30 @@ EM_JS(void, ReadBox, (const char* selector, double* out), {
     for (var i = 0; i < 6; i++) HEAPF64[(out >> 3) + i] = parseFloat(v[i]) || 0;
 });
 
+// Sets *flag to 1 whenever the canvas's size or place may have changed: its CSS box resized, the window
+// resized or turned, or the device pixel ratio changed (a zoom, a move to another screen). Reading the box
+// forces the browser's layout, so the frame reads it only after one of these.
+EM_JS(void, WatchSize, (const char* selector, int* flag), {
+    var mark = function() { HEAP32[flag >> 2] = 1; };
+    var c = document.querySelector(UTF8ToString(selector));
+    if (c && typeof ResizeObserver != 'undefined') new ResizeObserver(mark).observe(c);
+    window.addEventListener('resize', mark);
+    window.addEventListener('orientationchange', mark);
+    if (window.visualViewport) window.visualViewport.addEventListener('resize', mark);
+    var watchRatio = function() {
+        var q = matchMedia('(resolution: ' + window.devicePixelRatio + 'dppx)');
+        var changed = function() {
+            mark();
+            if (q.removeEventListener) q.removeEventListener('change', changed);
+            else q.removeListener(changed);
+            watchRatio();
+        };
+        if (q.addEventListener) q.addEventListener('change', changed);
+        else q.addListener(changed);
+    };
+    watchRatio();
+});
+
 // The GL names handed out so far died with a lost context: forgotten, deleting them later is silent instead
 // of a browser warning each.
 EM_JS(void, ForgetGlNames, (), {
@@ -73,6 +97,7 @@ Key KeyOf(const char* code) {
 
 std::unique_ptr<WebCanvas> WebCanvas::Create(const char* selector) {
     auto c = std::unique_ptr<WebCanvas>(new WebCanvas(selector));
+    WatchSize(selector, &c->sizeChanged_);
     c->Resize();
     EmscriptenWebGLContextAttributes a;
     emscripten_webgl_init_context_attributes(&a);
@@ -119,7 +144,14 @@ WebCanvas::~WebCanvas() {
     if (context_ > 0) emscripten_webgl_destroy_context(context_);
 }
 
-double WebCanvas::Now() { return emscripten_get_now() / 1000.0; }
+// The time of the frame being drawn (the animation frame's timestamp), not of the moment its callback
+// happens to run: the steps follow the screen's refresh instead of the page's scheduling jitter.
+EM_JS(double, FrameTime, (), {
+    var t = document.timeline ? document.timeline.currentTime : null;
+    return typeof t == 'number' ? t : performance.now();
+});
+
+double WebCanvas::Now() { return FrameTime() / 1000.0; }
 
 void WebCanvas::Resize() {
     double w = 0, h = 0;
@@ -152,7 +184,12 @@ Vec2 WebCanvas::ToPixels(long clientX, long clientY) const {
 }
 
 void WebCanvas::Poll(InputState& in) {
-    Resize();
+    // A change that no event tells of (a style switched by a script) is still followed within a second.
+    if (sizeChanged_ || ++sinceResize_ >= 60) {
+        sizeChanged_ = 0;
+        sinceResize_ = 0;
+        Resize();
+    }
     for (const Event& e : events_) {
         switch (e.type) {
             case Event::Down:

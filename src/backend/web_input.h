@@ -31,7 +31,7 @@ public:
     void Present() override {}  // the browser shows the frame when the frame callback returns
     int Width() override { return width_; }
     int Height() override { return height_; }
-    double Now() override;
+    double Now() override;  // seconds: the time of the frame being drawn
 
     // Lets go of every touch, the mouse and the keys (from the next Poll on), as if the player had lifted them.
     void LetGo();
@@ -79,6 +79,8 @@ private:
     double left_ = 0, top_ = 0;  // the canvas's CSS position in the viewport
     float scale_ = 1;            // canvas pixels per CSS pixel
     SafeArea safe_;
+    int sizeChanged_ = 0;  // set from JavaScript by the size watchers (WatchSize)
+    int sinceResize_ = 0;  // frames since the box was last read
     bool hidden_ = false;
     bool contextLost_ = false;
     bool mouseDown_ = false;

@@ -646,7 +646,7 @@ bool ProfileStore::FileReplaced() const {
 
 void ProfileStore::Poll() {
     if (accessReadOnly_ || replaced_ || (!onDisk_ && !readOnly_)) return;
-    if (onDisk_ && FileReplaced()) {
+    if (onDisk_ && watchFile && FileReplaced()) {
         Reattach();
         return;
     }

@@ -73,6 +73,9 @@ public:
     void Poll();
     // Called after every write that reached the file (the web build syncs its IndexedDB folder here).
     void SetAfterWrite(void (*fn)()) { afterWrite_ = fn; }
+    // Off where nothing but this session can reach the file (the page's own in-memory folder): Poll then
+    // skips looking at it, which the web's file system makes costly.
+    bool watchFile = true;
 
     // Where the profile lives by default: $XDG_DATA_HOME (else ~/.local/share)/tank-battle/profile.db.
     static std::string DefaultPath();

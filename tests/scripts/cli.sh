@@ -94,6 +94,9 @@ errors=(
     "1;screen|4096x64;--screen 4096x64 --headless --seconds 1 --profile $e"
     "1;screen;--screen 640x640 --headless --seconds 1 --profile $e"
     "1;screen;--screen 0x10x0x10 --headless --seconds 1 --profile $e"
+    "1;stage|15;--stage 15 --headless --seconds 1 --profile $e"
+    "1;stage|-1;--stage -1 --headless --seconds 1 --profile $e"
+    "1;stage.*replay;--stage 14 --record $tmp/s.rec --headless --seconds 1 --profile $e"
 )
 for case in "${errors[@]}"; do
     IFS=';' read -r want_lines pattern argline <<<"$case"
@@ -246,6 +249,12 @@ run --headless --scene Battle --seconds 1 --seed 5 --profile "$tmp/r2.db" --repo
 scene=$(json_scene "$tmp/file.json")
 [ "$rc" -eq 0 ] && [ "$scene" = Battle ]
 verdict "--report PATH writes the JSON to that file (read: ${scene:0:120})"
+
+# --stage: the battle goes on from that stage; the report's level shows it.
+run --headless --scene Battle --stage 14 --seconds 1 --seed 5 --profile "$tmp/st.db" --report "$tmp/stage.json"
+level=$(python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["battle"]["level"])' "$tmp/stage.json" 2>&1)
+[ "$rc" -eq 0 ] && [ "$level" = 14 ]
+verdict "--stage 14 starts the battle with 14 stages cleared (level: ${level:0:120})"
 
 echo "cli: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]
