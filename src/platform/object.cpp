@@ -91,28 +91,28 @@ const char* ArgTypeName(size_t index) {
 GameObject::GameObject(Scene& scene, std::string n)
     : name(std::move(n)),
       scene_(&scene),
-      life_(std::allocate_shared<char>(pool::Alloc<char>(), 0)),
-      epoch_(&scene.hierarchyEpoch_) {}
+      life_(std::allocate_shared<char>(pool::Alloc<char>(), 0)) {}
 
 GameObject::~GameObject() {
+    for (auto& l : lookups_) l = {};  // no sibling is looked up through the cache while they go
     for (auto& c : components_) scene_->Unregister(c.get());
 }
 
-bool GameObject::ReadActive() const {
-    activeCached_ = active_ && (!parent_ || parent_->activeInHierarchy());
-    activeEpoch_ = *epoch_;
-    return activeCached_;
+void GameObject::RefreshActive() {
+    bool now = active_ && (!parent_ || parent_->activeInHierarchy_);
+    if (now == activeInHierarchy_) return;  // the subtree below already agrees
+    activeInHierarchy_ = now;
+    for (auto* c : children_) c->RefreshActive();
 }
 
 void GameObject::SetActive(bool on) {
     if (on == active_) return;
     active_ = on;
-    ++scene_->hierarchyEpoch_;
+    RefreshActive();
 }
 
 void GameObject::SetParent(GameObject* p, bool keepWorld) {
     if (p == parent_) return;
-    ++scene_->hierarchyEpoch_;
     Vec3 world = position();
     if (parent_) {
         auto& sib = parent_->children_;
@@ -120,6 +120,7 @@ void GameObject::SetParent(GameObject* p, bool keepWorld) {
     }
     parent_ = p;
     if (p) p->children_.push_back(this);
+    RefreshActive();
     if (keepWorld) SetPosition(world);
 }
 
@@ -195,6 +196,7 @@ void GameObject::AttachComponent(std::unique_ptr<Component> c) {
     if (c->behaviour_) ++behaviourCount_;
     Component* raw = c.get();
     components_.push_back(std::move(c));
+    for (auto& l : lookups_) l = {};  // a kind that was absent may be here now
     scene_->Register(raw);
 }
 

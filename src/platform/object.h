@@ -258,7 +258,7 @@ public:
 
     // Activation.
     bool activeSelf() const { return active_; }
-    bool activeInHierarchy() const { return activeEpoch_ == *epoch_ ? activeCached_ : ReadActive(); }
+    bool activeInHierarchy() const { return activeInHierarchy_; }
     void SetActive(bool on);
 
     // Hierarchy.
@@ -289,11 +289,20 @@ public:
         AttachComponent(std::move(c));
         return raw;
     }
+    // The first component that is a T. Components are only ever added, so an answer (absent too) holds until
+    // the next AddComponent: the last few are kept, and hot loops asking again need no dynamic_cast scan.
     template <class T>
     T* GetComponent() const {
+        const void* key = &kLookupKey<T>;
+        for (const Lookup& l : lookups_)
+            if (l.key == key) return static_cast<T*>(l.found);
+        T* found = nullptr;
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
-        return nullptr;
+            if ((found = dynamic_cast<T*>(c.get()))) break;
+        Lookup& l = lookups_[lookupNext_++ % kLookups];
+        l.key = key;
+        l.found = found;
+        return found;
     }
     template <class T>
     T* GetComponentInChildren(bool includeInactive = true) const {
@@ -321,15 +330,22 @@ private:
     bool active_ = true;
     bool destroyPending_ = false;
     std::shared_ptr<void> life_;
-    // Caches: the hierarchy flag, valid while the scene's hierarchy epoch is the one it was read in; the
+    // Caches: the hierarchy flag, kept up to date by SetActive and SetParent for the whole subtree; the
     // local matrix, valid while the transform is the one it was made from.
     const Affine& LocalMatrix() const;
-    bool ReadActive() const;
-    const uint64_t* epoch_;  // the scene's hierarchy epoch
+    void RefreshActive();  // this object and its subtree, from the parent's flag
+    template <class T>
+    static constexpr char kLookupKey = 0;
+    struct Lookup {
+        const void* key = nullptr;
+        void* found = nullptr;
+    };
+    static constexpr unsigned kLookups = 4;
+    mutable Lookup lookups_[kLookups];
+    mutable unsigned lookupNext_ = 0;
     int behaviourCount_ = 0;
     mutable UiParts uiParts_;
-    mutable uint64_t activeEpoch_ = 0;
-    mutable bool activeCached_ = false;
+    bool activeInHierarchy_ = true;
     mutable Transform matrixOf_{};
     mutable Affine local_{};
     mutable bool localValid_ = false;

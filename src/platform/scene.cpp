@@ -368,7 +368,6 @@ void Scene::RunDeferred() {
         }
     }
     if (any) {
-        ++hierarchyEpoch_;
         for (auto& o : objects_)
             if (o->destroyPending_ && o->parent_ && !o->parent_->destroyPending_) {
                 auto& sib = o->parent_->children_;

@@ -129,7 +129,6 @@ private:
     std::vector<std::unique_ptr<GameObject>> dead_;  // the end of frame's freed objects, kept for its capacity
     std::vector<std::string> spareNames_;            // long names of freed objects, kept for the clones' names
     uint64_t serial_ = 0;
-    uint64_t hierarchyEpoch_ = 1;  // moves on with every change of an active flag or a parent
     uint64_t callSeq_ = 0;
     bool unregisterDirty_ = false;
     PhysicsWorld physics_;
