@@ -120,6 +120,7 @@ void GameObject::SetParent(GameObject* p, bool keepWorld) {
     }
     parent_ = p;
     if (p) p->children_.push_back(this);
+    localAt_ = ++Clock();
     RefreshActive();
     if (keepWorld) SetPosition(world);
 }
@@ -148,21 +149,48 @@ static Affine MatrixOf(const Transform& t) {
     return m;
 }
 
+uint64_t& GameObject::Clock() const { return scene_->transformClock_; }
+
+// Bytewise, as memcmp, without the call: this runs for every object and ancestor many times a frame.
+static bool SameTransform(const Transform& x, const Transform& y) {
+    static_assert(sizeof(Transform) == 9 * sizeof(uint32_t));
+    uint32_t a[9], b[9];
+    std::memcpy(a, &x, sizeof a);
+    std::memcpy(b, &y, sizeof b);
+    uint32_t diff = 0;
+    for (int i = 0; i < 9; ++i) diff |= a[i] ^ b[i];
+    return diff == 0;
+}
+
 const Affine& GameObject::LocalMatrix() const {
     // Game code writes the transform directly, so the cache checks what it was made from (the turn's
     // sines and cosines are what it saves).
-    if (!localValid_ || std::memcmp(&matrixOf_, &transform, sizeof(Transform)) != 0) {
+    if (!localValid_ || !SameTransform(matrixOf_, transform)) {
         local_ = MatrixOf(transform);
         matrixOf_ = transform;
         localValid_ = true;
+        localAt_ = ++Clock();
     }
     return local_;
 }
 
-Affine GameObject::WorldMatrix() const {
+uint64_t GameObject::PlacedAt() const {
+    uint64_t at = 0;
+    for (const GameObject* o = this; o; o = o->parent_) {
+        o->LocalMatrix();
+        at = std::max(at, o->localAt_);
+    }
+    return at;
+}
+
+const Affine& GameObject::WorldMatrix() const {
+    if (worldAt_ != 0 && PlacedAt() <= worldAt_) return world_;
+    // Folded from this object up, always in the same order, so the figures are the same to the bit.
     Affine m = LocalMatrix();
     for (const GameObject* p = parent_; p; p = p->parent_) m = p->LocalMatrix() * m;
-    return m;
+    world_ = m;
+    worldAt_ = Clock();
+    return world_;
 }
 
 Vec3 GameObject::position() const {

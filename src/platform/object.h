@@ -272,7 +272,11 @@ public:
     GameObject* FindChild(std::string_view childName) const;  // direct child by name
 
     // World placement.
-    Affine WorldMatrix() const;
+    const Affine& WorldMatrix() const;
+    // The scene's transform clock when this object's world placement last changed (its own transform, an
+    // ancestor's, or its place in the tree): a cache of anything made from the placement holds while this
+    // is at most the clock's value when the cache was made. Walks up the parents, as WorldMatrix does.
+    uint64_t PlacedAt() const;
     Vec3 position() const;  // world
     void SetPosition(Vec3 world);
     Vec3 localPosition() const { return transform.localPosition; }
@@ -333,6 +337,7 @@ private:
     // Caches: the hierarchy flag, kept up to date by SetActive and SetParent for the whole subtree; the
     // local matrix, valid while the transform is the one it was made from.
     const Affine& LocalMatrix() const;
+    uint64_t& Clock() const;
     void RefreshActive();  // this object and its subtree, from the parent's flag
     template <class T>
     static constexpr char kLookupKey = 0;
@@ -349,6 +354,9 @@ private:
     mutable Transform matrixOf_{};
     mutable Affine local_{};
     mutable bool localValid_ = false;
+    mutable uint64_t localAt_ = 0;  // the clock when the local matrix or the parent last changed
+    mutable Affine world_{};
+    mutable uint64_t worldAt_ = 0;  // the clock when world_ was made; 0: never
 };
 
 template <class T>

@@ -329,12 +329,21 @@ void Scene::RunVisibility(int screenW, int screenH) {
         SpriteRenderer* r = renderers_[i];
         bool vis = false;
         if (r->ActiveAndEnabled()) {
-            Vec2 c[4];
-            Vec2 pivot = r->sprite != kNoSprite ? Sprites::Info(r->sprite).def.pivot : Vec2{0.5f, 0.5f};
-            Corners(r->gameObject(), r->WorldSizeOf(), pivot, false, false, c);
-            float x0 = std::min({c[0].x, c[1].x, c[2].x, c[3].x}), x1 = std::max({c[0].x, c[1].x, c[2].x, c[3].x});
-            float y0 = std::min({c[0].y, c[1].y, c[2].y, c[3].y}), y1 = std::max({c[0].y, c[1].y, c[2].y, c[3].y});
-            vis = x1 >= v.x0 && x0 <= v.x1 && y1 >= v.y0 && y0 <= v.y1;
+            SpriteRenderer::Bounds& b = r->bounds_;
+            const uint32_t gen = Sprites::Generation();
+            if (b.at == 0 || r->gameObject().PlacedAt() > b.at || b.sprite != r->sprite || !(b.size == r->size) ||
+                b.spritesGen != gen) {
+                Vec2 c[4];
+                Vec2 pivot = r->sprite != kNoSprite ? Sprites::Info(r->sprite).def.pivot : Vec2{0.5f, 0.5f};
+                Corners(r->gameObject(), r->WorldSizeOf(), pivot, false, false, c);
+                b.x0 = std::min({c[0].x, c[1].x, c[2].x, c[3].x}), b.x1 = std::max({c[0].x, c[1].x, c[2].x, c[3].x});
+                b.y0 = std::min({c[0].y, c[1].y, c[2].y, c[3].y}), b.y1 = std::max({c[0].y, c[1].y, c[2].y, c[3].y});
+                b.at = transformClock_;
+                b.spritesGen = gen;
+                b.sprite = r->sprite;
+                b.size = r->size;
+            }
+            vis = b.x1 >= v.x0 && b.x0 <= v.x1 && b.y1 >= v.y0 && b.y0 <= v.y1;
         }
         if (vis == r->visible) continue;
         r->visible = vis;

@@ -36,6 +36,19 @@ public:
     Vec2 size{0, 0};           // world size; 0 takes the sprite's own size
     bool visible = false;      // against the camera, as of the last frame
     Vec2 WorldSizeOf() const;  // before the transform's scale
+
+private:
+    friend class Scene;
+    // The world box the visibility pass last found, and what it was found from: most of a field never
+    // moves, and the box holds until the object is placed anew or shows another picture.
+    struct Bounds {
+        uint64_t at = 0;  // the scene's transform clock then; 0: none yet
+        uint32_t spritesGen = 0;
+        SpriteId sprite = kNoSprite;
+        Vec2 size{};
+        float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    };
+    Bounds bounds_;
 };
 
 class Scene {
@@ -64,6 +77,7 @@ public:
     const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
 
     Camera* mainCamera() const;
+    uint64_t transformClock() const { return transformClock_; }  // see GameObject::PlacedAt
     PhysicsWorld& physics() { return physics_; }
 
     // The frame phases, called by the Engine in this order.
@@ -130,6 +144,7 @@ private:
     std::vector<std::string> spareNames_;            // long names of freed objects, kept for the clones' names
     uint64_t serial_ = 0;
     uint64_t callSeq_ = 0;
+    uint64_t transformClock_ = 0;  // ticks with every change of an object's placement (GameObject::PlacedAt)
     bool unregisterDirty_ = false;
     PhysicsWorld physics_;
 };
