@@ -175,11 +175,12 @@ const Affine& GameObject::LocalMatrix() const {
 }
 
 uint64_t GameObject::PlacedAt() const {
-    uint64_t at = 0;
-    for (const GameObject* o = this; o; o = o->parent_) {
-        o->LocalMatrix();
-        at = std::max(at, o->localAt_);
-    }
+    const uint64_t pass = scene_->placementPass_;
+    if (pass != 0 && placedPass_ == pass) return placedMemo_;
+    LocalMatrix();
+    uint64_t at = localAt_;
+    if (parent_) at = std::max(at, parent_->PlacedAt());
+    if (pass != 0) placedPass_ = pass, placedMemo_ = at;
     return at;
 }
 

@@ -355,6 +355,8 @@ private:
     mutable Affine local_{};
     mutable bool localValid_ = false;
     mutable uint64_t localAt_ = 0;  // the clock when the local matrix or the parent last changed
+    mutable uint64_t placedPass_ = 0;  // the placement pass PlacedAt last answered in, and its answer
+    mutable uint64_t placedMemo_ = 0;
     mutable Affine world_{};
     mutable uint64_t worldAt_ = 0;  // the clock when world_ was made; 0: never
 };

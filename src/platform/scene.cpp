@@ -195,7 +195,10 @@ void Scene::RunFixed(float dt) {
         Behaviour* b = behaviours_[i];
         if (b->started_ && b->ActiveAndEnabled()) b->FixedUpdate();
     }
-    physics_.Sync(*this);
+    {
+        PlacementPass pass(*this);
+        physics_.Sync(*this);
+    }
     contacts_.clear();
     physics_.Step(dt, contacts_);
     physics_.WriteBack();
@@ -325,6 +328,7 @@ void Corners(const GameObject& o, Vec2 size, Vec2 pivot, bool flipX, bool flipY,
 
 void Scene::RunVisibility(int screenW, int screenH) {
     View v = CameraView(*this, screenW, screenH);
+    PlacementPass pass(*this);
     for (size_t i = 0; i < renderers_.size(); ++i) {
         SpriteRenderer* r = renderers_[i];
         bool vis = false;
@@ -352,6 +356,7 @@ void Scene::RunVisibility(int screenW, int screenH) {
             if (auto* b = o.components_[j]->behaviour_) {
                 if (vis) b->OnBecameVisible();
                 else b->OnBecameInvisible();
+                pass.Renew();  // the handler may have moved anything
             }
     }
 }
