@@ -102,6 +102,7 @@ void GameObject::RefreshActive() {
     bool now = active_ && (!parent_ || parent_->activeInHierarchy_);
     if (now == activeInHierarchy_) return;  // the subtree below already agrees
     activeInHierarchy_ = now;
+    if (rendererCount_ > 0) scene_->NoteActiveChanged(*this);
     for (auto* c : children_) c->RefreshActive();
 }
 

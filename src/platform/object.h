@@ -349,6 +349,7 @@ private:
     mutable Lookup lookups_[kLookups];
     mutable unsigned lookupNext_ = 0;
     int behaviourCount_ = 0;
+    int rendererCount_ = 0;  // sprite renderers among the components
     mutable UiParts uiParts_;
     bool activeInHierarchy_ = true;
     mutable Transform matrixOf_{};

@@ -26,6 +26,7 @@ Scene::Scene(Engine& engine, std::string name) : engine_(&engine), name_(std::mo
     behaviours_.reserve(512);
     joining_.reserve(128);
     renderers_.reserve(512);
+    rendererLive_.reserve(512);
     calls_.reserve(64);
     destroys_.reserve(64);
     contacts_.reserve(64);
@@ -126,7 +127,13 @@ Camera* Scene::mainCamera() const {
 void Scene::Register(Component* c) {
     physics_.Register(c);
     if (auto* b = dynamic_cast<Behaviour*>(c)) joining_.push_back(b);
-    else if (auto* r = dynamic_cast<SpriteRenderer*>(c)) renderers_.push_back(r);
+    else if (auto* r = dynamic_cast<SpriteRenderer*>(c)) {
+        r->index_ = renderers_.size();
+        renderers_.push_back(r);
+        rendererLive_.push_back(0);
+        NoteLive(*r);
+        ++r->gameObject().rendererCount_;
+    }
     else if (auto* pe = dynamic_cast<ParticleEffect*>(c)) particles_.push_back(pe);
     else if (auto* an = dynamic_cast<Animator*>(c)) animators_.push_back(an);
     else if (auto* as = dynamic_cast<AudioSource*>(c)) audioSources_.push_back(as);
@@ -146,7 +153,10 @@ void Scene::Unregister(Component* c) {
         EraseValue(behaviours_, b);
         EraseValue(joining_, b);
     } else if (auto* r = dynamic_cast<SpriteRenderer*>(c)) {
-        EraseValue(renderers_, r);
+        const size_t i = r->index_;
+        renderers_.erase(renderers_.begin() + static_cast<std::ptrdiff_t>(i));
+        rendererLive_.erase(rendererLive_.begin() + static_cast<std::ptrdiff_t>(i));
+        for (size_t k = i; k < renderers_.size(); ++k) renderers_[k]->index_ = k;
     } else if (auto* pe = dynamic_cast<ParticleEffect*>(c)) {
         EraseValue(particles_, pe);
     } else if (auto* an = dynamic_cast<Animator*>(c)) {
@@ -330,6 +340,7 @@ void Scene::RunVisibility(int screenW, int screenH) {
     View v = CameraView(*this, screenW, screenH);
     PlacementPass pass(*this);
     for (size_t i = 0; i < renderers_.size(); ++i) {
+        if (!rendererLive_[i]) continue;
         SpriteRenderer* r = renderers_[i];
         bool vis = false;
         if (r->ActiveAndEnabled()) {
@@ -349,8 +360,12 @@ void Scene::RunVisibility(int screenW, int screenH) {
             }
             vis = b.x1 >= v.x0 && b.x0 <= v.x1 && b.y1 >= v.y0 && b.y0 <= v.y1;
         }
-        if (vis == r->visible) continue;
+        if (vis == r->visible) {
+            if (!vis) NoteLive(*r);
+            continue;
+        }
         r->visible = vis;
+        NoteLive(*r);
         GameObject& o = r->gameObject();
         for (size_t j = 0; j < o.components_.size(); ++j)
             if (auto* b = o.components_[j]->behaviour_) {
@@ -359,6 +374,11 @@ void Scene::RunVisibility(int screenW, int screenH) {
                 pass.Renew();  // the handler may have moved anything
             }
     }
+}
+
+void Scene::NoteActiveChanged(const GameObject& obj) {
+    for (auto& c : obj.components_)
+        if (auto* r = dynamic_cast<SpriteRenderer*>(c.get())) NoteLive(*r);
 }
 
 void Scene::DestroyNow(GameObject* obj) {

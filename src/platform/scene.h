@@ -49,6 +49,7 @@ private:
         float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     };
     Bounds bounds_;
+    size_t index_ = 0;  // in the scene's list of renderers
 };
 
 class Scene {
@@ -137,6 +138,10 @@ private:
         double due;
     };
     void DestroyNow(GameObject* obj);
+    void NoteActiveChanged(const GameObject& obj);  // its renderers may wake the visibility pass, or leave it
+    void NoteLive(const SpriteRenderer& r) {
+        rendererLive_[r.index_] = r.gameObject().activeInHierarchy() || r.visible;
+    }
     static void ResumeRoutinesOf(Behaviour* b, double now, double realNow, bool active);
     void Awaken(GameObject* obj);
 
@@ -146,6 +151,9 @@ private:
     std::vector<Behaviour*> behaviours_;
     std::vector<Behaviour*> joining_;
     std::vector<SpriteRenderer*> renderers_;
+    // By renderer: whether the visibility pass has anything to do for it. One whose object is out of the
+    // hierarchy and that is not showing can neither appear nor vanish, and most of a battle's are pooled.
+    std::vector<uint8_t> rendererLive_;
     std::vector<ParticleEffect*> particles_;
     std::vector<Animator*> animators_;
     std::vector<AudioSource*> audioSources_;
