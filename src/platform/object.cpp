@@ -89,8 +89,8 @@ const char* ArgTypeName(size_t index) {
 // ---- GameObject ------------------------------------------------------------------------------------
 
 GameObject::GameObject(Scene& scene, std::string n)
-    : name(std::move(n)),
-      scene_(&scene),
+    : scene_(&scene),
+      name(std::move(n)),
       life_(std::allocate_shared<char>(pool::Alloc<char>(), 0)) {}
 
 GameObject::~GameObject() {

@@ -250,9 +250,27 @@ public:
     GameObject(const GameObject&) = delete;
     GameObject& operator=(const GameObject&) = delete;
 
+    Transform transform;
+
+private:
+    // What the placement and activation checks read for every object many times a frame, side by side.
+    mutable Transform matrixOf_{};  // the transform local_ was made from
+    mutable bool localValid_ = false;
+    bool activeInHierarchy_ = true;
+    bool active_ = true;
+    bool destroyPending_ = false;
+    GameObject* parent_ = nullptr;
+    Scene* scene_;
+    mutable uint64_t localAt_ = 0;     // the clock when the local matrix or the parent last changed
+    mutable uint64_t placedPass_ = 0;  // the placement pass PlacedAt last answered in, and its answer
+    mutable uint64_t placedMemo_ = 0;
+    mutable uint64_t worldAt_ = 0;  // the clock when world_ was made; 0: never
+    mutable Affine local_{};
+    mutable Affine world_{};
+
+public:
     std::string name;
     std::string tag = "Untagged";
-    Transform transform;
 
     Scene& scene() const { return *scene_; }
 
@@ -327,15 +345,11 @@ public:
 private:
     friend class Scene;
     void AttachComponent(std::unique_ptr<Component> c);
-    Scene* scene_;
-    GameObject* parent_ = nullptr;
     Children children_;
     Components components_;
-    bool active_ = true;
-    bool destroyPending_ = false;
     std::shared_ptr<void> life_;
-    // Caches: the hierarchy flag, kept up to date by SetActive and SetParent for the whole subtree; the
-    // local matrix, valid while the transform is the one it was made from.
+    // Caches (above): the hierarchy flag, kept up to date by SetActive and SetParent for the whole subtree;
+    // the local matrix, valid while the transform is the one it was made from; the world matrix.
     const Affine& LocalMatrix() const;
     uint64_t& Clock() const;
     void RefreshActive();  // this object and its subtree, from the parent's flag
@@ -351,15 +365,6 @@ private:
     int behaviourCount_ = 0;
     int rendererCount_ = 0;  // sprite renderers among the components
     mutable UiParts uiParts_;
-    bool activeInHierarchy_ = true;
-    mutable Transform matrixOf_{};
-    mutable Affine local_{};
-    mutable bool localValid_ = false;
-    mutable uint64_t localAt_ = 0;  // the clock when the local matrix or the parent last changed
-    mutable uint64_t placedPass_ = 0;  // the placement pass PlacedAt last answered in, and its answer
-    mutable uint64_t placedMemo_ = 0;
-    mutable Affine world_{};
-    mutable uint64_t worldAt_ = 0;  // the clock when world_ was made; 0: never
 };
 
 template <class T>
