@@ -245,6 +245,7 @@ void Scene::RunUpdates() {
 
 void Scene::ResumeRoutinesOf(Behaviour* b, double now, double realNow, bool active) {
     auto& rs = b->routines_;
+    if (rs.empty()) return;  // most behaviours run none
     const uint64_t frame = b->engine().frameCount;
     size_t n = rs.size();  // routines started during this pass wait for the next one
     for (size_t i = 0; i < n && i < rs.size(); ++i) {
@@ -408,6 +409,7 @@ void Scene::RunDeferred() {
                 sib.erase(std::remove(sib.begin(), sib.end(), o.get()), sib.end());
                 o->parent_ = nullptr;
             }
+        ForgetFreedUI(*this, *engine_);
         // Free the marked objects; the rest keep their order. Children of a freed object are freed too,
         // and none of them points at a freed parent any more once all are gone.
         auto& dead = dead_;
