@@ -14,7 +14,6 @@ namespace eng {
 
 Scene& Component::scene() const { return owner_->scene(); }
 Engine& Component::engine() const { return owner_->scene().engine(); }
-bool Component::ActiveAndEnabled() const { return enabled && owner_ && owner_->activeInHierarchy(); }
 
 // ---- Behaviour -------------------------------------------------------------------------------------
 

@@ -367,6 +367,9 @@ private:
     mutable UiParts uiParts_;
 };
 
+// Inline: every frame pass asks it of every behaviour and renderer.
+inline bool Component::ActiveAndEnabled() const { return enabled && owner_ && owner_->activeInHierarchy(); }
+
 template <class T>
 Ref<T>::Ref(T* p) : ptr_(p) {
     if (!p) return;

@@ -340,13 +340,13 @@ void Corners(const GameObject& o, Vec2 size, Vec2 pivot, bool flipX, bool flipY,
 void Scene::RunVisibility(int screenW, int screenH) {
     View v = CameraView(*this, screenW, screenH);
     PlacementPass pass(*this);
+    uint32_t gen = Sprites::Generation();
     for (size_t i = 0; i < renderers_.size(); ++i) {
         if (!rendererLive_[i]) continue;
         SpriteRenderer* r = renderers_[i];
         bool vis = false;
         if (r->ActiveAndEnabled()) {
             SpriteRenderer::Bounds& b = r->bounds_;
-            const uint32_t gen = Sprites::Generation();
             if (b.at == 0 || r->gameObject().PlacedAt() > b.at || b.sprite != r->sprite || !(b.size == r->size) ||
                 b.spritesGen != gen) {
                 Vec2 c[4];
@@ -373,6 +373,7 @@ void Scene::RunVisibility(int screenW, int screenH) {
                 if (vis) b->OnBecameVisible();
                 else b->OnBecameInvisible();
                 pass.Renew();  // the handler may have moved anything
+                gen = Sprites::Generation();
             }
     }
 }
