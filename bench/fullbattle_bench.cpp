@@ -57,10 +57,20 @@ struct BotRun {
         bot->Attach(*engine);
         engine->LoadScene("Battle");
     }
+    // Found again only when the scene changes: a search of every object each frame would be timed as the
+    // game's.
     game::BattleController* bc() const {
-        eng::GameObject* o = engine->scene() ? engine->scene()->Find("BattleController") : nullptr;
-        return o ? o->GetComponent<game::BattleController>() : nullptr;
+        eng::Scene* s = engine->scene();
+        if (!s) return nullptr;
+        if (s->serial() != bcScene_ || !bc_) {
+            eng::GameObject* o = s->Find("BattleController");
+            bc_ = o ? o->GetComponent<game::BattleController>() : nullptr;
+            bcScene_ = s->serial();
+        }
+        return bc_;
     }
+    mutable eng::Ref<game::BattleController> bc_;
+    mutable uint64_t bcScene_ = 0;
     bool Over() const {
         game::BattleController* b = bc();
         return !b || b->battleFinished || engine->time >= kBattleCap;

@@ -204,9 +204,10 @@ void Bot::Scan(eng::Scene& s) {
     threats_.clear();
     for (auto& o : s.objects()) {
         if (!o->activeInHierarchy() || o->destroyed()) continue;
-        if (o->tag == "Coin") pickups_.emplace_back(o.get());
-        else if (o->tag == "Mine") mines_.emplace_back(o.get());
-        else if (o->tag == "EnemyBullet") threats_.emplace_back(o.get());
+        const std::string_view tag = o->tag;  // lengths first: most tags differ there
+        if (tag == "Coin") pickups_.emplace_back(o.get());
+        else if (tag == "Mine") mines_.emplace_back(o.get());
+        else if (tag == "EnemyBullet") threats_.emplace_back(o.get());
         else if (!o->parent() && o->GetComponent<GaubizaController>()) threats_.emplace_back(o.get());  // strikes are roots
     }
 }
@@ -316,18 +317,35 @@ float Bot::SafeLane(const BattleState& bc, eng::Vec3 p, float goalX, float goalY
     const float reach = std::fabs(goalX - p.x) + 1.5f;
     constexpr int kSpots = 24;
     float bestY = goalY, bestCost = 1e9f;
+    // What each lane is weighed against, read once rather than for every lane.
+    struct Threat {
+        eng::Vec3 q;
+        const eng::RigidBody2D* body;  // a shell's; null for a strike
+    };
+    static thread_local std::vector<Threat> threats;
+    static thread_local std::vector<eng::Vec3> mines;
+    threats.clear();
+    mines.clear();
+    for (auto& r : threats_) {
+        eng::GameObject* o = r.get();
+        if (!Live(o)) continue;
+        const eng::RigidBody2D* body = nullptr;
+        if (o->tag == "EnemyBullet") {
+            body = o->GetComponent<eng::RigidBody2D>();
+            if (!body || std::fabs(body->velocity.x) < 0.5f) continue;  // spent
+        }
+        threats.push_back({o->position(), body});
+    }
+    for (auto& r : mines_)
+        if (eng::GameObject* m = r.get(); Live(m)) mines.push_back(m->position());
     for (int i = 0; i <= kSpots + 1; ++i) {
         // The goal itself is a candidate, so a clear field changes nothing.
         float y = i > kSpots ? goalY : kLaneBottom + (kLaneTop - kLaneBottom) * static_cast<float>(i) / kSpots;
         float travel = std::fabs(y - p.y) / bc.tankSpeed;
         float cost = std::fabs(y - goalY) * 0.5f;
-        for (auto& r : threats_) {
-            eng::GameObject* o = r.get();
-            if (!Live(o)) continue;
-            eng::Vec3 q = o->position();
-            if (o->tag == "EnemyBullet") {
-                auto* body = o->GetComponent<eng::RigidBody2D>();
-                if (!body || std::fabs(body->velocity.x) < 0.5f) continue;  // spent
+        for (const Threat& th : threats) {
+            const eng::Vec3 q = th.q;
+            if (const eng::RigidBody2D* body = th.body) {
                 // While it passes along the hull: from the near end to the far one.
                 float t0 = (p.x + (body->velocity.x < 0 ? kHalfHull : -kHalfHull) - q.x) / body->velocity.x;
                 float t1 = (p.x - (body->velocity.x < 0 ? kHalfHull : -kHalfHull) - q.x) / body->velocity.x;
@@ -346,10 +364,7 @@ float Bot::SafeLane(const BattleState& bc, eng::Vec3 p, float goalX, float goalY
                 cost += 12;
             }
         }
-        for (auto& r : mines_) {
-            eng::GameObject* m = r.get();
-            if (!Live(m)) continue;
-            eng::Vec3 q = m->position();
+        for (const eng::Vec3& q : mines) {
             float ahead = (q.x - p.x) * dir;
             if (ahead < -1.8f || ahead > reach) continue;
             if (std::fabs(y - q.y) < 1.3f) cost += 15;

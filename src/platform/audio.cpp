@@ -97,6 +97,8 @@ void AudioSource::Sync(IAudioDevice& dev, double realNow) {
     }
     if (!(volume >= 0)) volume = 0;  // written directly, maybe out of range or NaN
     if (volume > 1) volume = 1;
+    // Silent and holding no voice (most sources, most frames): nothing to push.
+    if (!playing_ && !startPending_ && !voice_ && oneShotVoices_.empty() && pendingOneShots_.empty()) return;
     const float gain = SafeGain(volume);
     const float p = SafePitch(pitch);
 

@@ -38,6 +38,8 @@ public:
     bool IsEmitting() const { return emitting_; }
     int playCount = 0;                    // for tests
     void Simulate(float dt, Random& rnd);
+    // Nothing to simulate: not emitting, no particle alive, no play waiting. Most pooled effects, most frames.
+    bool Idle() const { return !playOnAwake && !emitting_ && particles_.empty(); }
 
     struct Particle {
         Vec2 pos, vel;

@@ -68,7 +68,7 @@ void Engine::DoLoad(const std::string& name) {
 static void TickEffects(Scene& s, float dt, Random& rnd, bool particles) {
     for (size_t i = 0; particles && i < s.particleEffects().size(); ++i) {
         ParticleEffect* pe = s.particleEffects()[i];
-        if (pe->gameObject().activeInHierarchy()) pe->Simulate(dt, rnd);
+        if (!pe->Idle() && pe->gameObject().activeInHierarchy()) pe->Simulate(dt, rnd);
     }
     for (size_t i = 0; i < s.animators().size(); ++i) {
         Animator* an = s.animators()[i];

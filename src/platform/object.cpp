@@ -14,7 +14,6 @@ namespace eng {
 
 Scene& Component::scene() const { return owner_->scene(); }
 Engine& Component::engine() const { return owner_->scene().engine(); }
-bool Component::ActiveAndEnabled() const { return enabled && owner_ && owner_->activeInHierarchy(); }
 
 // ---- Behaviour -------------------------------------------------------------------------------------
 
@@ -89,30 +88,31 @@ const char* ArgTypeName(size_t index) {
 // ---- GameObject ------------------------------------------------------------------------------------
 
 GameObject::GameObject(Scene& scene, std::string n)
-    : name(std::move(n)),
-      scene_(&scene),
-      life_(std::allocate_shared<char>(pool::Alloc<char>(), 0)),
-      epoch_(&scene.hierarchyEpoch_) {}
+    : scene_(&scene),
+      name(std::move(n)),
+      life_(std::allocate_shared<char>(pool::Alloc<char>(), 0)) {}
 
 GameObject::~GameObject() {
+    for (auto& l : lookups_) l = {};  // no sibling is looked up through the cache while they go
     for (auto& c : components_) scene_->Unregister(c.get());
 }
 
-bool GameObject::ReadActive() const {
-    activeCached_ = active_ && (!parent_ || parent_->activeInHierarchy());
-    activeEpoch_ = *epoch_;
-    return activeCached_;
+void GameObject::RefreshActive() {
+    bool now = active_ && (!parent_ || parent_->activeInHierarchy_);
+    if (now == activeInHierarchy_) return;  // the subtree below already agrees
+    activeInHierarchy_ = now;
+    if (rendererCount_ > 0) scene_->NoteActiveChanged(*this);
+    for (auto* c : children_) c->RefreshActive();
 }
 
 void GameObject::SetActive(bool on) {
     if (on == active_) return;
     active_ = on;
-    ++scene_->hierarchyEpoch_;
+    RefreshActive();
 }
 
 void GameObject::SetParent(GameObject* p, bool keepWorld) {
     if (p == parent_) return;
-    ++scene_->hierarchyEpoch_;
     Vec3 world = position();
     if (parent_) {
         auto& sib = parent_->children_;
@@ -120,6 +120,8 @@ void GameObject::SetParent(GameObject* p, bool keepWorld) {
     }
     parent_ = p;
     if (p) p->children_.push_back(this);
+    localAt_ = ++Clock();
+    RefreshActive();
     if (keepWorld) SetPosition(world);
 }
 
@@ -147,21 +149,49 @@ static Affine MatrixOf(const Transform& t) {
     return m;
 }
 
+uint64_t& GameObject::Clock() const { return scene_->transformClock_; }
+
+// Bytewise, as memcmp, without the call: this runs for every object and ancestor many times a frame.
+static bool SameTransform(const Transform& x, const Transform& y) {
+    static_assert(sizeof(Transform) == 9 * sizeof(uint32_t));
+    uint32_t a[9], b[9];
+    std::memcpy(a, &x, sizeof a);
+    std::memcpy(b, &y, sizeof b);
+    uint32_t diff = 0;
+    for (int i = 0; i < 9; ++i) diff |= a[i] ^ b[i];
+    return diff == 0;
+}
+
 const Affine& GameObject::LocalMatrix() const {
     // Game code writes the transform directly, so the cache checks what it was made from (the turn's
     // sines and cosines are what it saves).
-    if (!localValid_ || std::memcmp(&matrixOf_, &transform, sizeof(Transform)) != 0) {
+    if (!localValid_ || !SameTransform(matrixOf_, transform)) {
         local_ = MatrixOf(transform);
         matrixOf_ = transform;
         localValid_ = true;
+        localAt_ = ++Clock();
     }
     return local_;
 }
 
-Affine GameObject::WorldMatrix() const {
+uint64_t GameObject::PlacedAt() const {
+    const uint64_t pass = scene_->placementPass_;
+    if (pass != 0 && placedPass_ == pass) return placedMemo_;
+    LocalMatrix();
+    uint64_t at = localAt_;
+    if (parent_) at = std::max(at, parent_->PlacedAt());
+    if (pass != 0) placedPass_ = pass, placedMemo_ = at;
+    return at;
+}
+
+const Affine& GameObject::WorldMatrix() const {
+    if (worldAt_ != 0 && PlacedAt() <= worldAt_) return world_;
+    // Folded from this object up, always in the same order, so the figures are the same to the bit.
     Affine m = LocalMatrix();
     for (const GameObject* p = parent_; p; p = p->parent_) m = p->LocalMatrix() * m;
-    return m;
+    world_ = m;
+    worldAt_ = Clock();
+    return world_;
 }
 
 Vec3 GameObject::position() const {
@@ -195,6 +225,7 @@ void GameObject::AttachComponent(std::unique_ptr<Component> c) {
     if (c->behaviour_) ++behaviourCount_;
     Component* raw = c.get();
     components_.push_back(std::move(c));
+    for (auto& l : lookups_) l = {};  // a kind that was absent may be here now
     scene_->Register(raw);
 }
 

@@ -250,15 +250,33 @@ public:
     GameObject(const GameObject&) = delete;
     GameObject& operator=(const GameObject&) = delete;
 
+    Transform transform;
+
+private:
+    // What the placement and activation checks read for every object many times a frame, side by side.
+    mutable Transform matrixOf_{};  // the transform local_ was made from
+    mutable bool localValid_ = false;
+    bool activeInHierarchy_ = true;
+    bool active_ = true;
+    bool destroyPending_ = false;
+    GameObject* parent_ = nullptr;
+    Scene* scene_;
+    mutable uint64_t localAt_ = 0;     // the clock when the local matrix or the parent last changed
+    mutable uint64_t placedPass_ = 0;  // the placement pass PlacedAt last answered in, and its answer
+    mutable uint64_t placedMemo_ = 0;
+    mutable uint64_t worldAt_ = 0;  // the clock when world_ was made; 0: never
+    mutable Affine local_{};
+    mutable Affine world_{};
+
+public:
     std::string name;
     std::string tag = "Untagged";
-    Transform transform;
 
     Scene& scene() const { return *scene_; }
 
     // Activation.
     bool activeSelf() const { return active_; }
-    bool activeInHierarchy() const { return activeEpoch_ == *epoch_ ? activeCached_ : ReadActive(); }
+    bool activeInHierarchy() const { return activeInHierarchy_; }
     void SetActive(bool on);
 
     // Hierarchy.
@@ -272,7 +290,11 @@ public:
     GameObject* FindChild(std::string_view childName) const;  // direct child by name
 
     // World placement.
-    Affine WorldMatrix() const;
+    const Affine& WorldMatrix() const;
+    // The scene's transform clock when this object's world placement last changed (its own transform, an
+    // ancestor's, or its place in the tree): a cache of anything made from the placement holds while this
+    // is at most the clock's value when the cache was made. Walks up the parents, as WorldMatrix does.
+    uint64_t PlacedAt() const;
     Vec3 position() const;  // world
     void SetPosition(Vec3 world);
     Vec3 localPosition() const { return transform.localPosition; }
@@ -289,11 +311,20 @@ public:
         AttachComponent(std::move(c));
         return raw;
     }
+    // The first component that is a T. Components are only ever added, so an answer (absent too) holds until
+    // the next AddComponent: the last few are kept, and hot loops asking again need no dynamic_cast scan.
     template <class T>
     T* GetComponent() const {
+        const void* key = &kLookupKey<T>;
+        for (const Lookup& l : lookups_)
+            if (l.key == key) return static_cast<T*>(l.found);
+        T* found = nullptr;
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
-        return nullptr;
+            if ((found = dynamic_cast<T*>(c.get()))) break;
+        Lookup& l = lookups_[lookupNext_++ % kLookups];
+        l.key = key;
+        l.found = found;
+        return found;
     }
     template <class T>
     T* GetComponentInChildren(bool includeInactive = true) const {
@@ -314,26 +345,30 @@ public:
 private:
     friend class Scene;
     void AttachComponent(std::unique_ptr<Component> c);
-    Scene* scene_;
-    GameObject* parent_ = nullptr;
     Children children_;
     Components components_;
-    bool active_ = true;
-    bool destroyPending_ = false;
     std::shared_ptr<void> life_;
-    // Caches: the hierarchy flag, valid while the scene's hierarchy epoch is the one it was read in; the
-    // local matrix, valid while the transform is the one it was made from.
+    // Caches (above): the hierarchy flag, kept up to date by SetActive and SetParent for the whole subtree;
+    // the local matrix, valid while the transform is the one it was made from; the world matrix.
     const Affine& LocalMatrix() const;
-    bool ReadActive() const;
-    const uint64_t* epoch_;  // the scene's hierarchy epoch
+    uint64_t& Clock() const;
+    void RefreshActive();  // this object and its subtree, from the parent's flag
+    template <class T>
+    static constexpr char kLookupKey = 0;
+    struct Lookup {
+        const void* key = nullptr;
+        void* found = nullptr;
+    };
+    static constexpr unsigned kLookups = 4;
+    mutable Lookup lookups_[kLookups];
+    mutable unsigned lookupNext_ = 0;
     int behaviourCount_ = 0;
+    int rendererCount_ = 0;  // sprite renderers among the components
     mutable UiParts uiParts_;
-    mutable uint64_t activeEpoch_ = 0;
-    mutable bool activeCached_ = false;
-    mutable Transform matrixOf_{};
-    mutable Affine local_{};
-    mutable bool localValid_ = false;
 };
+
+// Inline: every frame pass asks it of every behaviour and renderer.
+inline bool Component::ActiveAndEnabled() const { return enabled && owner_ && owner_->activeInHierarchy(); }
 
 template <class T>
 Ref<T>::Ref(T* p) : ptr_(p) {

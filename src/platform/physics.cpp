@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+
+#include "platform/scene.h"
 
 namespace eng {
 
@@ -40,12 +43,27 @@ bool Differs(const Box& p, const Box& q) {
 
 }  // namespace
 
+// Everything a collider's box is worked out from (BoxOf), compared bit for bit. A collider on its body's own
+// object depends on the placement's turn and scale only, so a body gliding along keeps its boxes.
+struct BoxInputs {
+    const void* owner = nullptr;  // the body record
+    float m[6]{};      // the collider object's world matrix; no translation when it is the body's object
+    float bodyT[2]{};  // the body object's world translation, for a collider on another object
+    float size[2]{}, offset[2]{};
+    float angle = 0;  // the body's
+    float unused = 0;  // no padding: compared bytewise
+
+    bool operator==(const BoxInputs& o) const { return std::memcmp(this, &o, sizeof *this) == 0; }
+};
+static_assert(sizeof(BoxInputs) == sizeof(void*) + 14 * sizeof(float));
+
 struct PhysicsBodyRec {
     ENG_POOLED
     b2Body* body = nullptr;
     RigidBody2D* rb = nullptr;  // null: the static body of an object that has colliders but no rigid body
     GameObject* obj = nullptr;  // whose world position the body follows
     Vec2 written{};             // the object's world position as the world last saw or wrote it
+    uint64_t writtenAt = 0;     // static bodies: the scene's transform clock when `written` was last checked
     b2Vec2 start{0, 0};         // position at the start of the step (kinematic bodies return to its path)
     bool kinematic = false;
     float massApplied = 0;
@@ -62,6 +80,8 @@ struct PhysicsFixtureRec {
     Box box;                     // what the fixture was built with
     uint32_t gen = 0;            // the body generation its owner was looked up in
     GameObject* parentSeen = nullptr;
+    BoxInputs seen;  // what `box` was last worked out from: while none of it changes, neither does the box
+    bool seenValid = false;
 };
 
 namespace {
@@ -333,7 +353,33 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
             }
         }
         if (!owner) return;
+        BoxInputs in;
+        {
+            const Affine& m = o.WorldMatrix();
+            const bool own = owner->obj == &o;
+            const float mv[6] = {m.a, m.b, m.c, m.d, own ? 0.0f : m.tx, own ? 0.0f : m.ty};
+            std::copy(mv, mv + 6, in.m);
+            if (!own) {
+                const Affine& mb = owner->obj->WorldMatrix();
+                in.bodyT[0] = mb.tx, in.bodyT[1] = mb.ty;
+            }
+            in.size[0] = col->size.x, in.size[1] = col->size.y;
+            in.offset[0] = col->offset.x, in.offset[1] = col->offset.y;
+            in.angle = owner->body->GetAngle();
+            in.owner = owner;
+        }
+        if (fr && fr->seenValid && fr->seen == in && fr->fx->IsSensor() == col->isTrigger) {
+            // Nothing moved it: the box is the one worked out last time, which the fixture already has (or
+            // is within the tolerance of).
+            fr->gen = gen;
+            fr->parentSeen = o.parent();
+            return;
+        }
         Box box = BoxOf(*col, *owner);
+        auto remember = [&in](PhysicsFixtureRec* r) {
+            r->seen = in;
+            r->seenValid = true;
+        };
         if (fr && fr->fx->IsSensor() != col->isTrigger) {
             // A new kind of contact: let pairs that touch now begin again as that kind.
             bool lastOfStatic = !owner->rb && owner->fixtures == 1;
@@ -343,11 +389,13 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
         }
         if (!fr) {
             CreateFixture(col, owner, box);
+            remember(RecOf(static_cast<b2Fixture*>(col->fixture)));
             return;
         }
         fr->gen = gen;
         fr->parentSeen = o.parent();
         if (Differs(box, fr->box)) Reshape(fr, box);
+        remember(fr);
     }
 };
 
@@ -418,7 +466,9 @@ void PhysicsWorld::Sync(Scene&) {
     for (size_t i = 0; i < im.bodies.size(); ++i) im.SyncBody(im.bodies[i]);
     for (size_t i = 0; i < im.colliders.size(); ++i) im.SyncCollider(im.colliders[i]);
     for (PhysicsBodyRec* r : im.statics) {
+        if (r->writtenAt != 0 && r->obj->PlacedAt() <= r->writtenAt) continue;  // not moved since
         Vec2 pos = r->obj->position().xy();
+        r->writtenAt = r->obj->scene().transformClock();
         if (pos == r->written) continue;
         r->body->SetTransform(B2(pos), 0);
         r->written = pos;

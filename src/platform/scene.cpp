@@ -26,6 +26,7 @@ Scene::Scene(Engine& engine, std::string name) : engine_(&engine), name_(std::mo
     behaviours_.reserve(512);
     joining_.reserve(128);
     renderers_.reserve(512);
+    rendererLive_.reserve(512);
     calls_.reserve(64);
     destroys_.reserve(64);
     contacts_.reserve(64);
@@ -138,7 +139,13 @@ Camera* Scene::mainCamera() const {
 void Scene::Register(Component* c) {
     physics_.Register(c);
     if (auto* b = dynamic_cast<Behaviour*>(c)) joining_.push_back(b);
-    else if (auto* r = dynamic_cast<SpriteRenderer*>(c)) renderers_.push_back(r);
+    else if (auto* r = dynamic_cast<SpriteRenderer*>(c)) {
+        r->index_ = renderers_.size();
+        renderers_.push_back(r);
+        rendererLive_.push_back(0);
+        NoteLive(*r);
+        ++r->gameObject().rendererCount_;
+    }
     else if (auto* pe = dynamic_cast<ParticleEffect*>(c)) particles_.push_back(pe);
     else if (auto* an = dynamic_cast<Animator*>(c)) animators_.push_back(an);
     else if (auto* as = dynamic_cast<AudioSource*>(c)) audioSources_.push_back(as);
@@ -158,7 +165,10 @@ void Scene::Unregister(Component* c) {
         EraseValue(behaviours_, b);
         EraseValue(joining_, b);
     } else if (auto* r = dynamic_cast<SpriteRenderer*>(c)) {
-        EraseValue(renderers_, r);
+        const size_t i = r->index_;
+        renderers_.erase(renderers_.begin() + static_cast<std::ptrdiff_t>(i));
+        rendererLive_.erase(rendererLive_.begin() + static_cast<std::ptrdiff_t>(i));
+        for (size_t k = i; k < renderers_.size(); ++k) renderers_[k]->index_ = k;
     } else if (auto* pe = dynamic_cast<ParticleEffect*>(c)) {
         EraseValue(particles_, pe);
     } else if (auto* an = dynamic_cast<Animator*>(c)) {
@@ -207,7 +217,10 @@ void Scene::RunFixed(float dt) {
         Behaviour* b = behaviours_[i];
         if (b->started_ && b->ActiveAndEnabled()) b->FixedUpdate();
     }
-    physics_.Sync(*this);
+    {
+        PlacementPass pass(*this);
+        physics_.Sync(*this);
+    }
     contacts_.clear();
     physics_.Step(dt, contacts_);
     physics_.WriteBack();
@@ -244,6 +257,7 @@ void Scene::RunUpdates() {
 
 void Scene::ResumeRoutinesOf(Behaviour* b, double now, double realNow, bool active) {
     auto& rs = b->routines_;
+    if (rs.empty()) return;  // most behaviours run none
     const uint64_t frame = b->engine().frameCount;
     size_t n = rs.size();  // routines started during this pass wait for the next one
     for (size_t i = 0; i < n && i < rs.size(); ++i) {
@@ -337,26 +351,48 @@ void Corners(const GameObject& o, Vec2 size, Vec2 pivot, bool flipX, bool flipY,
 
 void Scene::RunVisibility(int screenW, int screenH) {
     View v = CameraView(*this, screenW, screenH);
+    PlacementPass pass(*this);
+    uint32_t gen = Sprites::Generation();
     for (size_t i = 0; i < renderers_.size(); ++i) {
+        if (!rendererLive_[i]) continue;
         SpriteRenderer* r = renderers_[i];
         bool vis = false;
         if (r->ActiveAndEnabled()) {
-            Vec2 c[4];
-            Vec2 pivot = r->sprite != kNoSprite ? Sprites::Info(r->sprite).def.pivot : Vec2{0.5f, 0.5f};
-            Corners(r->gameObject(), r->WorldSizeOf(), pivot, false, false, c);
-            float x0 = std::min({c[0].x, c[1].x, c[2].x, c[3].x}), x1 = std::max({c[0].x, c[1].x, c[2].x, c[3].x});
-            float y0 = std::min({c[0].y, c[1].y, c[2].y, c[3].y}), y1 = std::max({c[0].y, c[1].y, c[2].y, c[3].y});
-            vis = x1 >= v.x0 && x0 <= v.x1 && y1 >= v.y0 && y0 <= v.y1;
+            SpriteRenderer::Bounds& b = r->bounds_;
+            if (b.at == 0 || r->gameObject().PlacedAt() > b.at || b.sprite != r->sprite || !(b.size == r->size) ||
+                b.spritesGen != gen) {
+                Vec2 c[4];
+                Vec2 pivot = r->sprite != kNoSprite ? Sprites::Info(r->sprite).def.pivot : Vec2{0.5f, 0.5f};
+                Corners(r->gameObject(), r->WorldSizeOf(), pivot, false, false, c);
+                b.x0 = std::min({c[0].x, c[1].x, c[2].x, c[3].x}), b.x1 = std::max({c[0].x, c[1].x, c[2].x, c[3].x});
+                b.y0 = std::min({c[0].y, c[1].y, c[2].y, c[3].y}), b.y1 = std::max({c[0].y, c[1].y, c[2].y, c[3].y});
+                b.at = transformClock_;
+                b.spritesGen = gen;
+                b.sprite = r->sprite;
+                b.size = r->size;
+            }
+            vis = b.x1 >= v.x0 && b.x0 <= v.x1 && b.y1 >= v.y0 && b.y0 <= v.y1;
         }
-        if (vis == r->visible) continue;
+        if (vis == r->visible) {
+            if (!vis) NoteLive(*r);
+            continue;
+        }
         r->visible = vis;
+        NoteLive(*r);
         GameObject& o = r->gameObject();
         for (size_t j = 0; j < o.components_.size(); ++j)
             if (auto* b = o.components_[j]->behaviour_) {
                 if (vis) b->OnBecameVisible();
                 else b->OnBecameInvisible();
+                pass.Renew();  // the handler may have moved anything
+                gen = Sprites::Generation();
             }
     }
+}
+
+void Scene::NoteActiveChanged(const GameObject& obj) {
+    for (auto& c : obj.components_)
+        if (auto* r = dynamic_cast<SpriteRenderer*>(c.get())) NoteLive(*r);
 }
 
 void Scene::DestroyNow(GameObject* obj) {
@@ -380,13 +416,13 @@ void Scene::RunDeferred() {
         }
     }
     if (any) {
-        ++hierarchyEpoch_;
         for (auto& o : objects_)
             if (o->destroyPending_ && o->parent_ && !o->parent_->destroyPending_) {
                 auto& sib = o->parent_->children_;
                 sib.erase(std::remove(sib.begin(), sib.end(), o.get()), sib.end());
                 o->parent_ = nullptr;
             }
+        ForgetFreedUI(*this, *engine_);
         // Free the marked objects; the rest keep their order. Children of a freed object are freed too,
         // and none of them points at a freed parent any more once all are gone.
         auto& dead = dead_;

@@ -36,6 +36,20 @@ public:
     Vec2 size{0, 0};           // world size; 0 takes the sprite's own size
     bool visible = false;      // against the camera, as of the last frame
     Vec2 WorldSizeOf() const;  // before the transform's scale
+
+private:
+    friend class Scene;
+    // The world box the visibility pass last found, and what it was found from: most of a field never
+    // moves, and the box holds until the object is placed anew or shows another picture.
+    struct Bounds {
+        uint64_t at = 0;  // the scene's transform clock then; 0: none yet
+        uint32_t spritesGen = 0;
+        SpriteId sprite = kNoSprite;
+        Vec2 size{};
+        float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    };
+    Bounds bounds_;
+    size_t index_ = 0;  // in the scene's list of renderers
 };
 
 class Scene {
@@ -67,6 +81,20 @@ public:
     void Reserve(std::size_t objects);
 
     Camera* mainCamera() const;
+    uint64_t transformClock() const { return transformClock_; }  // see GameObject::PlacedAt
+    // Within a placement pass no transform changes, so each object's placement is checked once in it and
+    // not again for each of its descendants. Only code that runs no game code opens one.
+    class PlacementPass {
+    public:
+        explicit PlacementPass(Scene& s) : s_(s) { s_.placementPass_ = ++s_.placementPasses_; }
+        ~PlacementPass() { s_.placementPass_ = 0; }
+        PlacementPass(const PlacementPass&) = delete;
+        PlacementPass& operator=(const PlacementPass&) = delete;
+        void Renew() { s_.placementPass_ = ++s_.placementPasses_; }  // after game code ran: check afresh
+
+    private:
+        Scene& s_;
+    };
     PhysicsWorld& physics() { return physics_; }
 
     // The frame phases, called by the Engine in this order.
@@ -113,6 +141,10 @@ private:
         double due;
     };
     void DestroyNow(GameObject* obj);
+    void NoteActiveChanged(const GameObject& obj);  // its renderers may wake the visibility pass, or leave it
+    void NoteLive(const SpriteRenderer& r) {
+        rendererLive_[r.index_] = r.gameObject().activeInHierarchy() || r.visible;
+    }
     static void ResumeRoutinesOf(Behaviour* b, double now, double realNow, bool active);
     void Awaken(GameObject* obj);
 
@@ -122,6 +154,9 @@ private:
     std::vector<Behaviour*> behaviours_;
     std::vector<Behaviour*> joining_;
     std::vector<SpriteRenderer*> renderers_;
+    // By renderer: whether the visibility pass has anything to do for it. One whose object is out of the
+    // hierarchy and that is not showing can neither appear nor vanish, and most of a battle's are pooled.
+    std::vector<uint8_t> rendererLive_;
     std::vector<ParticleEffect*> particles_;
     std::vector<Animator*> animators_;
     std::vector<AudioSource*> audioSources_;
@@ -132,8 +167,10 @@ private:
     std::vector<std::unique_ptr<GameObject>> dead_;  // the end of frame's freed objects, kept for its capacity
     std::vector<std::string> spareNames_;            // long names of freed objects, kept for the clones' names
     uint64_t serial_ = 0;
-    uint64_t hierarchyEpoch_ = 1;  // moves on with every change of an active flag or a parent
     uint64_t callSeq_ = 0;
+    uint64_t transformClock_ = 0;  // ticks with every change of an object's placement (GameObject::PlacedAt)
+    uint64_t placementPass_ = 0;   // the open placement pass; 0: none
+    uint64_t placementPasses_ = 0;
     bool unregisterDirty_ = false;
     PhysicsWorld physics_;
 };

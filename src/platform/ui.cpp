@@ -66,9 +66,10 @@ struct UIState {
     const Scene* scene = nullptr;
     double createdAt = -1;
     std::vector<Capture> captures;
-    // Draw order of the last layout, back to front. Handles: the frame may destroy elements, or the whole
-    // scene, between the layout and the drawing.
-    std::vector<Ref<GameObject>> order;
+    // Draw order of the last layout, back to front. Plain pointers, rebuilt every frame: the scene takes
+    // out what it frees (ForgetFreedUI) and a new scene is laid out afresh before anything reads them.
+    std::vector<GameObject*> order;
+    uint64_t orderSerial = 0;  // the scene it is of
     std::vector<Ref<GameObject>> sticks;  // fed in the last frame
     bool padPrev[2][3]{};
 };
@@ -76,7 +77,7 @@ UIState& State(Engine& engine) { return engine.context().Get<UIState>(); }
 
 Rect Inset(Rect r, const SafeArea& sa) { return {r.x0 + sa.left, r.y0 + sa.top, r.x1 - sa.right, r.y1 - sa.bottom}; }
 
-void LayoutTree(GameObject* o, Rect parent, float scale, std::vector<Ref<GameObject>>& order) {
+void LayoutTree(GameObject* o, Rect parent, float scale, std::vector<GameObject*>& order) {
     if (!o->activeSelf()) return;
     Rect r = parent;
     if (auto* rt = PartsOf(o).rect) {
@@ -94,7 +95,7 @@ void LayoutTree(GameObject* o, Rect parent, float scale, std::vector<Ref<GameObj
         r = {px - w * rt->pivot.x, py - h * (1 - rt->pivot.y), px + w * (1 - rt->pivot.x), py + h * rt->pivot.y};
         rt->screen = r;
     }
-    order.emplace_back(o);
+    order.push_back(o);
     for (auto* c : o->children()) LayoutTree(c, r, scale, order);
 }
 
@@ -106,6 +107,7 @@ void Layout(Scene& scene, Engine& engine) {
         st.captures.clear();
     }
     st.order.clear();
+    st.orderSerial = scene.serial();
     static thread_local std::vector<Canvas*> cs;
     cs.clear();
     for (auto* c : scene.canvases)
@@ -244,14 +246,21 @@ void FeedStick(VirtualJoystick& js, Engine& engine, const Pointer* p) {
 
 void LayoutUI(Scene& scene, Engine& engine) { Layout(scene, engine); }
 
+void ForgetFreedUI(const Scene& scene, Engine& engine) {
+    auto& st = State(engine);
+    if (st.orderSerial != scene.serial()) return;
+    st.order.erase(std::remove_if(st.order.begin(), st.order.end(), [](GameObject* o) { return o->destroyed(); }),
+                   st.order.end());
+}
+
 void ProcessUI(Scene& scene, Engine& engine) {
     Layout(scene, engine);
     auto& st = State(engine);
     InputState& in = engine.input;
     auto topmostAt = [&](Vec2 pos) -> GameObject* {
         for (auto it = st.order.rbegin(); it != st.order.rend(); ++it) {
-            GameObject* o = it->get();
-            if (!o || !o->activeInHierarchy()) continue;
+            GameObject* o = *it;
+            if (!o->activeInHierarchy()) continue;
             auto* im = PartsOf(o).image;
             auto* js = PartsOf(o).stick;
             if (!js && !(im && im->raycastTarget && im->enabled)) continue;
@@ -318,9 +327,8 @@ void ProcessUI(Scene& scene, Engine& engine) {
     // Sticks, keys and pad buttons.
     static thread_local std::vector<Ref<GameObject>> fed;
     fed.clear();
-    for (auto& ref : st.order) {
-        GameObject* o = ref.get();
-        if (!o || !o->activeInHierarchy()) continue;
+    for (GameObject* o : st.order) {
+        if (!o->activeInHierarchy()) continue;
         if (auto* js = PartsOf(o).stick) {
             fed.emplace_back(o);
             const Pointer* p = nullptr;
@@ -360,10 +368,9 @@ void ProcessUI(Scene& scene, Engine& engine) {
 void DrawUI(Scene& scene, Engine& engine, DrawList& out) {
     auto& st = State(engine);
     // A scene loaded at the end of this frame has not been laid out yet.
-    if (st.scene != &scene || st.createdAt != scene.createdAt) Layout(scene, engine);
-    for (auto& ref : st.order) {
-        GameObject* o = ref.get();
-        if (!o || !o->activeInHierarchy()) continue;
+    if (st.scene != &scene || st.createdAt != scene.createdAt || st.orderSerial != scene.serial()) Layout(scene, engine);
+    for (GameObject* o : st.order) {
+        if (!o->activeInHierarchy()) continue;
         float scale = CanvasScaleOf(o);
         const Button* pressedBy = PressedButtonOf(o);
         if (auto* im = PartsOf(o).image; im && im->enabled && im->color.a > 0.001f) {

@@ -128,6 +128,8 @@ void ProcessUI(Scene& scene, Engine& engine);
 void DrawUI(Scene& scene, Engine& engine, DrawList& out);
 // Lays out without input (tests that read rectangles).
 void LayoutUI(Scene& scene, Engine& engine);
+// The scene is about to free the objects marked destroyed: the last layout lets go of them.
+void ForgetFreedUI(const Scene& scene, Engine& engine);
 
 // Builders that keep the scene code short.
 struct UIBuild {

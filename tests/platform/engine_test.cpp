@@ -592,6 +592,36 @@ TEST(EngineLifecycle, CachedFlagsAndMatricesFollowEveryChange) {
     EXPECT_NEAR(leaf->Right().x, -1, 1e-5);
 }
 
+// Lookups are remembered: a kind added later is found, the first of a kind stays the one found, a base class
+// finds what derives from it, and each object answers for itself.
+TEST(EngineLifecycle, ComponentLookupsSeeComponentsAddedLater) {
+    Headless h;
+    h.Load("T", [](Scene& s) { s.Create("x"); });
+    Scene& s = h.scene();
+    GameObject* a = s.Create("A");
+    GameObject* b = s.Create("B");
+    EXPECT_EQ(a->GetComponent<SpriteRenderer>(), nullptr);
+    EXPECT_EQ(a->GetComponent<Behaviour>(), nullptr);
+    auto* first = a->AddComponent<SpriteRenderer>();
+    EXPECT_EQ(a->GetComponent<SpriteRenderer>(), first);
+    a->AddComponent<SpriteRenderer>();
+    EXPECT_EQ(a->GetComponent<SpriteRenderer>(), first);
+    std::vector<Event> ev;
+    Probe* p = AddProbe(a, &ev);
+    EXPECT_EQ(a->GetComponent<Behaviour>(), p);
+    EXPECT_EQ(a->GetComponent<Probe>(), p);
+    // More kinds than the object remembers, asked in turn: each answer is still right.
+    a->AddComponent<Camera>();
+    for (int round = 0; round < 3; ++round) {
+        EXPECT_EQ(a->GetComponent<SpriteRenderer>(), first);
+        EXPECT_EQ(a->GetComponent<Probe>(), p);
+        EXPECT_NE(a->GetComponent<Camera>(), nullptr);
+        EXPECT_EQ(a->GetComponent<RigidBody2D>(), nullptr);
+        EXPECT_EQ(a->GetComponent<BoxCollider2D>(), nullptr);
+        EXPECT_EQ(b->GetComponent<SpriteRenderer>(), nullptr);
+    }
+}
+
 // ---- Visibility ------------------------------------------------------------------------------------------
 
 GameObject* AddCamera(Scene& s) {
@@ -628,6 +658,53 @@ TEST(EngineVisibility, ReportsTransitionsOnly) {
     look->enabled = false;
     h.Step(2);
     EXPECT_EQ(seen(), std::make_pair(size_t{2}, size_t{2}));
+}
+
+// A renderer's world box is kept between frames: moves, turns and switches above it must still count.
+TEST(EngineVisibility, FollowsEveryChangeAboveTheRenderer) {
+    Headless h;
+    std::vector<Event> ev;
+    GameObject *top = nullptr, *mid = nullptr;
+    SpriteRenderer* look = nullptr;
+    h.Load("T", [&](Scene& s) {
+        AddCamera(s);
+        top = s.Create("Top");
+        mid = s.Create("Mid", top);
+        GameObject* tank = s.Create("Tank", mid);
+        tank->SetLocalPosition({2, 0, 0});
+        look = tank->AddComponent<SpriteRenderer>();
+        look->size = {1, 1};
+        AddProbe(tank, &ev);
+    });
+    auto seen = [&] {
+        return std::pair<size_t, size_t>(FramesOf(ev, "probe", "Visible").size(),
+                                         FramesOf(ev, "probe", "Invisible").size());
+    };
+    using P = std::pair<size_t, size_t>;
+    h.Step(2);
+    EXPECT_EQ(seen(), P(1, 0));
+    top->transform.localPosition.x = 30;  // out of view with its grandparent
+    h.Step(2);
+    EXPECT_EQ(seen(), P(1, 1));
+    top->transform.localPosition.x = 10;  // 12: still out; mirrored about mid, 8: in
+    h.Step(2);
+    EXPECT_EQ(seen(), P(1, 1));
+    mid->transform.localEuler.y = 180;
+    h.Step(2);
+    EXPECT_EQ(seen(), P(2, 1));
+    top->SetActive(false);  // out of the hierarchy: gone, and back
+    h.Step(2);
+    EXPECT_EQ(seen(), P(2, 2));
+    top->SetActive(true);
+    h.Step(2);
+    EXPECT_EQ(seen(), P(3, 2));
+    look->size = {40, 1};  // a bigger picture reaches the view from further out
+    top->transform.localPosition.x = 30;
+    h.Step(2);
+    EXPECT_EQ(seen(), P(3, 2));
+    look->size = {1, 1};
+    h.Step(2);
+    EXPECT_EQ(seen(), P(3, 3));
 }
 
 TEST(EngineVisibility, TheViewIsAsWideAsTheConfiguredScreen) {

@@ -416,6 +416,51 @@ TEST_F(PhysicsTest, BoxesFollowWorldScaleMirrorAndTurn) {
     }
 }
 
+// A box is worked out again only when something it depends on changed: each change above it, made after
+// the first step, must still reach the fixture.
+TEST_F(PhysicsTest, BoxesFollowLaterChangesAboveThem) {
+    struct Row {
+        const char* name;
+        std::function<void(GameObject& top, GameObject& mid)> change;
+        float x0, y0, x1, y1;  // the box in the world afterwards
+    };
+    // top (at 1,2) > mid (at 1,0) > a 1 x 1 collider (at 1,0 under mid): first at 2.5..3.5, 1.5..2.5.
+    const Row rows[] = {
+        {"nothing", [](GameObject&, GameObject&) {}, 2.5f, 1.5f, 3.5f, 2.5f},
+        {"top moved", [](GameObject& t, GameObject&) { t.transform.localPosition.x = 4; }, 5.5f, 1.5f, 6.5f, 2.5f},
+        {"top scaled", [](GameObject& t, GameObject&) { t.transform.localScale = {2, 2, 1}; }, 4, 1, 6, 3},
+        {"mid mirrored", [](GameObject&, GameObject& m) { m.transform.localEuler.y = 180; }, 0.5f, 1.5f, 1.5f, 2.5f},
+        {"mid turned", [](GameObject&, GameObject& m) { m.transform.localEuler.z = 90; }, 1.5f, 2.5f, 2.5f, 3.5f},
+        {"mid moved to the root", [](GameObject&, GameObject& m) { m.SetParent(nullptr); }, 1.5f, -0.5f, 2.5f, 0.5f},
+    };
+    for (bool body : {false, true}) {
+        for (const Row& r : rows) {
+            SCOPED_TRACE(std::string(r.name) + (body ? ", on a body" : ", static"));
+            scene = std::make_unique<Scene>(engine, "physics");
+            GameObject* top = scene->Create("Top");
+            top->transform.localPosition = {1, 2, 0};
+            if (body) top->AddComponent<RigidBody2D>()->isKinematic = true;
+            GameObject* mid = scene->Create("Mid", top);
+            mid->transform.localPosition = {1, 0, 0};
+            GameObject* o = scene->Create("Box", mid);
+            o->transform.localPosition = {1, 0, 0};
+            o->AddComponent<BoxCollider2D>();
+            Steps(2);
+            r.change(*top, *mid);
+            Steps(2);
+            auto* f = static_cast<b2Fixture*>(Collider(o)->fixture);
+            ASSERT_NE(f, nullptr);
+            b2AABB box;
+            f->GetShape()->ComputeAABB(&box, f->GetBody()->GetTransform(), 0);
+            const float skin = b2_polygonRadius + 1e-3f;
+            EXPECT_NEAR(box.lowerBound.x, r.x0 - b2_polygonRadius, skin);
+            EXPECT_NEAR(box.lowerBound.y, r.y0 - b2_polygonRadius, skin);
+            EXPECT_NEAR(box.upperBound.x, r.x1 + b2_polygonRadius, skin);
+            EXPECT_NEAR(box.upperBound.y, r.y1 + b2_polygonRadius, skin);
+        }
+    }
+}
+
 TEST_F(PhysicsTest, ResizedColliderKeepsItsContactAndGrowsIntoNewOnes) {
     GameObject* tank = Make("Tank", {0, 0}, Kinematic, true);
     Make("Near", {0.9f, 0}, Static, false);
