@@ -55,7 +55,7 @@ void BuildUpgrade(eng::Scene& s) {
 
     GameObject* canvas = eng::UIBuild::Canvas(s, "UpgradeCanvas", 10);
     Img(Fill(s, canvas, "Backdrop"), "", Color::Rgb(0x0e1830), true);
-    Img(El(s, canvas, "Glow", {0.5f, 0.5f}, {0, -60}, {2600, 1500}), "fx_dot", Color::Rgb(0x2c4f86, 0.7f));
+    Img(El(s, canvas, "Glow", {0.5f, 0.5f}, {0, -60}, {2600, 1500}), "bg_glow_navy", Color::White());
     GameObject* floor = El(s, canvas, "Floor", {0.5f, 0}, {0, 0}, {4000, 380}, {0.5f, 0});
     Img(floor, "ground_deadland", Color::Rgb(0x5a6a8a, 0.55f));
     // The back wall meets the floor in shadow rather than a line.
