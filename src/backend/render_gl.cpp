@@ -1004,12 +1004,14 @@ void GlRenderer::EmitQuad(const DrawQuad& q, const Proj& pr) {
         const float ub = (u1 - u0) * std::min(0.5f, static_cast<float>(border) / static_cast<float>(sw));
         const float vb = (v1 - v0) * std::min(0.5f, static_cast<float>(border) / static_cast<float>(sh));
         const float S[4] = {0, sb, 1 - sb, 1}, T[4] = {0, tb, 1 - tb, 1};
+        // The centre cell shows the picture's own centre, whatever size its borders take on screen.
+        const float centre0 = std::min(0.5f, static_cast<float>(border) / static_cast<float>(sw)) + 1e-4f;
         const float U[4] = {u0, u0 + ub, u1 - ub, u1}, V[4] = {v0, v0 + vb, v1 - vb, v1};
         for (int j = 0; j < 3; ++j)
             for (int i = 0; i < 3; ++i)
                 cell(S[i], S[i + 1], T[j], T[j + 1], U[i], U[i + 1], V[j], V[j + 1],
-                     opaque || (i == 1 && j == 1 && solidColour && strips.size() == 6 && strips[0] <= S[1] &&
-                                strips[1] >= S[2]));
+                     opaque || (i == 1 && j == 1 && solidColour && strips.size() == 6 && strips[0] <= centre0 &&
+                                strips[1] >= 1 - centre0));
         return;
     }
     if (!strips.empty() && !opaque && border == 0) {  // a panel's one strip is its centre
