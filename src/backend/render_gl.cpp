@@ -1211,18 +1211,31 @@ void GlRenderer::Flush() {
     static thread_local std::vector<uint16_t> keys;
     static thread_local std::vector<uint32_t> order;
     static thread_local std::vector<QuadRun> runs;
+    static thread_local std::vector<float> shares, opaqueBySprite;  // per sprite, flat colour at [0]
     keys.clear();
     verts_.clear();
+    shares.clear();
+    opaqueBySprite.assign(Sprites::All().size() + 1, 0.0f);
+    auto slot = [](SpriteId id) { return id >= 0 && static_cast<size_t>(id) + 1 < opaqueBySprite.size() ? static_cast<size_t>(id) + 1 : 0; };
     float painted = 0;
     for (const BatchQuad& q : quads_) {
+        const float share = q.hidden ? 0 : PaintedShare(q);
+        shares.push_back(share);
+        if (q.opaque) opaqueBySprite[slot(q.sprite)] += share;
+    }
+    for (size_t i = 0; i < quads_.size(); ++i) {
+        const BatchQuad& q = quads_[i];
         if (q.hidden) {
             keys.push_back(kHiddenKey);
             continue;
         }
-        const float share = PaintedShare(q);
+        const float share = shares[i];
         painted += share;
         if (paintLog) paintLog->emplace_back(q.sprite, share);
-        const bool text = q.sdf != 0, blend = !q.opaque || share < kOpaqueRunMin;
+        // A big picture cut into small pieces around what covers it still paints a lot: its opaque pieces
+        // draw unblended together. Only a picture's few small opaque bits ride along in the blended run.
+        const bool bigOpaque = q.opaque && (share >= kOpaqueRunMin || opaqueBySprite[slot(q.sprite)] >= kOpaqueRunMin);
+        const bool text = q.sdf != 0, blend = !bigOpaque;
         keys.push_back(static_cast<uint16_t>((text ? 0x200 : 0) | (blend ? 0x100 : 0) | q.page));
     }
     GroupRuns(quads_, keys, order, runs);
