@@ -927,11 +927,11 @@ void GlRenderer::EmitQuad(const DrawQuad& q, const Proj& pr) {
     // Sprites: edge 0.5 and softness 0.5 keep the unused field attribute well defined.
     constexpr uint8_t kEdge = 128, kSoft = 128;
 
-    float fs = 1, ft = 1;
+    float fs0 = 0, fs = 1, ft = 1;
     const float amount = Clamp01(q.fillAmount);
-    if (q.fill == FillMethod::Horizontal) fs = amount;
+    if (q.fill == FillMethod::Horizontal) fs0 = Clamp01(q.fillFrom), fs = amount;
     if (q.fill == FillMethod::Vertical) ft = amount;
-    if (fs <= 0 || ft <= 0) return;
+    if (fs <= fs0 || ft <= 0) return;
 
     if (q.fill == FillMethod::Radial360 && amount < 1) {
         if (amount <= 0) return;
@@ -988,8 +988,9 @@ void GlRenderer::EmitQuad(const DrawQuad& q, const Proj& pr) {
     // One cell of the quad in (s, t), clipped to the fill.
     auto cell = [&](float s0, float s1, float t0, float t1, float cu0, float cu1, float cv0, float cv1,
                     bool solid) {
-        if (s1 <= s0 || t1 <= t0 || s0 >= fs || t0 >= ft) return;
+        if (s1 <= s0 || t1 <= t0 || s0 >= fs || s1 <= fs0 || t0 >= ft) return;
         if (s1 > fs) cu1 = cu0 + (cu1 - cu0) * (fs - s0) / (s1 - s0), s1 = fs;
+        if (s0 < fs0) cu0 = cu0 + (cu1 - cu0) * (fs0 - s0) / (s1 - s0), s0 = fs0;
         if (t1 > ft) cv1 = cv0 + (cv1 - cv0) * (ft - t0) / (t1 - t0), t1 = ft;
         Vec2 p[4] = {At(q.corner, s0, t0), At(q.corner, s1, t0), At(q.corner, s1, t1), At(q.corner, s0, t1)};
         Vec2 uv[4] = {{cu0, cv0}, {cu1, cv0}, {cu1, cv1}, {cu0, cv1}};
