@@ -1217,7 +1217,9 @@ void GlRenderer::Flush() {
     verts_.clear();
     shares.clear();
     opaqueBySprite.assign(Sprites::All().size() + 1, 0.0f);
-    auto slot = [](SpriteId id) { return id >= 0 && static_cast<size_t>(id) + 1 < opaqueBySprite.size() ? static_cast<size_t>(id) + 1 : 0; };
+    auto slot = [](SpriteId id) {
+        return id >= 0 && static_cast<size_t>(id) + 1 < opaqueBySprite.size() ? static_cast<size_t>(id) + 1 : 0;
+    };
     float painted = 0;
     for (const BatchQuad& q : quads_) {
         const float share = q.hidden ? 0 : PaintedShare(q);

@@ -48,7 +48,9 @@ TEST(BackdropArt, EachBakedGlowIsItsDotOverItsFlat) {
                 const float flat = static_cast<float>((c.flat >> (16 - 8 * k)) & 255);
                 const float glow = static_cast<float>((c.glow >> (16 - 8 * k)) & 255);
                 const float want = glow * a + flat * (1 - a);
-                worst = std::max(worst, static_cast<int>(std::lround(std::fabs(want - static_cast<float>(Channel(baked.px[i], k))))));
+                worst = std::max(
+                    worst,
+                    static_cast<int>(std::lround(std::fabs(want - static_cast<float>(Channel(baked.px[i], k))))));
             }
         }
         EXPECT_TRUE(opaque);
