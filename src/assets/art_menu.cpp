@@ -188,6 +188,14 @@ void PaintGradient(Canvas& c) {
     Each(c, Box{0, 0, 8, 64}, [](float, float y) { return WithA(kWhite, 1 - Smooth(0, 64, y)); });
 }
 
+// The soft glow of fx_dot, tinted, already over the flat backdrop it always lies on: one opaque picture
+// in place of a full-screen flat and a full-screen blend. Same size and falloff as fx_dot, so filtered
+// on screen it matches the two layers it replaces.
+void PaintGlowOver(Canvas& c, Rgba backdrop, Rgba glow) {
+    Each(c, Box{0, 0, 64, 64}, [backdrop](float, float) { return backdrop; });
+    Soft(c, Circle(32, 32, 2), glow, 2, 28);
+}
+
 }  // namespace
 
 void RegisterMenuArt(Registrar& r) {
@@ -220,6 +228,11 @@ void RegisterMenuArt(Registrar& r) {
     r.Add("ui_badge", 160, 160, 100, PaintBadge);
     r.Add("ui_rays", 256, 256, 100, PaintRays);
     r.Add("ui_gradient", 8, 64, 100, PaintGradient);
+    // The screens' backdrops: navy under a blue glow (workshop, garage, stage select; the menu's sheets a
+    // little fainter) and under the depot's violet one.
+    r.Add("bg_glow_navy", 64, 64, 64, [](Canvas& c) { PaintGlowOver(c, Hex(0x0e1830), Hex(0x2c4f86, 0.7f)); });
+    r.Add("bg_glow_sheet", 64, 64, 64, [](Canvas& c) { PaintGlowOver(c, Hex(0x0e1830), Hex(0x2c4f86, 0.55f)); });
+    r.Add("bg_glow_depot", 64, 64, 64, [](Canvas& c) { PaintGlowOver(c, Hex(0x0e1830), Hex(0x3a2c70, 0.6f)); });
 }
 
 }  // namespace game::art

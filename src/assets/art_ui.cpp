@@ -197,6 +197,12 @@ void RegisterUiArt(Registrar& r) {
     r.Add("ui_bar", 128, 48, 100, PaintBar, {0.5f, 0.5f}, 22);
     r.Add("ui_circle", 256, 256, 100, PaintDisc);
     r.Add("ui_ring", 256, 256, 100, PaintRingUi);
+    // Its halves, for rings drawn in two (scenes::AddRing).
+    r.Add("ui_ring_top", 256, 128, 100, PaintRingUi);
+    r.Add("ui_ring_bottom", 256, 128, 100, [](Canvas& c) {
+        c.View(1, 0, -128);
+        PaintRingUi(c);
+    });
     r.Add("ui_joy_base", 256, 256, 100, PaintJoyBase);
     r.Add("ui_joy_knob", 160, 160, 100, PaintJoyKnob);
     r.Add("icon_shoot", 128, 128, 100, PaintShoot);

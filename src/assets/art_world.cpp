@@ -914,6 +914,35 @@ void PaintDecor(Canvas& c, int b, int i) {
     }
 }
 
+// A screen's floor: the ground tinted and see-through, with the shadow of the back wall (ui_gradient, a
+// tinted flat colour) falling over its top `seam` of its height, as one picture: the two layers composed
+// here as the screen composed them, so the shadow paints nothing of its own.
+void PaintFloor(Canvas& c, int b, Rgba tint, float seam, Rgba shadow) {
+    PaintGround(c, b);
+    // ui_gradient's alpha as the screen sampled it: its 64 rows in 8 bits, filtered between row centres.
+    auto gradient = [](float v) {
+        auto row = [](int i) {
+            const int k = i < 0 ? 0 : (i > 63 ? 63 : i);
+            return std::round(255.0f * (1 - Smooth(0, 64, static_cast<float>(k) + 0.5f))) / 255.0f;
+        };
+        const float f = v - 0.5f, i = Floor(f);
+        return row(static_cast<int>(i)) + (row(static_cast<int>(i) + 1) - row(static_cast<int>(i))) * (f - i);
+    };
+    auto to8 = [](float v) { return std::round(Sat(v) * 255.0f) / 255.0f; };
+    for (int y = 0; y < c.h; ++y) {
+        const float down = (static_cast<float>(y) + 0.5f) / static_cast<float>(c.h);  // 0 at the top
+        const float sa = down < seam ? shadow.a * gradient(down / seam * 64) : 0.0f;
+        const float a = 1 - (1 - sa) * (1 - tint.a);
+        float* p = c.Row(y);
+        for (int x = 0; x < c.w; ++x, p += 4) {
+            const float g[3] = {to8(p[0]) * tint.r, to8(p[1]) * tint.g, to8(p[2]) * tint.b};
+            const float sh[3] = {shadow.r, shadow.g, shadow.b};
+            for (int k = 0; k < 3; ++k) p[k] = sa * sh[k] + (1 - sa) * tint.a * g[k];  // premultiplied
+            p[3] = a;
+        }
+    }
+}
+
 }  // namespace
 
 void RegisterWorldArt(Registrar& r) {
@@ -940,6 +969,14 @@ void RegisterWorldArt(Registrar& r) {
         r.Add("mine_" + n, 80, 40, 100, [b](Canvas& c) { PaintMine(c, b); });
         r.bleed = bleed, r.front = front;
     }
+    // The workshop's and the garage's floors, their back wall's shadow on them.
+    const bool opaque = r.opaque;
+    r.opaque = true;
+    r.Add("floor_workshop", kGroundW, kGroundH, 35,
+          [](Canvas& c) { PaintFloor(c, kDeadland, Hex(0x5a6a8a, 0.55f), 160.0f / 380, Hex(0x0e1830, 0.9f)); });
+    r.Add("floor_garage", kGroundW, kGroundH, 35,
+          [](Canvas& c) { PaintFloor(c, kDesert, Hex(0x8a7a6a, 0.55f), 150.0f / 360, Hex(0x0e1830, 0.9f)); });
+    r.opaque = opaque;
 }
 
 }  // namespace game::art

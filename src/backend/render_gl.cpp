@@ -927,11 +927,11 @@ void GlRenderer::EmitQuad(const DrawQuad& q, const Proj& pr) {
     // Sprites: edge 0.5 and softness 0.5 keep the unused field attribute well defined.
     constexpr uint8_t kEdge = 128, kSoft = 128;
 
-    float fs = 1, ft = 1;
+    float fs0 = 0, fs = 1, ft = 1;
     const float amount = Clamp01(q.fillAmount);
-    if (q.fill == FillMethod::Horizontal) fs = amount;
+    if (q.fill == FillMethod::Horizontal) fs0 = Clamp01(q.fillFrom), fs = amount;
     if (q.fill == FillMethod::Vertical) ft = amount;
-    if (fs <= 0 || ft <= 0) return;
+    if (fs <= fs0 || ft <= 0) return;
 
     if (q.fill == FillMethod::Radial360 && amount < 1) {
         if (amount <= 0) return;
@@ -988,8 +988,9 @@ void GlRenderer::EmitQuad(const DrawQuad& q, const Proj& pr) {
     // One cell of the quad in (s, t), clipped to the fill.
     auto cell = [&](float s0, float s1, float t0, float t1, float cu0, float cu1, float cv0, float cv1,
                     bool solid) {
-        if (s1 <= s0 || t1 <= t0 || s0 >= fs || t0 >= ft) return;
+        if (s1 <= s0 || t1 <= t0 || s0 >= fs || s1 <= fs0 || t0 >= ft) return;
         if (s1 > fs) cu1 = cu0 + (cu1 - cu0) * (fs - s0) / (s1 - s0), s1 = fs;
+        if (s0 < fs0) cu0 = cu0 + (cu1 - cu0) * (fs0 - s0) / (s1 - s0), s0 = fs0;
         if (t1 > ft) cv1 = cv0 + (cv1 - cv0) * (ft - t0) / (t1 - t0), t1 = ft;
         Vec2 p[4] = {At(q.corner, s0, t0), At(q.corner, s1, t0), At(q.corner, s1, t1), At(q.corner, s0, t1)};
         Vec2 uv[4] = {{cu0, cv0}, {cu1, cv0}, {cu1, cv1}, {cu0, cv1}};
@@ -1004,12 +1005,14 @@ void GlRenderer::EmitQuad(const DrawQuad& q, const Proj& pr) {
         const float ub = (u1 - u0) * std::min(0.5f, static_cast<float>(border) / static_cast<float>(sw));
         const float vb = (v1 - v0) * std::min(0.5f, static_cast<float>(border) / static_cast<float>(sh));
         const float S[4] = {0, sb, 1 - sb, 1}, T[4] = {0, tb, 1 - tb, 1};
+        // The centre cell shows the picture's own centre, whatever size its borders take on screen.
+        const float centre0 = std::min(0.5f, static_cast<float>(border) / static_cast<float>(sw)) + 1e-4f;
         const float U[4] = {u0, u0 + ub, u1 - ub, u1}, V[4] = {v0, v0 + vb, v1 - vb, v1};
         for (int j = 0; j < 3; ++j)
             for (int i = 0; i < 3; ++i)
                 cell(S[i], S[i + 1], T[j], T[j + 1], U[i], U[i + 1], V[j], V[j + 1],
-                     opaque || (i == 1 && j == 1 && solidColour && strips.size() == 6 && strips[0] <= S[1] &&
-                                strips[1] >= S[2]));
+                     opaque || (i == 1 && j == 1 && solidColour && strips.size() == 6 && strips[0] <= centre0 &&
+                                strips[1] >= 1 - centre0));
         return;
     }
     if (!strips.empty() && !opaque && border == 0) {  // a panel's one strip is its centre
@@ -1209,18 +1212,33 @@ void GlRenderer::Flush() {
     static thread_local std::vector<uint16_t> keys;
     static thread_local std::vector<uint32_t> order;
     static thread_local std::vector<QuadRun> runs;
+    static thread_local std::vector<float> shares, opaqueBySprite;  // per sprite, flat colour at [0]
     keys.clear();
     verts_.clear();
+    shares.clear();
+    opaqueBySprite.assign(Sprites::All().size() + 1, 0.0f);
+    auto slot = [](SpriteId id) {
+        return id >= 0 && static_cast<size_t>(id) + 1 < opaqueBySprite.size() ? static_cast<size_t>(id) + 1 : 0;
+    };
     float painted = 0;
     for (const BatchQuad& q : quads_) {
+        const float share = q.hidden ? 0 : PaintedShare(q);
+        shares.push_back(share);
+        if (q.opaque) opaqueBySprite[slot(q.sprite)] += share;
+    }
+    for (size_t i = 0; i < quads_.size(); ++i) {
+        const BatchQuad& q = quads_[i];
         if (q.hidden) {
             keys.push_back(kHiddenKey);
             continue;
         }
-        const float share = PaintedShare(q);
+        const float share = shares[i];
         painted += share;
         if (paintLog) paintLog->emplace_back(q.sprite, share);
-        const bool text = q.sdf != 0, blend = !q.opaque || share < kOpaqueRunMin;
+        // A big picture cut into small pieces around what covers it still paints a lot: its opaque pieces
+        // draw unblended together. Only a picture's few small opaque bits ride along in the blended run.
+        const bool bigOpaque = q.opaque && (share >= kOpaqueRunMin || opaqueBySprite[slot(q.sprite)] >= kOpaqueRunMin);
+        const bool text = q.sdf != 0, blend = !bigOpaque;
         keys.push_back(static_cast<uint16_t>((text ? 0x200 : 0) | (blend ? 0x100 : 0) | q.page));
     }
     GroupRuns(quads_, keys, order, runs);

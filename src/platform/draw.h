@@ -18,6 +18,7 @@ struct DrawQuad {
     Color color;
     FillMethod fill = FillMethod::None;
     float fillAmount = 1;         // 0..1, from the left / bottom / top, clockwise from the top
+    float fillFrom = 0;           // Horizontal: where the shown part starts, so a quad can show a band of it
     bool sliced = false;          // nine-slice by the sprite's border (UI panels)
     float sliceScale = 1;         // screen pixels per sprite pixel for the slice border
 };

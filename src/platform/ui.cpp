@@ -398,6 +398,7 @@ void DrawUI(Scene& scene, Engine& engine, DrawList& out) {
             }
             it.quad.fill = im->fillMethod;
             it.quad.fillAmount = Clamp01(im->fillAmount);
+            it.quad.fillFrom = Clamp01(im->fillFrom);
             it.quad.sliced = im->sliced;
             it.quad.sliceScale = scale * 0.6f;
             it.quad.corner[0] = {r.x0, r.y1};

@@ -45,6 +45,7 @@ public:
     Color color;
     FillMethod fillMethod = FillMethod::None;
     float fillAmount = 1;
+    float fillFrom = 0;  // Horizontal: the image shows from fillFrom to fillAmount
     bool raycastTarget = true;  // catches pointer input
     bool sliced = false;
     bool preserveAspect = false;

@@ -47,8 +47,7 @@ eng::Button* RoundButton(eng::Scene& s, GameObject* parent, const char* name, Ve
     auto* fi = eng::UIBuild::AddImage(fill, Sprites::Get("ui_circle"), c);
     fi->fillMethod = eng::FillMethod::Radial360;
     if (fillOut) *fillOut = fi;
-    GameObject* ring = eng::UIBuild::Stretch(s, o, "Ring");
-    eng::UIBuild::AddImage(ring, Sprites::Get("ui_ring"), Color::Rgb(0xffffff, 0.85f));
+    scenes::AddRing(s, o, Color::Rgb(0xffffff, 0.85f));
     GameObject* ic = eng::UIBuild::Element(s, o, "Icon", {0.5f, 0.5f}, {0, 0}, {size * 0.55f, size * 0.55f});
     auto* im = eng::UIBuild::AddImage(ic, Sprites::Get(icon));
     im->preserveAspect = true;
@@ -219,8 +218,7 @@ void BuildEndPopUps(eng::Scene& s, GameObject* pops, BattleController* bc, eng::
     Label(s, cp, "Lost", {0, 190}, {900, 60}, "Your tank was destroyed", 44, grey);
     GameObject* clock = eng::UIBuild::Element(s, cp, "Countdown", {0.5f, 0.5f}, {0, 40}, {210, 210});
     eng::UIBuild::AddImage(clock, Sprites::Get("ui_circle"), Color::Rgb(0x101820));
-    GameObject* ring = eng::UIBuild::Stretch(s, clock, "Ring");
-    eng::UIBuild::AddImage(ring, Sprites::Get("ui_ring"), gold);
+    scenes::AddRing(s, clock, gold);
     GameObject* num = eng::UIBuild::Stretch(s, clock, "Counter");
     bc->continueCounterTxt = eng::UIBuild::AddText(num, "9", 130, white);
     GameObject* gemsFace =
@@ -344,8 +342,7 @@ void BuildSkillPopUp(eng::Scene& s, GameObject* popUp, GameObject* hud, BattleCo
         card->AddComponent<eng::Button>()->onClick.push_back({sb, "Pick", {}});
         GameObject* disc = UIBuild::Element(s, card, "Disc", {0.5f, 0.5f}, {0, 110}, {250, 250});
         UIBuild::AddImage(disc, Sprites::Get("ui_circle"), Color::Rgb(0x0e141c, 0.55f));
-        GameObject* ring = UIBuild::Stretch(s, disc, "Ring");
-        UIBuild::AddImage(ring, Sprites::Get("ui_ring"), Color::Rgb(0xffe9a0, 0.8f));
+        scenes::AddRing(s, disc, Color::Rgb(0xffe9a0, 0.8f));
         Icon(s, disc, "Icon", {0, 0}, 200, (std::string("skill_") + t.name).c_str());
         Label(s, card, "Name", {0, -58}, {440, 70}, t.title, 52, gold);
         Label(s, card, "Line1", {0, -138}, {440, 50}, t.line1, 34, white);

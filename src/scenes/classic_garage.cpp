@@ -55,10 +55,9 @@ void BuildGarage(eng::Scene& s) {
 
     GameObject* canvas = eng::UIBuild::Canvas(s, "GarageCanvas", 10);
     Img(Fill(s, canvas, "Backdrop"), "", Color::Rgb(0x0e1830), true);
-    Img(El(s, canvas, "Glow", {0.5f, 0.5f}, {-300, -40}, {2400, 1400}), "fx_dot", Color::Rgb(0x2c4f86, 0.7f));
+    Img(El(s, canvas, "Glow", {0.5f, 0.5f}, {-300, -40}, {2400, 1400}), "bg_glow_navy", Color::White());
     GameObject* floor = El(s, canvas, "Floor", {0.5f, 0}, {0, 0}, {4000, 360}, {0.5f, 0});
-    Img(floor, "ground_desert", Color::Rgb(0x8a7a6a, 0.55f));
-    Img(El(s, floor, "Seam", {0.5f, 1}, {0, 0}, {4000, 150}, {0.5f, 1}), "ui_gradient", Color::Rgb(0x0e1830, 0.9f));
+    Img(floor, "floor_garage", Color::White());  // the back wall's shadow painted in
 
     // Header: back, title, coins.
     BuildScreenHeader(s, canvas, gc, "SceneTransition", "Menu", "GARAGE", 440);

@@ -59,7 +59,7 @@ void BuildLevels(eng::Scene& s) {
 
     GameObject* canvas = eng::UIBuild::Canvas(s, "LevelsCanvas", 10);
     Img(Fill(s, canvas, "Backdrop"), "", Color::Rgb(0x0e1830), true);
-    Img(El(s, canvas, "Glow", {0.5f, 0.5f}, {0, -40}, {2600, 1400}), "fx_dot", Color::Rgb(0x2c4f86, 0.7f));
+    Img(El(s, canvas, "Glow", {0.5f, 0.5f}, {0, -40}, {2600, 1400}), "bg_glow_navy", Color::White());
     BuildScreenHeader(s, canvas, lc, "SceneTransition", "Garage", "SELECT STAGE", 520);
     GameObject* stars =
         Panel(s, canvas, "Stars", {1, 1}, {-170, -72}, {260, 68}, Color::Rgb(0x0a1224, 0.78f), "ui_bar");

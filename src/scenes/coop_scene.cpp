@@ -430,8 +430,7 @@ eng::Button* RoundButton(eng::Scene& s, GameObject* parent, const char* name, Ve
     fill->GetComponent<eng::RectTransform>()->sizeDelta = {-14, -14};
     auto* fi = UIBuild::AddImage(fill, Sprites::Get("ui_circle"), c);
     if (faceOut) *faceOut = fi;
-    GameObject* ring = UIBuild::Stretch(s, o, "Ring");
-    UIBuild::AddImage(ring, Sprites::Get("ui_ring"), Color::Rgb(0xffffff, 0.85f));
+    scenes::AddRing(s, o, Color::Rgb(0xffffff, 0.85f));
     GameObject* ic = UIBuild::Element(s, o, "Icon", {0.5f, 0.5f}, {0, 0}, {size * 0.55f, size * 0.55f});
     UIBuild::AddImage(ic, Sprites::Get(icon))->preserveAspect = true;
     return btn;

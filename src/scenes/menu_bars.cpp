@@ -25,7 +25,7 @@ GameObject* Sheet(eng::Scene& s, GameObject* panels, const std::string& name, Ga
     GameObject* p = Fill(s, panels, name);
     Img(p, "", Color::Rgb(0x0e1830), true);
     GameObject* glow = El(s, p, "Glow", {0.5f, 0.5f}, {0, 0}, {2400, 1400});
-    Img(glow, "fx_dot", Color::Rgb(0x2c4f86, 0.55f));
+    Img(glow, "bg_glow_sheet", Color::White());
     *content = El(s, BetweenBars(s, p, "Content"), "Box", {0.5f, 0.5f}, {0, 0}, {1600, kBoxH});
     return p;
 }

@@ -34,23 +34,18 @@ GameObject* At(eng::Scene& s, GameObject* parent, const std::string& name, Vec2 
     return El(s, parent, name, {0, 0}, pos, size, pivot);
 }
 
-// Lets the biome left of a seam fade out into the one right of it: copies of the left tile continued past
-// the seam, cut ever shorter by their fill, so their alphas stack to a smooth ramp. The tiles repeat
-// seamlessly, so the continuation matches the tile it grows out of.
+// Lets the biome left of a seam fade out into the one right of it: a copy of the left tile continued past
+// the seam in bands, each shown at the ramp's alpha over its part, so the fade is one layer deep. The tiles
+// repeat seamlessly, so the continuation matches the tile it grows out of.
 template <class Make>
 void CrossFade(float fadeW, float tileW, Make make) {
     constexpr int kSteps = 28;
-    float target[kSteps + 2];
     for (int j = 1; j <= kSteps; ++j) {
         float t = (static_cast<float>(j) - 0.5f) / kSteps;
-        target[j] = 1 - t * t * (3 - 2 * t);
-    }
-    target[kSteps + 1] = 0;
-    for (int j = 1; j <= kSteps; ++j) {
-        float alpha = 1 - (1 - target[j]) / (1 - target[j + 1]);
         eng::Image* im = make();
-        im->color.a = alpha;
+        im->color.a = 1 - t * t * (3 - 2 * t);
         im->fillMethod = eng::FillMethod::Horizontal;
+        im->fillFrom = fadeW * static_cast<float>(j - 1) / kSteps / tileW;
         im->fillAmount = fadeW * static_cast<float>(j) / kSteps / tileW;
     }
 }

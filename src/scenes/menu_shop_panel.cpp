@@ -63,7 +63,7 @@ void BuildShopOverlay(eng::Scene& s, ShopController* shop) {
     shop->ShopCanvas = canvas;
     GameObject* bg = Fill(s, canvas, "Backdrop");
     Img(bg, "", Color::Rgb(0x0e1830), true);
-    Img(El(s, canvas, "Glow", {0.5f, 0.5f}, {0, 0}, {2400, 1400}), "fx_dot", Color::Rgb(0x3a2c70, 0.6f));
+    Img(El(s, canvas, "Glow", {0.5f, 0.5f}, {0, 0}, {2400, 1400}), "bg_glow_depot", Color::White());
     GameObject* shade = El(s, canvas, "TopShade", {0.5f, 1}, {0, 0}, {4000, 190}, {0.5f, 1});
     Img(shade, "ui_gradient", Color::Rgb(0x050a14, 0.8f));
     Label(s, canvas, "Title", {0, 1}, {190, -72}, {300, 70}, "DEPOT", 60, kGoldText);

@@ -8,6 +8,7 @@
 #include "platform/physics.h"
 #include "platform/scene.h"
 #include "platform/sprite.h"
+#include "platform/ui.h"
 
 namespace game::scenes {
 
@@ -55,6 +56,20 @@ inline void AddHover(eng::GameObject* look, std::initializer_list<eng::AnimKey> 
     hover.keys = keys;
     bob->clips["animation=1"] = hover;
     bob->SetInteger("animation", 1);
+}
+
+// A UI ring, stretched over its parent, as its two halves: drawn whole, its clear middle would be
+// painted for nothing. The ring is symmetric about its middle row, so the halves meet without a seam.
+inline eng::GameObject* AddRing(eng::Scene& s, eng::GameObject* parent, eng::Color color) {
+    eng::GameObject* ring = eng::UIBuild::Stretch(s, parent, "Ring");
+    for (int top = 0; top < 2; ++top) {
+        eng::GameObject* half = eng::UIBuild::Stretch(s, ring, top ? "Top" : "Bottom");
+        auto* rt = half->GetComponent<eng::RectTransform>();
+        rt->anchorMin = {0, top ? 0.5f : 0.0f};
+        rt->anchorMax = {1, top ? 1.0f : 0.5f};
+        eng::UIBuild::AddImage(half, eng::Sprites::Get(top ? "ui_ring_top" : "ui_ring_bottom"), color);
+    }
+    return ring;
 }
 
 }  // namespace game::scenes

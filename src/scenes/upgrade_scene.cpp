@@ -55,12 +55,10 @@ void BuildUpgrade(eng::Scene& s) {
 
     GameObject* canvas = eng::UIBuild::Canvas(s, "UpgradeCanvas", 10);
     Img(Fill(s, canvas, "Backdrop"), "", Color::Rgb(0x0e1830), true);
-    Img(El(s, canvas, "Glow", {0.5f, 0.5f}, {0, -60}, {2600, 1500}), "fx_dot", Color::Rgb(0x2c4f86, 0.7f));
+    Img(El(s, canvas, "Glow", {0.5f, 0.5f}, {0, -60}, {2600, 1500}), "bg_glow_navy", Color::White());
     GameObject* floor = El(s, canvas, "Floor", {0.5f, 0}, {0, 0}, {4000, 380}, {0.5f, 0});
-    Img(floor, "ground_deadland", Color::Rgb(0x5a6a8a, 0.55f));
-    // The back wall meets the floor in shadow rather than a line.
-    GameObject* seam = El(s, floor, "Seam", {0.5f, 1}, {0, 0}, {4000, 160}, {0.5f, 1});
-    Img(seam, "ui_gradient", Color::Rgb(0x0e1830, 0.9f));
+    // The back wall meets the floor in shadow rather than a line: the shadow is painted into the floor.
+    Img(floor, "floor_workshop", Color::White());
 
     // Header.
     BuildScreenHeader(s, canvas, uc, "SceneTransitionPerform", "Menu", "WORKSHOP", 440);
