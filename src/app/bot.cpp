@@ -326,6 +326,8 @@ float Bot::SafeLane(const BattleState& bc, eng::Vec3 p, float goalX, float goalY
     static thread_local std::vector<eng::Vec3> mines;
     threats.clear();
     mines.clear();
+    threats.reserve(threats_.capacity());  // as much room as the scan's lists: the lane check allocates nothing
+    mines.reserve(mines_.capacity());
     for (auto& r : threats_) {
         eng::GameObject* o = r.get();
         if (!Live(o)) continue;

@@ -50,6 +50,7 @@ void Scene::Reserve(std::size_t n) {
     for (auto* v : {&objects_, &dead_}) v->reserve(n);
     for (auto* v : {&behaviours_, &joining_}) v->reserve(n);
     renderers_.reserve(n);
+    rendererLive_.reserve(n);
     particles_.reserve(n);
     animators_.reserve(n);
     audioSources_.reserve(n);
