@@ -20,6 +20,8 @@
 #define STB_TRUETYPE_IMPLEMENTATION
 #include <stb_truetype.h>
 
+#include "backend/atlas_painters.h"
+
 #ifndef TANKS_FONT
 #define TANKS_FONT "DejaVuSans-Bold.ttf"
 #endif
@@ -46,28 +48,49 @@ constexpr uint32_t kExtraCodepoints[] = {
 constexpr int kKernFirst = 32, kKernCount = 95;
 }  // namespace
 
+// What baking needs between Open and the last glyph: the file stays in memory while its fields are made.
+struct SdfFont::Baking {
+    std::vector<unsigned char> ttf;
+    stbtt_fontinfo info{};
+    float scale = 1;
+    std::vector<int> glyphIndex;  // per glyph of glyphs_
+    size_t next = 0;
+};
+
 SdfFont::SdfFont() { std::fill(std::begin(ascii_), std::end(ascii_), static_cast<int16_t>(-1)); }
 SdfFont::~SdfFont() = default;
+SdfFont::SdfFont(SdfFont&&) noexcept = default;
+SdfFont& SdfFont::operator=(SdfFont&&) noexcept = default;
 
 bool SdfFont::Load(const std::string& ttfPath) {
+    if (!Open(ttfPath)) return false;
+    Bake(std::chrono::steady_clock::time_point::max());
+    return loaded();
+}
+
+int SdfFont::glyphsToBake() const { return baking_ ? static_cast<int>(glyphs_.size() - baking_->next) : 0; }
+
+bool SdfFont::Open(const std::string& ttfPath) {
     glyphs_.clear();
     others_.clear();
     kern_.clear();
+    baking_.reset();
     std::fill(std::begin(ascii_), std::end(ascii_), static_cast<int16_t>(-1));
 
-    std::vector<unsigned char> ttf;
+    auto b = std::make_unique<Baking>();
+    std::vector<unsigned char>& ttf = b->ttf;
     if (FILE* f = std::fopen(ttfPath.c_str(), "rb")) {
         unsigned char buf[65536];
         size_t n;
         while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) ttf.insert(ttf.end(), buf, buf + n);
         std::fclose(f);
     }
-    stbtt_fontinfo info;
+    stbtt_fontinfo& info = b->info;
     if (ttf.empty() || !stbtt_InitFont(&info, ttf.data(), stbtt_GetFontOffsetForIndex(ttf.data(), 0))) {
         std::fprintf(stderr, "renderer: no font at %s: text will not show\n", ttfPath.c_str());
         return false;
     }
-    const float scale = stbtt_ScaleForPixelHeight(&info, kBakePx);
+    const float scale = b->scale = stbtt_ScaleForPixelHeight(&info, kBakePx);
     int asc = 0, desc = 0, gap = 0;
     stbtt_GetFontVMetrics(&info, &asc, &desc, &gap);
     ascent_ = static_cast<float>(asc) * scale;
@@ -84,16 +107,6 @@ bool SdfFont::Load(const std::string& ttfPath) {
         int adv = 0, lsb = 0;
         stbtt_GetGlyphHMetrics(&info, gi, &adv, &lsb);
         g.advance = static_cast<float>(adv) * scale;
-        int w = 0, h = 0, xo = 0, yo = 0;
-        unsigned char* sdf = stbtt_GetGlyphSDF(&info, scale, gi, kSdfPad, static_cast<unsigned char>(kOnEdge),
-                                               kDistScale, &w, &h, &xo, &yo);
-        if (sdf) {
-            g.bitmap = Pixmap(w, h);
-            for (int i = 0; i < w * h; ++i) g.bitmap.px[static_cast<size_t>(i)] = 0x00FFFFFFu | (uint32_t{sdf[i]} << 24);
-            stbtt_FreeSDF(sdf, nullptr);
-            g.x0 = static_cast<float>(xo);
-            g.y0 = static_cast<float>(yo);
-        }
         auto idx = static_cast<int>(glyphs_.size());
         if (cp < 128) {
             ascii_[cp] = static_cast<int16_t>(idx);
@@ -102,17 +115,42 @@ bool SdfFont::Load(const std::string& ttfPath) {
             others_.emplace_back(cp, idx);
         }
         glyphs_.push_back(std::move(g));
+        b->glyphIndex.push_back(gi);
     }
     std::sort(others_.begin(), others_.end());
     kern_.assign(static_cast<size_t>(kKernCount * kKernCount), 0.0f);
     for (int a = 0; a < kKernCount; ++a)
-        for (int b = 0; b < kKernCount; ++b) {
-            int ga = glyphIndex[static_cast<size_t>(a + kKernFirst)], gb = glyphIndex[static_cast<size_t>(b + kKernFirst)];
+        for (int c = 0; c < kKernCount; ++c) {
+            int ga = glyphIndex[static_cast<size_t>(a + kKernFirst)], gb = glyphIndex[static_cast<size_t>(c + kKernFirst)];
             if (ga && gb)
-                kern_[static_cast<size_t>(a * kKernCount + b)] =
+                kern_[static_cast<size_t>(a * kKernCount + c)] =
                     static_cast<float>(stbtt_GetGlyphKernAdvance(&info, ga, gb)) * scale;
         }
-    return !glyphs_.empty();
+    if (glyphs_.empty()) return false;
+    baking_ = std::move(b);
+    return true;
+}
+
+bool SdfFont::Bake(std::chrono::steady_clock::time_point deadline) {
+    if (!baking_) return true;
+    Baking& b = *baking_;
+    do {
+        Glyph& g = glyphs_[b.next];
+        int w = 0, h = 0, xo = 0, yo = 0;
+        unsigned char* sdf = stbtt_GetGlyphSDF(&b.info, b.scale, b.glyphIndex[b.next], kSdfPad,
+                                               static_cast<unsigned char>(kOnEdge), kDistScale, &w, &h, &xo, &yo);
+        if (sdf) {
+            g.bitmap = Pixmap(w, h);
+            for (int i = 0; i < w * h; ++i) g.bitmap.px[static_cast<size_t>(i)] = 0x00FFFFFFu | (uint32_t{sdf[i]} << 24);
+            stbtt_FreeSDF(sdf, nullptr);
+            g.x0 = static_cast<float>(xo);
+            g.y0 = static_cast<float>(yo);
+        }
+        ++b.next;
+    } while (b.next < glyphs_.size() && std::chrono::steady_clock::now() < deadline);
+    if (b.next < glyphs_.size()) return false;
+    baking_.reset();
+    return true;
 }
 
 const SdfFont::Glyph* SdfFont::Find(uint32_t cp) const {
@@ -163,7 +201,7 @@ uint32_t NextCodepoint(const char*& p, const char* end) {
 
 namespace {
 
-constexpr int kPad = 2;        // texels around every picture, filled by extruding its edge
+constexpr int kPad = kAtlasPad;
 constexpr int kWhiteSize = 4;
 
 inline uint32_t Alpha(uint32_t c) { return c >> 24; }
@@ -223,21 +261,11 @@ void BlitExtruded(AtlasPage& page, int x, int y, const Pixmap& src) {
     }
 }
 
-// One picture on its way into the atlas: painted, shrunk if it must be, trimmed to what shows.
-struct Piece {
-    Pixmap px;                 // the kept part, bled
-    int fullW = 0, fullH = 0;  // the picture at its atlas scale
-    int keepX = 0, keepY = 0;  // top-left of the kept part in it
-    bool opaque = false;
-    bool empty = false;        // nothing of it shows
-    std::vector<int> strips;   // per strip, in picture texels: x0 x1, rows y0 y1 that show, rows y0 y1 opaque
-};
-
 // Narrow strips of a big picture that is not opaque all over, each with the rows that show in it and its
 // longest run of opaque rows: a strip paints only where it shows, and its opaque band hides what is under
 // it. Every range looks a texel into the neighbouring strips and stops a texel short of clear texels, so
 // filtering samples what it sampled before. Panels: one strip, their centre, when it is opaque.
-void FindStrips(Pixmap& p, int border, Piece& pc) {
+void FindStrips(Pixmap& p, int border, AtlasPiece& pc) {
     auto opaqueAt = [&](int x, int y) { return Alpha(p.at(x, y)) == 255; };
     if (border > 0) {
         const int b0 = std::max(0, border - 1);
@@ -312,14 +340,16 @@ void FindStrips(Pixmap& p, int border, Piece& pc) {
     for (const S& s : out) pc.strips.insert(pc.strips.end(), {s.x0, s.x1, s.v0, s.v1, s.c0, s.c1});
 }
 
-Piece PaintPiece(const SpriteDef& d, int limit, float& scaleOut) {
-    Piece pc;
+}  // namespace
+
+AtlasPiece PaintAtlasPiece(const SpriteDef& d, int limit) {
+    AtlasPiece pc;
     const int fw = std::max(1, d.w), fh = std::max(1, d.h);
     float scale = 1;
     while (scale >= 0.125f && (static_cast<float>(fw) * scale + 2 * kPad > static_cast<float>(limit) ||
                                static_cast<float>(fh) * scale + 2 * kPad > static_cast<float>(limit)))
         scale *= 0.5f;
-    scaleOut = scale;
+    pc.scale = scale;
     if (scale < 0.125f) return pc;
     Pixmap p(fw, fh);
     if (d.paint && d.w > 0 && d.h > 0) {
@@ -364,21 +394,72 @@ Piece PaintPiece(const SpriteDef& d, int limit, float& scaleOut) {
     return pc;
 }
 
-}  // namespace
+void PlaceAtlasPiece(SpriteInfo& s, const AtlasPiece& pc, int page, int x, int y, int pw, int ph) {
+    const float iw = 1.0f / static_cast<float>(pw), ih = 1.0f / static_cast<float>(ph);
+    s.u0 = static_cast<float>(x) * iw, s.u1 = static_cast<float>(x + pc.px.w) * iw;
+    s.v0 = static_cast<float>(y + pc.px.h) * ih, s.v1 = static_cast<float>(y) * ih;
+    const float fw = static_cast<float>(pc.fullW), fh = static_cast<float>(pc.fullH);
+    s.s0 = static_cast<float>(pc.keepX) / fw, s.s1 = static_cast<float>(pc.keepX + pc.px.w) / fw;
+    s.t0 = 1 - static_cast<float>(pc.keepY + pc.px.h) / fh, s.t1 = 1 - static_cast<float>(pc.keepY) / fh;
+    s.page = page;
+    s.opaque = pc.opaque;
+    s.strips.clear();
+    for (size_t c = 0; c + 5 < pc.strips.size(); c += 6) {
+        const int* st = &pc.strips[c];
+        const float x0 = static_cast<float>(st[0]) / fw, x1 = static_cast<float>(st[1]) / fw;
+        auto t = [fh](int row) { return 1 - static_cast<float>(row) / fh; };  // rows run down
+        s.strips.insert(s.strips.end(), {x0, x1, t(st[3]), t(st[2]), t(st[5]), t(st[4])});
+    }
+}
+
+Pixmap Extruded(const Pixmap& src, int pad) {
+    Pixmap out(src.w + 2 * pad, src.h + 2 * pad);
+    for (int dy = -pad; dy < src.h + pad; ++dy) {
+        const int sy = std::clamp(dy, 0, src.h - 1);
+        for (int dx = -pad; dx < src.w + pad; ++dx)
+            out.at(dx + pad, dy + pad) = src.px[static_cast<size_t>(sy) * static_cast<size_t>(src.w) +
+                                                static_cast<size_t>(std::clamp(dx, 0, src.w - 1))];
+    }
+    return out;
+}
+
+int AtlasPageLimit(int maxSize) {
+    int limit = 64;
+    while (limit * 2 <= maxSize) limit *= 2;
+    return limit;
+}
+
+uint32_t AtlasKey(const std::vector<SpriteInfo>& sprites, const SdfFont* font, int limit) {
+    uint32_t h = 2166136261u;  // FNV-1a
+    auto mix = [&h](uint32_t v) {
+        for (int i = 0; i < 4; ++i) h = (h ^ ((v >> (8 * i)) & 255u)) * 16777619u;
+    };
+    mix(static_cast<uint32_t>(limit));
+    mix(static_cast<uint32_t>(sprites.size()));
+    for (const SpriteInfo& s : sprites) {
+        for (char c : s.def.name) mix(static_cast<unsigned char>(c));
+        mix(static_cast<uint32_t>(s.def.w)), mix(static_cast<uint32_t>(s.def.h)), mix(static_cast<uint32_t>(s.def.border));
+    }
+    if (font) {
+        const auto& glyphs = font->glyphs();
+        mix(static_cast<uint32_t>(glyphs.size()));
+        for (const SdfFont::Glyph& g : glyphs) mix(g.codepoint);
+    }
+    return h;
+}
 
 bool BuildAtlas(std::vector<SpriteInfo>& sprites, SdfFont* font, int maxSize, Atlas& out,
                 const std::function<void(int, AtlasPage&)>& onPage) {
-    int limit = 64;
-    while (limit * 2 <= maxSize) limit *= 2;
+    const int limit = AtlasPageLimit(maxSize);
     out = Atlas{};
 
     std::vector<SdfFont::Glyph>* glyphs = font ? &font->glyphs() : nullptr;
     const size_t nGlyphs = glyphs ? glyphs->size() : 0;
 
-    std::vector<Piece> pieces(sprites.size());
+    std::vector<AtlasPiece> pieces(sprites.size());
     for (size_t i = 0; i < sprites.size(); ++i) {
-        float scale = 1;
-        pieces[i] = PaintPiece(sprites[i].def, limit, scale);
+        pieces[i] = PaintAtlasPiece(sprites[i].def, limit);
+        const float scale = pieces[i].scale;
         if (scale < 0.125f) {
             std::fprintf(stderr, "renderer: sprite %s does not fit a %dx%d atlas page even at 1/8 size\n",
                          sprites[i].def.name.c_str(), limit, limit);
@@ -454,6 +535,14 @@ bool BuildAtlas(std::vector<SpriteInfo>& sprites, SdfFont* font, int maxSize, At
                 done = true;
             }
     }
+    out.layout.key = AtlasKey(sprites, font, limit);
+    out.layout.limit = limit;
+    for (const AtlasPage& p : out.pages) out.layout.pageSizes.push_back({0, 0, 0, p.w, p.h});
+    out.layout.places.resize(rects.size());
+    for (size_t i = 0; i < rects.size(); ++i)
+        if (rects[i].w > 0)
+            out.layout.places[i] = {pageOf[i], rects[i].x + kPad, rects[i].y + kPad, rects[i].w - 2 * kPad,
+                                    rects[i].h - 2 * kPad};
     for (SpriteInfo& s : sprites) {
         s.u0 = s.v0 = s.u1 = s.v1 = 0;
         s.s0 = s.t0 = s.s1 = s.t1 = 0;  // blank: nothing to draw
@@ -487,22 +576,9 @@ bool BuildAtlas(std::vector<SpriteInfo>& sprites, SdfFont* font, int maxSize, At
                 g.page = pageOf[i];
             } else {
                 const size_t si = i - 1 - nGlyphs;
-                Piece& pc = pieces[si];
+                AtlasPiece& pc = pieces[si];
                 BlitExtruded(page, x, y, pc.px);
-                SpriteInfo& s = sprites[si];
-                s.u0 = u0, s.u1 = u1, s.v0 = vBottom, s.v1 = vTop;
-                const float fw = static_cast<float>(pc.fullW), fh = static_cast<float>(pc.fullH);
-                s.s0 = static_cast<float>(pc.keepX) / fw, s.s1 = static_cast<float>(pc.keepX + pc.px.w) / fw;
-                s.t0 = 1 - static_cast<float>(pc.keepY + pc.px.h) / fh, s.t1 = 1 - static_cast<float>(pc.keepY) / fh;
-                s.page = pageOf[i];
-                s.opaque = pc.opaque;
-                s.strips.clear();
-                for (size_t c = 0; c + 5 < pc.strips.size(); c += 6) {
-                    const int* st = &pc.strips[c];
-                    const float x0 = static_cast<float>(st[0]) / fw, x1 = static_cast<float>(st[1]) / fw;
-                    auto t = [fh](int row) { return 1 - static_cast<float>(row) / fh; };  // rows run down
-                    s.strips.insert(s.strips.end(), {x0, x1, t(st[3]), t(st[2]), t(st[5]), t(st[4])});
-                }
+                PlaceAtlasPiece(sprites[si], pc, pageOf[i], x, y, page.w, page.h);
                 pc.px = Pixmap();  // the page has it
             }
         }
@@ -804,6 +880,21 @@ inline bool Near(float a, float b) { return std::fabs(a - b) <= 1e-6f * std::max
 }  // namespace
 
 GlRenderer::GlRenderer() {
+    Setup(true);
+    Prepare(-1);  // to the point where frames can be drawn; sprites are painted as they are needed
+}
+
+GlRenderer::GlRenderer(InSteps) { Setup(true); }
+
+GlRenderer::GlRenderer(SdfFont&& font, std::unique_ptr<AtlasPainters> painters) {
+    Setup(!font.loaded());
+    if (font.loaded()) font_ = std::move(font);
+    painters_ = std::move(painters);
+    paintersGeneration_ = Sprites::Generation();
+    Prepare(-1);
+}
+
+void GlRenderer::Setup(bool openFont) {
     sprite_.id = Link(kSpriteVertexShader, kSpriteFragmentShader);
     text_.id = Link(kTextVertexShader, kTextFragmentShader);
     for (Program* p : {&sprite_, &text_}) {
@@ -830,14 +921,13 @@ GlRenderer::GlRenderer() {
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(uint16_t)), idx.data(),
                  GL_STATIC_DRAW);
     glGenBuffers(1, &vbo_);
-
-    font_.Load(TANKS_FONT);
     verts_.reserve(4096);
     quads_.reserve(1024);
-    Repack();
+    if (openFont) font_.Open(TANKS_FONT);
 }
 
 GlRenderer::~GlRenderer() {
+    painters_.reset();  // before the sprites they read go
     if (!textures_.empty()) glDeleteTextures(static_cast<GLsizei>(textures_.size()), textures_.data());
     glDeleteBuffers(1, &vbo_);
     glDeleteBuffers(1, &ibo_);
@@ -845,11 +935,72 @@ GlRenderer::~GlRenderer() {
     glDeleteProgram(text_.id);
 }
 
+bool GlRenderer::Prepare(double budgetMs) {
+    using Clock = std::chrono::steady_clock;
+    // A negative budget: only as far as a frame can be drawn.
+    const auto deadline = budgetMs < 0 ? Clock::time_point::max()
+                                       : Clock::now() + std::chrono::microseconds(static_cast<long>(budgetMs * 1000));
+    if (stage_ == Stage::Font) {
+        if (!font_.Bake(deadline)) return false;
+        stage_ = Stage::Layout;
+        if (budgetMs >= 0 && Clock::now() >= deadline) return false;
+    }
+    if (stage_ == Stage::Layout) {
+        Repack();
+        if (budgetMs < 0 || Clock::now() >= deadline) return stage_ == Stage::Done;
+    }
+    return PaintSome(std::chrono::duration<double, std::milli>(deadline - Clock::now()).count());
+}
+
+bool GlRenderer::PaintSome(double budgetMs) {
+    if (stage_ != Stage::Paint) return stage_ == Stage::Done;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::microseconds(static_cast<long>(std::max(0.0, budgetMs) * 1000));
+    do {
+        while (nextPaint_ < painted_.size() && painted_[nextPaint_]) ++nextPaint_;
+        if (nextPaint_ >= painted_.size()) break;
+        PaintSprite(nextPaint_);
+    } while (stage_ == Stage::Paint && std::chrono::steady_clock::now() < deadline);
+    return stage_ == Stage::Done;
+}
+
+double GlRenderer::prepared() const {
+    // Glyphs and sprites weigh alike: the font's share is about what its baking costs.
+    const double glyphs = static_cast<double>(font_.glyphs().size());
+    const double sprites = static_cast<double>(Sprites::Count());
+    const double total = std::max(1.0, glyphs + sprites);
+    switch (stage_) {
+        case Stage::Font: return (glyphs - font_.glyphsToBake()) / total;
+        case Stage::Layout: return glyphs / total;
+        case Stage::Paint: return (glyphs + sprites - static_cast<double>(leftToPaint_)) / total;
+        case Stage::Done: break;
+    }
+    return 1;
+}
+
 void GlRenderer::Repack() {
+    if (stage_ == Stage::Font) font_.Bake(std::chrono::steady_clock::time_point::max());
     generation_ = Sprites::Generation();
+    packed_ = true;
+    if (painters_ && (paintersGeneration_ != generation_ || painters_->count() != Sprites::All().size()))
+        painters_.reset();
     if (!textures_.empty()) glDeleteTextures(static_cast<GLsizei>(textures_.size()), textures_.data());
     textures_.clear();
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    if (StartInPlace()) return;
+    BuildInFull();
+}
+
+void GlRenderer::BuildInFull() {
+    painters_.reset();  // the packer paints everything itself
+    inPlace_ = false;
+    painted_.clear();
+    leftToPaint_ = 0;
+    if (!textures_.empty()) glDeleteTextures(static_cast<GLsizei>(textures_.size()), textures_.data());
+    textures_.clear();
+    if (glyphPixelsFreed_) {
+        font_.Load(TANKS_FONT);  // their fields went to the GPU only
+        glyphPixelsFreed_ = false;
+    }
     auto upload = [this](int, AtlasPage& page) {
         GLuint t = 0;
         glGenTextures(1, &t);
@@ -871,7 +1022,140 @@ void GlRenderer::Repack() {
     if (atlas_.spriteScale < 1)
         std::fprintf(stderr, "renderer: sprites shrunk to %g to fit a %dx%d texture\n", atlas_.spriteScale, maxTex_,
                      maxTex_);
-    packed_ = true;
+    stage_ = Stage::Done;
+}
+
+// The built-in layout, when it was made for these sprites, this font and this texture limit: empty pages on
+// the GPU with the white block and the glyphs in place; the sprites follow one by one.
+bool GlRenderer::StartInPlace() {
+    const AtlasLayout& layout = BuiltInAtlasLayout();
+    std::vector<SpriteInfo>& sprites = Sprites::All();
+    std::vector<SdfFont::Glyph>& glyphs = font_.glyphs();
+    const int limit = AtlasPageLimit(maxTex_);
+    if (layout.limit != limit || layout.places.size() != 1 + glyphs.size() + sprites.size() ||
+        layout.key != AtlasKey(sprites, &font_, limit))
+        return false;
+    for (size_t i = 0; i < glyphs.size(); ++i) {
+        const AtlasPlace& p = layout.places[1 + i];
+        const Pixmap& b = glyphs[i].bitmap;
+        const bool blank = b.w <= 0 || b.h <= 0;
+        if (blank ? p.w != 0 : (p.w != b.w || p.h != b.h)) return false;
+    }
+    const AtlasPlace& white = layout.places[0];
+    if (white.w != kWhiteSize || white.h != kWhiteSize) return false;
+
+    atlas_ = Atlas{};
+    atlas_.layout = layout;
+    GLuint fbo = 0;
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    for (const AtlasPlace& ps : layout.pageSizes) {
+        GLuint t = 0;
+        glGenTextures(1, &t);
+        textures_.push_back(t);
+        glBindTexture(GL_TEXTURE_2D, t);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, ps.w, ps.h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        // Cleared on the GPU: what lies between the pictures is transparent black, as a packed page has it.
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t, 0);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) {
+            glViewport(0, 0, ps.w, ps.h);
+            glDisable(GL_SCISSOR_TEST);
+            glClearColor(0, 0, 0, 0);
+            glClear(GL_COLOR_BUFFER_BIT);
+        }
+        AtlasPage page;
+        page.w = ps.w, page.h = ps.h;
+        atlas_.pages.push_back(std::move(page));
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &fbo);
+
+    Pixmap block(kWhiteSize, kWhiteSize);
+    std::fill(block.px.begin(), block.px.end(), 0xFFFFFFFFu);
+    Upload(white.page, white.x, white.y, block);
+    const auto& wp = layout.pageSizes[static_cast<size_t>(white.page)];
+    atlas_.whitePage = white.page;
+    const float wiw = 1.0f / static_cast<float>(wp.w), wih = 1.0f / static_cast<float>(wp.h);
+    atlas_.whiteU = (static_cast<float>(white.x) + kWhiteSize * 0.5f) * wiw;
+    atlas_.whiteV = (static_cast<float>(white.y) + kWhiteSize * 0.5f) * wih;
+    for (size_t i = 0; i < glyphs.size(); ++i) {
+        SdfFont::Glyph& g = glyphs[i];
+        const AtlasPlace& p = layout.places[1 + i];
+        if (p.w == 0) continue;
+        Upload(p.page, p.x, p.y, g.bitmap);
+        const auto& ps = layout.pageSizes[static_cast<size_t>(p.page)];
+        const float iw = 1.0f / static_cast<float>(ps.w), ih = 1.0f / static_cast<float>(ps.h);
+        g.u0 = static_cast<float>(p.x) * iw, g.u1 = static_cast<float>(p.x + p.w) * iw;
+        g.v0 = static_cast<float>(p.y + p.h) * ih, g.v1 = static_cast<float>(p.y) * ih;
+        g.page = p.page;
+        g.bitmap.px = {};  // its size still places the glyph
+    }
+    glyphPixelsFreed_ = true;
+    for (SpriteInfo& s : sprites) {
+        s.u0 = s.v0 = s.u1 = s.v1 = 0;
+        s.s0 = s.t0 = s.s1 = s.t1 = 0;  // not painted yet: a frame paints it before it draws it
+        s.page = 0;
+        s.opaque = false;
+        s.strips.clear();
+    }
+    painted_.assign(sprites.size(), 0);
+    nextPaint_ = 0;
+    leftToPaint_ = sprites.size();
+    inPlace_ = true;
+    stage_ = leftToPaint_ ? Stage::Paint : Stage::Done;
+    return true;
+}
+
+void GlRenderer::Upload(int page, int x, int y, const Pixmap& px) {
+    const Pixmap block = Extruded(px, kPad);
+    glBindTexture(GL_TEXTURE_2D, textures_[static_cast<size_t>(page)]);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, x - kPad, y - kPad, block.w, block.h, GL_RGBA, GL_UNSIGNED_BYTE,
+                    block.px.data());
+}
+
+void GlRenderer::PaintSprite(size_t i) {
+    std::vector<SpriteInfo>& sprites = Sprites::All();
+    SpriteInfo& s = sprites[i];
+    const AtlasPlace& p = atlas_.layout.places[1 + font_.glyphs().size() + i];
+    const AtlasPiece pc = painters_ && painters_->limit() == atlas_.layout.limit ? painters_->Take(i)
+                                                                                 : PaintAtlasPiece(s.def, atlas_.layout.limit);
+    const bool fits = pc.scale >= 0.125f && (pc.empty ? p.w == 0 : pc.px.w == p.w && pc.px.h == p.h);
+    if (!fits) {
+        // A painter changed since the layout was made: packing everything costs time, never the picture.
+        std::fprintf(stderr, "renderer: %s is not the size the atlas layout has for it; packing the atlas "
+                             "(cmake --build --preset release --target atlas_layout)\n", s.def.name.c_str());
+        BuildInFull();
+        return;
+    }
+    if (!pc.empty) {
+        Upload(p.page, p.x, p.y, pc.px);
+        const auto& ps = atlas_.layout.pageSizes[static_cast<size_t>(p.page)];
+        PlaceAtlasPiece(s, pc, p.page, p.x, p.y, ps.w, ps.h);
+    }
+    atlas_.spriteScale = std::min(atlas_.spriteScale, pc.scale);
+    painted_[i] = 1;
+    if (--leftToPaint_ == 0) {
+        stage_ = Stage::Done;
+        painted_ = {};
+        painters_.reset();
+    }
+}
+
+// Whatever the frame draws is painted before it is drawn.
+void GlRenderer::PaintFor(const DrawList& list) {
+    if (stage_ != Stage::Paint) return;
+    for (const auto* items : {&list.world, &list.ui})
+        for (const DrawItem& it : *items) {
+            if (it.kind != DrawItem::Quad) continue;
+            const SpriteId id = it.quad.sprite;
+            if (id < 0 || static_cast<size_t>(id) >= painted_.size() || painted_[static_cast<size_t>(id)]) continue;
+            PaintSprite(static_cast<size_t>(id));
+            if (stage_ != Stage::Paint) return;
+        }
 }
 
 void GlRenderer::Push4(const Proj& pr, const Vec2 p[4], const Vec2 uv[4], uint32_t rgba, uint8_t sdf, uint8_t edge,
@@ -1116,6 +1400,7 @@ void GlRenderer::EmitStats(int w, int h) {
 
 void GlRenderer::Render(const DrawList& list) {
     if (!packed_ || Sprites::Generation() != generation_) Repack();
+    PaintFor(list);
     const int w = std::max(1, list.screenW), h = std::max(1, list.screenH);
     const auto now = std::chrono::steady_clock::now();
     if (frames_ > 0) {
