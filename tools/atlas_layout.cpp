@@ -1,5 +1,5 @@
-// Paints the game's art and packs it exactly as the renderer does, and writes where everything went
-// (src/backend/atlas_layout.inc), so the game can paint each sprite straight into its place. With --check it
+// Paints the game's art and packs it exactly as the renderer does, and writes each sprite's trimmed size
+// (src/backend/atlas_layout.inc), so the game knows every place before it paints anything. With --check it
 // only compares, for the test that fails when the art changed and the layout did not.
 //   atlas_layout [--font TTF] OUT.inc          atlas_layout [--font TTF] --check FILE.inc
 #include <cstdio>
@@ -39,8 +39,8 @@ int main(int argc, char** argv) {
         had << in.rdbuf();
         if (had.str() == text) return 0;
         std::fprintf(stderr,
-                     "%s is stale: the art no longer packs as it says (the game still looks right, but packs the "
-                     "atlas at every start). Regenerate it with:\n    %s\n",
+                     "%s is stale: the art's sizes changed (the game still looks right, but paints every sprite "
+                     "twice at start). Regenerate it with:\n    %s\n",
                      path.c_str(), kRegenerate);
         return 1;
     }
@@ -51,7 +51,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "atlas_layout: could not write %s\n", path.c_str());
         return 1;
     }
-    std::printf("atlas_layout: %zu places on %zu pages written to %s\n", atlas.layout.places.size(),
+    std::printf("atlas_layout: %zu sprites on %zu pages written to %s\n",
+                atlas.layout.places.size() - 1 - static_cast<size_t>(atlas.layout.glyphs),
                 atlas.layout.pageSizes.size(), path.c_str());
     return 0;
 }

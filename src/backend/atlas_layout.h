@@ -1,10 +1,12 @@
 #pragma once
-// Where the atlas's pictures go, known before any is painted: the packer's result for the game's own art,
-// made by the atlas_layout tool and kept in atlas_layout.inc. With it the renderer paints each sprite
-// straight into its place, when it first needs it, and never holds a page or the set of pictures. The
-// renderer checks every picture it paints against it and packs in full when one differs.
+// Where the atlas's pictures go, known before any is painted: the trimmed size of each of the game's sprites,
+// found by the atlas_layout tool and kept in atlas_layout.inc, packed with the glyphs as the full build packs
+// them. With it the renderer paints each sprite straight into its place, when it first needs it, and never
+// holds a page or the set of pictures. It checks every picture it paints against its size and packs in full
+// when one differs.
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace eng {
@@ -16,14 +18,22 @@ struct AtlasPlace {
 };
 
 struct AtlasLayout {
-    uint32_t key = 0;  // AtlasKey of what it was made for
-    int limit = 0;     // side of a full page
+    uint32_t key = 0;                   // AtlasKey of what it was made for
+    int limit = 0;                      // side of a full page
+    int glyphs = 0;                     // places[1 .. glyphs] are the glyphs'
     std::vector<AtlasPlace> pageSizes;  // w and h of each page
     std::vector<AtlasPlace> places;     // the white block, the glyphs, then the sprites, in their order
 };
 
-// The layout the tool made for the game's art, decoded on first use.
-const AtlasLayout& BuiltInAtlasLayout();
+// What the tool found for the game's art: the key, the page limit and each sprite's trimmed size (0 x 0:
+// nothing shows). Packing them with the glyphs (PackAtlas) gives the places: the packer is quick, the
+// painting is what takes the time.
+struct AtlasSizes {
+    uint32_t key = 0;
+    int limit = 0;
+    std::vector<std::pair<int, int>> sprites;
+};
+const AtlasSizes& BuiltInAtlasSizes();
 
 // The text of atlas_layout.inc for a layout.
 std::string AtlasLayoutSource(const AtlasLayout& layout);

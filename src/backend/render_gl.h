@@ -71,6 +71,7 @@ private:
     int16_t ascii_[128];
     std::vector<std::pair<uint32_t, int>> others_;  // sorted by codepoint
     std::vector<float> kern_;                        // 95 x 95 for ' '..'~'
+    static constexpr int kKernFirst = 32, kKernCount = 95;
     float ascent_ = 0;
 };
 
@@ -101,6 +102,10 @@ struct Atlas {
 bool BuildAtlas(std::vector<SpriteInfo>& sprites, SdfFont* font, int maxSize, Atlas& out,
                 const std::function<void(int, AtlasPage&)>& onPage = {});
 
+// Packs pictures of these sizes (the white block, `glyphs` glyphs, the sprites; 0 x 0 for a blank) as
+// BuildAtlas does: the same sizes give the same places. False with a message when a page takes none of them.
+bool PackAtlas(const std::vector<std::pair<int, int>>& sizes, int limit, int glyphs, AtlasLayout& out);
+
 // The side of a full page for a texture limit: the largest power of two within it.
 int AtlasPageLimit(int maxSize);
 // Names what a layout was made for: the sprites' names, sizes and borders, the glyphs and the page limit.
@@ -122,7 +127,8 @@ AtlasPiece PaintAtlasPiece(const SpriteDef& def, int limit);
 void PlaceAtlasPiece(SpriteInfo& s, const AtlasPiece& pc, int page, int x, int y, int w, int h);
 // src with its outermost texels repeated `pad` deep round it: what goes on a page round a picture.
 Pixmap Extruded(const Pixmap& src, int pad);
-constexpr int kAtlasPad = 2;  // texels between pictures, filled by extruding their edges
+constexpr int kAtlasPad = 2;         // texels between pictures, filled by extruding their edges
+constexpr int kAtlasWhiteSize = 4;  // the white block flat colour samples
 
 // A quad on its way to the GPU, in clip space.
 struct BatchQuad {
@@ -189,7 +195,11 @@ public:
     bool PaintSome(double budgetMs);
     double prepared() const;  // 0..1, how far Prepare has come
     bool painted() const { return stage_ == Stage::Done; }
-    bool laidOutInAdvance() const { return inPlace_; }  // the built-in layout fit: nothing was packed
+    bool drawable() const { return stage_ == Stage::Paint || stage_ == Stage::Done; }  // font baked, pages made
+    // Puts the sprites a list draws first in line for PaintSome; how many of them are still to paint.
+    size_t PaintFirst(const DrawList& list);
+    size_t toPaintFirst() const { return first_.size(); }
+    bool laidOutInAdvance() const { return !measured_; }  // the built-in sizes fit: nothing was painted twice
 
     bool showStats = false;  // the last frame's figures in the top-left corner
     // Where the painted area goes, for the benchmark: each drawn quad's sprite and share of the screen.
@@ -213,9 +223,9 @@ private:
     enum class Stage { Font, Layout, Paint, Done };
     void Setup(bool openFont);
     void Repack();
-    void BuildInFull();
-    bool StartInPlace();
-    void PaintSprite(size_t i);
+    void Remeasure();
+    bool StartInPlace(const std::vector<std::pair<int, int>>* spriteSizes);
+    bool PaintSprite(size_t i);  // false when it had to lay the atlas out anew
     void PaintFor(const DrawList& list);
     void Upload(int page, int x, int y, const Pixmap& px);
     void EmitItems(const std::vector<DrawItem>& items, const Proj& pr, bool world, float pxPerUnit);
@@ -231,12 +241,13 @@ private:
     uint32_t generation_ = 0;
     bool packed_ = false;
     Stage stage_ = Stage::Font;
-    bool inPlace_ = false;           // the sprites go to the built-in layout's places as they are painted
-    bool glyphPixelsFreed_ = false;  // on the GPU only: a build in full bakes them again
+    bool glyphPixelsFreed_ = false;  // on the GPU only: laying out again bakes them again
+    bool measured_ = false;          // the sizes in use were painted here, not the built-in ones
     std::vector<uint8_t> painted_;   // per sprite, while painting in place
     std::unique_ptr<AtlasPainters> painters_;
     uint32_t paintersGeneration_ = 0;  // the sprites they paint: after a new Register they are of no use
     size_t nextPaint_ = 0, leftToPaint_ = 0;
+    std::vector<SpriteId> first_;  // painted before the rest
     int maxTex_ = 2048;
     Program sprite_, text_;
     std::vector<GLuint> textures_;

@@ -112,7 +112,7 @@ describe('the phone page under a thumb', () => {
   const atlasInOneTask = 'the atlas is painted and packed in one task';
   for (const [throttle, budget] of [[1, 200], [4, 800]]) {
     const name = `no task on the way to the first frame is longer than ${budget} ms at ${throttle}x CPU`;
-    test(name, { todo: atlasInOneTask }, async () => {
+    test(name, async () => {
       const s = await startUp('?scene=Menu&profile=start' + throttle, throttle);
       console.log(`start-up at ${throttle}x CPU: first frame at ${s.firstFrameAt.toFixed(0)} ms, ` +
         `${s.count} long tasks before it (${s.durations.join(', ')} ms); the bar went ${[...new Set(s.bar)].join(' ')}`);
