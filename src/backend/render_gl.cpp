@@ -541,11 +541,6 @@ bool GlRenderer::StartInPlace(const std::vector<std::pair<int, int>>* spriteSize
     atlas_.layout = std::move(packed);
     const AtlasLayout& layout = atlas_.layout;
     const AtlasPlace& white = layout.places[0];
-#ifndef __EMSCRIPTEN__
-    GLuint fbo = 0;
-    glGenFramebuffers(1, &fbo);
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-#endif
     for (const AtlasPlace& ps : layout.pageSizes) {
         GLuint t = 0;
         glGenTextures(1, &t);
@@ -556,25 +551,12 @@ bool GlRenderer::StartInPlace(const std::vector<std::pair<int, int>>* spriteSize
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, ps.w, ps.h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-#ifndef __EMSCRIPTEN__
-        // Cleared on the GPU: what lies between the pictures is transparent black, as a packed page has it
-        // (WebGL makes every new texture so; GL ES leaves it undefined).
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t, 0);
-        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) {
-            glViewport(0, 0, ps.w, ps.h);
-            glDisable(GL_SCISSOR_TEST);
-            glClearColor(0, 0, 0, 0);
-            glClear(GL_COLOR_BUFFER_BIT);
-        }
-#endif
+        // Not cleared: nothing ever samples between the pictures' extruded edges, and a driver that
+        // allocates lazily spends no memory on what no picture covers.
         AtlasPage page;
         page.w = ps.w, page.h = ps.h;
         atlas_.pages.push_back(std::move(page));
     }
-#ifndef __EMSCRIPTEN__
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glDeleteFramebuffers(1, &fbo);
-#endif
 
     Pixmap block(kWhiteSize, kWhiteSize);
     std::fill(block.px.begin(), block.px.end(), 0xFFFFFFFFu);
