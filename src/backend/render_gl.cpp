@@ -542,21 +542,11 @@ bool GlRenderer::StartInPlace(const std::vector<std::pair<int, int>>* spriteSize
     const AtlasLayout& layout = atlas_.layout;
     const AtlasPlace& white = layout.places[0];
     for (const AtlasPlace& ps : layout.pageSizes) {
-        GLuint t = 0;
-        glGenTextures(1, &t);
-        textures_.push_back(t);
-        glBindTexture(GL_TEXTURE_2D, t);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, ps.w, ps.h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        // Not cleared: nothing ever samples between the pictures' extruded edges, and a driver that
-        // allocates lazily spends no memory on what no picture covers.
         AtlasPage page;
         page.w = ps.w, page.h = ps.h;
         atlas_.pages.push_back(std::move(page));
     }
+    textures_.assign(layout.pageSizes.size(), 0);  // each made when its first picture comes
 
     Pixmap block(kWhiteSize, kWhiteSize);
     std::fill(block.px.begin(), block.px.end(), 0xFFFFFFFFu);
@@ -595,8 +585,20 @@ bool GlRenderer::StartInPlace(const std::vector<std::pair<int, int>>* spriteSize
 }
 
 void GlRenderer::Upload(int page, int x, int y, const Pixmap& px) {
+    GLuint& t = textures_[static_cast<size_t>(page)];
+    if (!t) {
+        const AtlasPlace& ps = atlas_.layout.pageSizes[static_cast<size_t>(page)];
+        glGenTextures(1, &t);
+        glBindTexture(GL_TEXTURE_2D, t);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        // Not cleared: nothing ever samples between the pictures' extruded edges.
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, ps.w, ps.h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    }
     const Pixmap block = Extruded(px, kPad);
-    glBindTexture(GL_TEXTURE_2D, textures_[static_cast<size_t>(page)]);
+    glBindTexture(GL_TEXTURE_2D, t);
     glTexSubImage2D(GL_TEXTURE_2D, 0, x - kPad, y - kPad, block.w, block.h, GL_RGBA, GL_UNSIGNED_BYTE,
                     block.px.data());
 }
