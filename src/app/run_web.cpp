@@ -56,6 +56,7 @@ struct WebGame {
     eng::EngineConfig cfg;
     Options opt;
     std::string first;
+    std::string profilePath;
     std::string report;  // keeps the last tanks_report() string alive for the page to read
 };
 
@@ -160,30 +161,70 @@ void StartProgress(double f) {
 
 // One step of the start per frame, each well under the longest task a phone forgives, so the bar moves
 // and the page answers while the game paints its art and bakes its atlas.
+// The canvas and its WebGL context, and what the page tells the game through it; false without WebGL.
+bool OpenCanvas() {
+    g->canvas = eng::WebCanvas::Create("#canvas");
+    if (!g->canvas) return false;
+    g->canvas->onGesture = [] { ResumeSound(); };
+    g->canvas->onHidden = [](bool hidden) {
+        // No animation frames come while hidden: pause here, not in the next frame.
+        if (hidden) SetAway(true);
+    };
+    g->canvas->onContextRestored = [] {
+        // The old renderer's GL names belong to the lost context; a new one uploads the atlas again.
+        if (!g->renderer) return;  // still starting: the renderer step makes the first one
+        const bool stats = g->renderer->showStats;
+        g->renderer = std::make_unique<eng::GlRenderer>();
+        g->renderer->showStats = stats;
+        if (g->engine) g->engine->renderer = g->renderer.get();
+    };
+    return true;
+}
+
 void StartStep() {
     // Each step of the renderer's start stops after this much of its work: the font, then a few sprites.
     constexpr double kRendererStepMs = 40;
     switch (g->startStep++) {
         case 0:
+            g->store = std::make_unique<eng::ProfileStore>(g->profilePath);
+            if (!g->store->notice().empty()) {
+                std::fprintf(stderr, "tanks: %s\n", g->store->notice().c_str());
+                SetNotice(g->store->notice());
+            }
+            g->store->SetAfterWrite(&SyncProfile);
+            SyncProfile();  // a new profile's tables
+            StartProgress(0.01);
+            return;
+        case 1:
+            if (!OpenCanvas()) {
+                EM_ASM({
+                    if (Module.tanksFailed) Module.tanksFailed('This browser cannot show the game: it has no WebGL.');
+                });
+                emscripten_cancel_main_loop();
+                return;
+            }
+            StartProgress(0.03);
+            return;
+        case 2:
             RegisterArt(true);
             g->renderer = std::make_unique<eng::GlRenderer>(eng::GlRenderer::InSteps{});
             g->renderer->showStats = g->opt.stats;
             StartProgress(0.05);
             return;
-        case 1:
+        case 3:
             g->renderer->Prepare(kRendererStepMs);
             if (!g->renderer->drawable()) --g->startStep;  // this step again next frame
             StartProgress(0.05 + 0.4 * g->renderer->prepared());
             return;
-        case 2:
+        case 4:
             g->audio = eng::MakeOpenALAudio();
             StartProgress(0.5);
             return;
-        case 3:
+        case 5:
             GetSounds();
             StartProgress(0.6);
             return;
-        case 4: {
+        case 6: {
             eng::EngineConfig& cfg = g->cfg;
             cfg.headless = false;
             cfg.screenW = g->canvas->Width();
@@ -204,7 +245,7 @@ void StartStep() {
             StartProgress(0.7);
             return;
         }
-        case 5: {
+        case 7: {
             const size_t left = g->renderer->PaintSome(kRendererStepMs) ? 0 : g->renderer->toPaintFirst();
             if (left > 0) --g->startStep;
             StartProgress(0.7 + 0.25 * (1 - static_cast<double>(left) / static_cast<double>(g->firstSprites)));
@@ -224,36 +265,11 @@ void StartStep() {
 // and its report is read with tanks_report().
 int RunWeb(const Options& opt, const std::string& profilePath, const std::string& first) {
     g = new WebGame;
-    g->store = std::make_unique<eng::ProfileStore>(opt.profilePath.empty() ? std::string(kWebProfile) : profilePath);
-    if (!g->store->notice().empty()) {
-        std::fprintf(stderr, "tanks: %s\n", g->store->notice().c_str());
-        SetNotice(g->store->notice());
-    }
-    g->store->SetAfterWrite(&SyncProfile);
-    SyncProfile();  // a new profile's tables
-
-    g->canvas = eng::WebCanvas::Create("#canvas");
-    if (!g->canvas) {
-        EM_ASM({
-            if (Module.tanksFailed) Module.tanksFailed('This browser cannot show the game: it has no WebGL.');
-        });
-        return 1;
-    }
     g->opt = opt;
     g->first = first;
-    g->canvas->onGesture = [] { ResumeSound(); };
-    g->canvas->onHidden = [](bool hidden) {
-        // No animation frames come while hidden: pause here, not in the next frame.
-        if (hidden) SetAway(true);
-    };
-    g->canvas->onContextRestored = [] {
-        // The old renderer's GL names belong to the lost context; a new one uploads the atlas again.
-        if (!g->renderer) return;  // still starting: the renderer step makes the first one
-        const bool stats = g->renderer->showStats;
-        g->renderer = std::make_unique<eng::GlRenderer>();
-        g->renderer->showStats = stats;
-        if (g->engine) g->engine->renderer = g->renderer.get();
-    };
+    g->profilePath = opt.profilePath.empty() ? std::string(kWebProfile) : profilePath;
+    // Even the profile and the canvas wait for the first steps: main shares its task with the module's
+    // instantiation, and a WebGL context alone can take a good part of a task's budget.
     emscripten_set_main_loop(&Tick, 0, false);
     return 0;  // the runtime stays up: the main loop keeps it alive
 }
