@@ -184,7 +184,7 @@ Result QuadLoop(const Config& c) {
             std::printf(" %dx%d", p.w, p.h);
             mb += static_cast<double>(p.w) * p.h * 4 / (1024.0 * 1024.0);
         }
-        std::printf(" (%.0f MB of texture; peak RSS after packing and upload %.0f MB)\n", mb, PeakRssMb());
+        std::printf(" (%.0f MB of texture; peak RSS with the renderer ready %.0f MB)\n", mb, PeakRssMb());
     }
     eng::SpriteId sprite = eng::Sprites::Find("ground_forest");
     if (sprite == eng::kNoSprite) {
@@ -244,6 +244,9 @@ Result SceneLoop(const Config& c, const std::string& scene, int warmFrames, int 
         gl.Present();
         const double present = CpuNow() - p0;
         if (i >= warmFrames) s.Add(CpuNow() - c0, WallNow() - w0, renderer.cpu + present, renderer.stats());
+        // As the game does between frames: what no frame drew yet is painted a little at a time (a start-up
+        // cost, kept out of the frame's figures; its memory counts in the peak).
+        gl_renderer.PaintSome(4);
     }
     s.Into(r);
     r.ok = true;

@@ -1,12 +1,16 @@
 // Start-up: from exec to the game's first menu frame, beside an empty window's first frame, both measured in
 // this run as separate processes. The game runs `--seconds 0 --screenshot`: it draws its first frame, saves
 // it and exits; the empty window (this program with --empty-window) clears, presents, reads one pixel back
-// and exits. Both figures run from exec to exit, teardown included. Needs a display (make bench under Xvfb,
-// or a desktop); without one it says so and exits 0. Options: --game PATH (another build of the game).
+// and exits. Both run from exec to exit, teardown included; the game's first frame is also timed to the
+// moment it opens its screenshot (the frame drawn and read back, before the PNG is encoded). Needs a display
+// (make bench under Xvfb, or a desktop); without one it says so and exits 0. Options: --game PATH (another
+// build of the game).
 #include <GLES2/gl2.h>
 #include <GLFW/glfw3.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
+#include <sys/inotify.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +18,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -41,8 +46,15 @@ int EmptyWindow() {
     return 0;
 }
 
-// Milliseconds from spawn to exit, or -1 when the program failed.
-double Run(const std::vector<std::string>& args) {
+// Milliseconds from spawn to exit, or -1 when the program failed; with watchDir, *created gets the
+// milliseconds to the first file made in it (-1 when none was).
+double Run(const std::vector<std::string>& args, const std::string& watchDir = {}, double* created = nullptr) {
+    int watch = -1;
+    if (!watchDir.empty()) {
+        watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        if (watch >= 0 && inotify_add_watch(watch, watchDir.c_str(), IN_CREATE) < 0) close(watch), watch = -1;
+    }
+    if (created) *created = -1;
     std::vector<char*> argv;
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -54,10 +66,27 @@ double Run(const std::vector<std::string>& args) {
     pid_t pid;
     int rc = posix_spawn(&pid, argv[0], &quiet, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&quiet);
-    if (rc != 0) return -1;
+    auto since = [&t0] { return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count(); };
+    if (rc != 0) {
+        if (watch >= 0) close(watch);
+        return -1;
+    }
     int status = 0;
-    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    for (bool exited = false; !exited;) {
+        if (watch >= 0 && created && *created < 0) {
+            pollfd p{watch, POLLIN, 0};
+            if (poll(&p, 1, 5) > 0) {
+                char buf[4096];
+                if (read(watch, buf, sizeof buf) > 0) *created = since();
+            }
+        }
+        const pid_t got = waitpid(pid, &status, watch >= 0 && created && *created < 0 ? WNOHANG : 0);
+        if (got == pid) exited = true;
+        else if (got < 0) break;
+    }
+    if (watch >= 0) close(watch);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+    return since();
 }
 
 double Median(std::vector<double> v) {
@@ -81,25 +110,33 @@ int main(int argc, char** argv) {
     if (!mkdtemp(tmpl)) return 1;
     std::string tmp = tmpl;
     const int runs = 7;
-    std::vector<double> empty, menu;
+    std::vector<double> empty, menu, drawn;
+    const std::string shots = tmp + "/shots";
     for (int i = 0; i < runs; ++i) {
         double e = Run({self, "--empty-window"});
         // A fresh profile each time: the first start of a new player, the one that matters most.
         std::string prof = tmp + "/p" + std::to_string(i) + ".db";
+        std::filesystem::create_directory(shots);
+        double d = -1;
         double g = Run({game, "--profile", prof, "--scene", "Menu", "--screen", "1280x720", "--seconds", "0",
-                        "--screenshot", tmp + "/menu.png"});
+                        "--screenshot", shots + "/menu.png"},
+                       shots, &d);
+        std::filesystem::remove_all(shots);
         if (e < 0 || g < 0) {
             std::printf("startup_bench: a run failed (empty window %.0f, game %.0f)\n", e, g);
             return 1;
         }
         empty.push_back(e);
         menu.push_back(g);
+        if (d >= 0) drawn.push_back(d);
     }
-    double e = Median(empty), g = Median(menu);
-    std::printf("%-44s %10s\n", "exec to exit after the first frame (median)", "ms");
-    std::printf("%-44s %10.1f\n", "empty GLFW window, one cleared frame", e);
-    std::printf("%-44s %10.1f\n", "the game, first menu frame", g);
-    std::printf("%-44s %10.2f\n", "ratio (goal: under 2, and the game < 400 ms)", g / e);
+    double e = Median(empty), g = Median(menu), d = Median(drawn);
+    std::printf("%-52s %10s\n", "exec to the first frame (median)", "ms");
+    std::printf("%-52s %10.1f\n", "empty GLFW window, one cleared frame, to exit", e);
+    std::printf("%-52s %10.1f\n", "the game, first menu frame, to exit", g);
+    std::printf("%-52s %10.1f\n", "the game, first menu frame drawn and read back", d);
+    std::printf("%-52s %10.2f\n", "ratio to exit (goal: under 2, and the game < 400 ms)", g / e);
+    std::printf("%-52s %10.2f\n", "ratio, first frame drawn", d / e);
     std::string cleanup = "rm -rf '" + tmp + "'";
     return std::system(cleanup.c_str()) == 0 ? 0 : 1;
 }

@@ -37,7 +37,7 @@ target_link_libraries(platform PUBLIC web_deps)
 target_compile_definitions(platform PUBLIC TANKS_VERSION="${PROJECT_VERSION}" TANKS_FONT="/data/DejaVuSans-Bold.ttf")
 
 # The back ends without the desktop window; the web's canvas, input and main loop take its place.
-tanks_part(backend EXCLUDE "_glfw\\.cpp$" LINKS platform)
+tanks_part(backend EXCLUDE "(_glfw|atlas_layout_table)\\.cpp$" LINKS platform)
 
 tanks_game_parts()
 
@@ -79,6 +79,22 @@ target_link_options(tanks PRIVATE
   "--pre-js=${WEB_PRE_JS}"
   "--preload-file=${WEB_FONT}@/data/DejaVuSans-Bold.ttf")
 
+# The atlas layout of the page's own painters (its floating point is not quite the desktop's), made under
+# node by the tool that makes the desktop's src/backend/atlas_layout.inc.
+add_executable(atlas_layout_tool tools/atlas_layout.cpp src/backend/atlas_layout_table.cpp)
+target_link_libraries(atlas_layout_tool PRIVATE assets backend)
+set_target_properties(atlas_layout_tool PROPERTIES SUFFIX ".js")
+target_link_options(atlas_layout_tool PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sWASM_ASYNC_COMPILATION=0
+  -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1)
+set(WEB_ATLAS_LAYOUT "${CMAKE_BINARY_DIR}/atlas_layout_web.inc")
+add_custom_command(OUTPUT "${WEB_ATLAS_LAYOUT}"
+  COMMAND "${TANKS_NODE}" "$<TARGET_FILE:atlas_layout_tool>" --font "${WEB_FONT}" "${WEB_ATLAS_LAYOUT}"
+  DEPENDS atlas_layout_tool "${WEB_FONT}" VERBATIM)
+add_custom_target(web_atlas_layout DEPENDS "${WEB_ATLAS_LAYOUT}")
+target_sources(tanks PRIVATE src/backend/atlas_layout_table.cpp)
+target_compile_definitions(tanks PRIVATE TANKS_ATLAS_LAYOUT_INC="${WEB_ATLAS_LAYOUT}")
+add_dependencies(tanks web_atlas_layout)
+
 # The app icons, painted by the game's own art code run under node.
 add_executable(tanks_icons web/icons.cpp)
 target_link_libraries(tanks_icons PRIVATE game)
@@ -108,7 +124,7 @@ add_custom_target(web_page ALL DEPENDS "${WEB_STAMP}")
 
 # Code that runs once (painting the art at start, building a scene), never per frame: built for size. The
 # first frame comes no later for it, and the module is about 30 KB smaller compressed.
-file(GLOB WEB_COLD_SRC CONFIGURE_DEPENDS src/*/art*.cpp src/scenes/*.cpp src/menu/*.cpp src/app/*.cpp src/shell/*.cpp
+file(GLOB WEB_COLD_SRC CONFIGURE_DEPENDS src/*/art*.cpp src/backend/atlas*.cpp src/scenes/*.cpp src/menu/*.cpp src/app/*.cpp src/shell/*.cpp
   src/classic/*.cpp src/coop/*.cpp)
 list(FILTER WEB_COLD_SRC EXCLUDE REGEX "(parallax|run_web)\\.cpp$")  # these run every frame
 set_source_files_properties(${WEB_COLD_SRC} PROPERTIES COMPILE_OPTIONS -Os)

@@ -1,5 +1,6 @@
 #include "app/run.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -20,6 +21,7 @@
 #include "shell/notice.h"
 
 #ifndef __EMSCRIPTEN__
+#include "backend/atlas_painters.h"
 #include "backend/audio_openal.h"
 #include "backend/render_gl.h"
 #include "backend/window_glfw.h"
@@ -118,14 +120,21 @@ int RunWindowed(const Options& opt, eng::ProfileStore& store, const std::string&
     // The sounds synthesise while the window opens and the art paints; the first scene that asks for one
     // waits only for what is left.
     std::jthread sounds([] { GetSounds(); });
+    // So do the font's fields and the sprites, on threads of their own.
+    RegisterArt(true);
+    eng::SdfFont font;
+    std::jthread baking([&font] { font.Load(TANKS_FONT); });
+    const int cores = static_cast<int>(std::thread::hardware_concurrency());
+    auto painters = std::make_unique<eng::AtlasPainters>(eng::Sprites::All(), eng::AtlasPageLimit(2048),
+                                                         std::clamp(cores - 2, 1, 3));
     int w = opt.screenW > 0 ? opt.screenW : 1280, h = opt.screenH > 0 ? opt.screenH : 720;
     auto window = eng::GlfwWindow::Create(w, h);
     if (!window) {
         std::fprintf(stderr, "tanks: no window could be opened (try --headless)\n");
         return 1;
     }
-    RegisterArt(true);
-    eng::GlRenderer renderer;
+    baking.join();
+    eng::GlRenderer renderer(std::move(font), std::move(painters));
     renderer.showStats = opt.stats;
     auto audio = eng::MakeOpenALAudio();
     eng::StandInAdService ads;
@@ -173,6 +182,8 @@ int RunWindowed(const Options& opt, eng::ProfileStore& store, const std::string&
             break;
         }
         window->Present();
+        // The sprites no frame has needed yet are painted a few at a time, between frames.
+        renderer.PaintSome(4);
     }
     int status = driver.Finish(engine);
     return WriteReport(opt, engine, session.bot.get()) ? status : 1;

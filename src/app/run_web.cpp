@@ -3,6 +3,7 @@
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -50,11 +51,14 @@ struct WebGame {
     bool away = false;         // hidden, held upright or without a picture: no frames, no sound
     uint64_t drawn = 0;
     // The start runs one step a frame (the page has no threads, and one long task freezes it); the
-    // engine exists from the scene step on.
+    // engine exists from the scene step on, the frames once every step is done.
     int startStep = 0;
+    bool started = false;      // the steps are done: frames from now on
+    size_t firstSprites = 1;   // what the first frame draws, for the bar
     eng::EngineConfig cfg;
     Options opt;
     std::string first;
+    std::string profilePath;
     std::string report;  // keeps the last tanks_report() string alive for the page to read
 };
 
@@ -110,7 +114,7 @@ void SetAway(bool away) {
 void StartStep();
 
 void Tick() {
-    if (!g->engine) {
+    if (!g->started) {
         StartStep();
         return;
     }
@@ -132,6 +136,8 @@ void Tick() {
     if (dt > kMaxFrame) dt = kMaxFrame;
     e.Frame(dt);
     g->stage.AfterFrame(e);
+    // A renderer made again after a lost context paints what no frame has needed yet between frames.
+    g->renderer->PaintSome(4);
     g->store->Poll();
     if (e.scene()) NoticeSaveTrouble(*g->store, *e.scene());
     if (++g->drawn == 1) {
@@ -158,72 +164,10 @@ void StartProgress(double f) {
 
 // One step of the start per frame, each well under the longest task a phone forgives, so the bar moves
 // and the page answers while the game paints its art and bakes its atlas.
-void StartStep() {
-    switch (g->startStep++) {
-        case 0:
-            RegisterArt(true);
-            StartProgress(0.25);
-            return;
-        case 1:
-            g->renderer = std::make_unique<eng::GlRenderer>();
-            g->renderer->showStats = g->opt.stats;
-            StartProgress(0.6);
-            return;
-        case 2:
-            g->audio = eng::MakeOpenALAudio();
-            StartProgress(0.7);
-            return;
-        case 3:
-            // After the atlas, so the sounds take the memory its painting let go of.
-            GetSounds();
-            StartProgress(0.8);
-            return;
-        default:
-            break;
-    }
-    eng::EngineConfig& cfg = g->cfg;
-    cfg.headless = false;
-    cfg.screenW = g->canvas->Width();
-    cfg.screenH = g->canvas->Height();
-    cfg.seed = SeedOf(g->opt);
-    g->engine = std::make_unique<eng::Engine>(cfg, *g->store, g->ads);
-    g->engine->renderer = g->renderer.get();
-    if (g->audio) g->engine->audio = g->audio.get();
-    g->engine->safeArea = g->canvas->safeArea();
-    g->videos.Attach(*g->engine, g->ads);
-    if (g->opt.bot) (g->bot = std::make_unique<Bot>(cfg.seed))->Attach(*g->engine);
-    g->engine->LoadScene(g->first);
-    ShowPendingNotice(*g->engine->scene());
-    StartProgress(0.9);
-    g->restartClock = true;  // the first frame takes one nominal step, not the start's time
-    g->last = g->canvas->Now();
-}
-
-}  // namespace
-
-// --headless, --seconds, --report and --screenshot belong to the desktop executable: the page always plays,
-// and its report is read with tanks_report().
-int RunWeb(const Options& opt, const std::string& profilePath, const std::string& first) {
-    g = new WebGame;
-    g->store = std::make_unique<eng::ProfileStore>(opt.profilePath.empty() ? std::string(kWebProfile) : profilePath);
-    if (!g->store->notice().empty()) {
-        std::fprintf(stderr, "tanks: %s\n", g->store->notice().c_str());
-        SetNotice(g->store->notice());
-    }
-    g->store->SetAfterWrite(&SyncProfile);
-    g->store->watchFile = false;  // the page's own folder: only this session writes it
-    SyncProfile();  // a new profile's tables
-
+// The canvas and its WebGL context, and what the page tells the game through it; false without WebGL.
+bool OpenCanvas() {
     g->canvas = eng::WebCanvas::Create("#canvas");
-    if (!g->canvas) {
-        EM_ASM({
-            if (Module.tanksFailed) Module.tanksFailed('This browser cannot show the game: it has no WebGL.');
-        });
-        return 1;
-    }
-    g->opt = opt;
-    g->stage = StartStage(opt.stage);
-    g->first = first;
+    if (!g->canvas) return false;
     g->canvas->onGesture = [] { ResumeSound(); };
     g->canvas->onHidden = [](bool hidden) {
         // No animation frames come while hidden: pause here, not in the next frame.
@@ -237,6 +181,100 @@ int RunWeb(const Options& opt, const std::string& profilePath, const std::string
         g->renderer->showStats = stats;
         if (g->engine) g->engine->renderer = g->renderer.get();
     };
+    return true;
+}
+
+void StartStep() {
+    // Each step of the renderer's start stops after this much of its work: the font, then a few sprites.
+    constexpr double kRendererStepMs = 40;
+    switch (g->startStep++) {
+        case 0:
+            g->store = std::make_unique<eng::ProfileStore>(g->profilePath);
+            if (!g->store->notice().empty()) {
+                std::fprintf(stderr, "tanks: %s\n", g->store->notice().c_str());
+                SetNotice(g->store->notice());
+            }
+            g->store->SetAfterWrite(&SyncProfile);
+            g->store->watchFile = false;  // the page's own folder: only this session writes it
+            SyncProfile();  // a new profile's tables
+            StartProgress(0.01);
+            return;
+        case 1:
+            if (!OpenCanvas()) {
+                EM_ASM({
+                    if (Module.tanksFailed) Module.tanksFailed('This browser cannot show the game: it has no WebGL.');
+                });
+                emscripten_cancel_main_loop();
+                return;
+            }
+            StartProgress(0.03);
+            return;
+        case 2:
+            RegisterArt(true);
+            g->renderer = std::make_unique<eng::GlRenderer>(eng::GlRenderer::InSteps{});
+            g->renderer->showStats = g->opt.stats;
+            StartProgress(0.05);
+            return;
+        case 3:
+            g->renderer->Prepare(kRendererStepMs);
+            if (!g->renderer->drawable()) --g->startStep;  // this step again next frame
+            StartProgress(0.05 + 0.4 * g->renderer->prepared());
+            return;
+        case 4:
+            g->audio = eng::MakeOpenALAudio();
+            StartProgress(0.5);
+            return;
+        case 5:
+            GetSounds();
+            StartProgress(0.6);
+            return;
+        case 6: {
+            eng::EngineConfig& cfg = g->cfg;
+            cfg.headless = false;
+            cfg.screenW = g->canvas->Width();
+            cfg.screenH = g->canvas->Height();
+            cfg.seed = SeedOf(g->opt);
+            g->engine = std::make_unique<eng::Engine>(cfg, *g->store, g->ads);
+            g->engine->renderer = g->renderer.get();
+            if (g->audio) g->engine->audio = g->audio.get();
+            g->engine->safeArea = g->canvas->safeArea();
+            g->videos.Attach(*g->engine, g->ads);
+            if (g->opt.bot) (g->bot = std::make_unique<Bot>(cfg.seed))->Attach(*g->engine);
+            g->engine->LoadScene(g->first);
+            ShowPendingNotice(*g->engine->scene());
+            // What the first frame draws is painted in the steps that follow, not all in that frame.
+            eng::DrawList list;
+            g->engine->scene()->BuildDrawList(list, cfg.screenW, cfg.screenH);
+            g->firstSprites = std::max<size_t>(1, g->renderer->PaintFirst(list));
+            StartProgress(0.7);
+            return;
+        }
+        case 7: {
+            const size_t left = g->renderer->PaintSome(kRendererStepMs) ? 0 : g->renderer->toPaintFirst();
+            if (left > 0) --g->startStep;
+            StartProgress(0.7 + 0.25 * (1 - static_cast<double>(left) / static_cast<double>(g->firstSprites)));
+            return;
+        }
+        default:
+            break;
+    }
+    g->started = true;
+    g->restartClock = true;  // the first frame takes one nominal step, not the start's time
+    g->last = g->canvas->Now();
+}
+
+}  // namespace
+
+// --headless, --seconds, --report and --screenshot belong to the desktop executable: the page always plays,
+// and its report is read with tanks_report().
+int RunWeb(const Options& opt, const std::string& profilePath, const std::string& first) {
+    g = new WebGame;
+    g->opt = opt;
+    g->stage = StartStage(opt.stage);
+    g->first = first;
+    g->profilePath = opt.profilePath.empty() ? std::string(kWebProfile) : profilePath;
+    // Even the profile and the canvas wait for the first steps: main shares its task with the module's
+    // instantiation, and a WebGL context alone can take a good part of a task's budget.
     emscripten_set_main_loop(&Tick, 0, false);
     return 0;  // the runtime stays up: the main loop keeps it alive
 }

@@ -8,17 +8,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <iterator>
 
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
-
-#define STBRP_STATIC
-#define STB_RECT_PACK_IMPLEMENTATION
-#include <stb_rect_pack.h>
-#define STBTT_STATIC
-#define STB_TRUETYPE_IMPLEMENTATION
-#include <stb_truetype.h>
+#include "backend/atlas_painters.h"
 
 #ifndef TANKS_FONT
 #define TANKS_FONT "DejaVuSans-Bold.ttf"
@@ -28,9 +20,9 @@ namespace eng {
 
 // ---- Font --------------------------------------------------------------------------------------------
 
-namespace {
-// Beyond printable ASCII: what the HUD, the shop and the pop-ups write.
-constexpr uint32_t kExtraCodepoints[] = {
+// Beyond printable ASCII: what the HUD, the shop and the pop-ups write (baked in atlas_build.cpp; the page's
+// font subset reads this list from here).
+extern const uint32_t kExtraCodepoints[] = {
     0x00D7,  // × multiplier
     0x2022,  // • bullet
     0x2192, 0x2190, 0x2191, 0x2193,  // arrows
@@ -43,77 +35,7 @@ constexpr uint32_t kExtraCodepoints[] = {
     0x2665,          // heart
     0x25B6, 0x25C0,  // play triangles
 };
-constexpr int kKernFirst = 32, kKernCount = 95;
-}  // namespace
-
-SdfFont::SdfFont() { std::fill(std::begin(ascii_), std::end(ascii_), static_cast<int16_t>(-1)); }
-SdfFont::~SdfFont() = default;
-
-bool SdfFont::Load(const std::string& ttfPath) {
-    glyphs_.clear();
-    others_.clear();
-    kern_.clear();
-    std::fill(std::begin(ascii_), std::end(ascii_), static_cast<int16_t>(-1));
-
-    std::vector<unsigned char> ttf;
-    if (FILE* f = std::fopen(ttfPath.c_str(), "rb")) {
-        unsigned char buf[65536];
-        size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) ttf.insert(ttf.end(), buf, buf + n);
-        std::fclose(f);
-    }
-    stbtt_fontinfo info;
-    if (ttf.empty() || !stbtt_InitFont(&info, ttf.data(), stbtt_GetFontOffsetForIndex(ttf.data(), 0))) {
-        std::fprintf(stderr, "renderer: no font at %s: text will not show\n", ttfPath.c_str());
-        return false;
-    }
-    const float scale = stbtt_ScaleForPixelHeight(&info, kBakePx);
-    int asc = 0, desc = 0, gap = 0;
-    stbtt_GetFontVMetrics(&info, &asc, &desc, &gap);
-    ascent_ = static_cast<float>(asc) * scale;
-
-    std::vector<uint32_t> cps;
-    for (uint32_t c = 32; c < 127; ++c) cps.push_back(c);
-    for (uint32_t c : kExtraCodepoints) cps.push_back(c);
-    std::vector<int> glyphIndex(128, 0);
-    for (uint32_t cp : cps) {
-        int gi = stbtt_FindGlyphIndex(&info, static_cast<int>(cp));
-        if (gi == 0 && cp != ' ') continue;  // the font lacks it
-        Glyph g;
-        g.codepoint = cp;
-        int adv = 0, lsb = 0;
-        stbtt_GetGlyphHMetrics(&info, gi, &adv, &lsb);
-        g.advance = static_cast<float>(adv) * scale;
-        int w = 0, h = 0, xo = 0, yo = 0;
-        unsigned char* sdf = stbtt_GetGlyphSDF(&info, scale, gi, kSdfPad, static_cast<unsigned char>(kOnEdge),
-                                               kDistScale, &w, &h, &xo, &yo);
-        if (sdf) {
-            g.bitmap = Pixmap(w, h);
-            for (int i = 0; i < w * h; ++i) g.bitmap.px[static_cast<size_t>(i)] = 0x00FFFFFFu | (uint32_t{sdf[i]} << 24);
-            stbtt_FreeSDF(sdf, nullptr);
-            g.x0 = static_cast<float>(xo);
-            g.y0 = static_cast<float>(yo);
-        }
-        auto idx = static_cast<int>(glyphs_.size());
-        if (cp < 128) {
-            ascii_[cp] = static_cast<int16_t>(idx);
-            glyphIndex[cp] = gi;
-        } else {
-            others_.emplace_back(cp, idx);
-        }
-        glyphs_.push_back(std::move(g));
-    }
-    std::sort(others_.begin(), others_.end());
-    kern_.assign(static_cast<size_t>(kKernCount * kKernCount), 0.0f);
-    for (int a = 0; a < kKernCount; ++a)
-        for (int b = 0; b < kKernCount; ++b) {
-            int ga = glyphIndex[static_cast<size_t>(a + kKernFirst)], gb = glyphIndex[static_cast<size_t>(b + kKernFirst)];
-            if (ga && gb)
-                kern_[static_cast<size_t>(a * kKernCount + b)] =
-                    static_cast<float>(stbtt_GetGlyphKernAdvance(&info, ga, gb)) * scale;
-        }
-    return !glyphs_.empty();
-}
+extern const size_t kExtraCodepointCount = std::size(kExtraCodepoints);
 
 const SdfFont::Glyph* SdfFont::Find(uint32_t cp) const {
     if (cp < 128) return ascii_[cp] >= 0 ? &glyphs_[static_cast<size_t>(ascii_[cp])] : nullptr;
@@ -157,358 +79,6 @@ uint32_t NextCodepoint(const char*& p, const char* end) {
         cp = (cp << 6) | (static_cast<unsigned char>(*p++) & 0x3Fu);
     }
     return cp;
-}
-
-// ---- Atlas -------------------------------------------------------------------------------------------
-
-namespace {
-
-constexpr int kPad = 2;        // texels around every picture, filled by extruding its edge
-constexpr int kWhiteSize = 4;
-
-inline uint32_t Alpha(uint32_t c) { return c >> 24; }
-
-// Transparent texels take the colour of their visible neighbours, so filtering at an edge never pulls in
-// the black of "nothing" (straight alpha would show it as a dark fringe).
-void BleedColour(Pixmap& p) {
-    for (int y = 0; y < p.h; ++y)
-        for (int x = 0; x < p.w; ++x) {
-            uint32_t& c = p.at(x, y);
-            if (Alpha(c) != 0) continue;
-            unsigned r = 0, g = 0, b = 0, n = 0;
-            for (int dy = -1; dy <= 1; ++dy)
-                for (int dx = -1; dx <= 1; ++dx) {
-                    int nx = x + dx, ny = y + dy;
-                    if (nx < 0 || ny < 0 || nx >= p.w || ny >= p.h) continue;
-                    uint32_t o = p.at(nx, ny);
-                    if (Alpha(o) == 0) continue;
-                    r += o & 255, g += (o >> 8) & 255, b += (o >> 16) & 255, ++n;
-                }
-            if (n) c = (r / n) | ((g / n) << 8) | ((b / n) << 16);
-        }
-}
-
-// Area average with alpha weighting, for sprites that must shrink to fit the texture limit.
-Pixmap Downscale(const Pixmap& src, int dw, int dh) {
-    Pixmap out(dw, dh);
-    for (int y = 0; y < dh; ++y) {
-        int sy0 = y * src.h / dh, sy1 = std::max(sy0 + 1, (y + 1) * src.h / dh);
-        for (int x = 0; x < dw; ++x) {
-            int sx0 = x * src.w / dw, sx1 = std::max(sx0 + 1, (x + 1) * src.w / dw);
-            uint64_t r = 0, g = 0, b = 0, a = 0, n = 0;
-            for (int sy = sy0; sy < sy1; ++sy)
-                for (int sx = sx0; sx < sx1; ++sx) {
-                    uint32_t c = src.px[static_cast<size_t>(sy) * static_cast<size_t>(src.w) + static_cast<size_t>(sx)];
-                    uint64_t ca = Alpha(c);
-                    r += (c & 255) * ca, g += ((c >> 8) & 255) * ca, b += ((c >> 16) & 255) * ca, a += ca, ++n;
-                }
-            uint32_t c = 0;
-            if (a) c = static_cast<uint32_t>(r / a) | static_cast<uint32_t>(g / a) << 8 |
-                       static_cast<uint32_t>(b / a) << 16 | static_cast<uint32_t>(a / n) << 24;
-            out.at(x, y) = c;
-        }
-    }
-    return out;
-}
-
-// Copies src into the page at (x, y) and repeats its outermost texels kPad deep around it.
-void BlitExtruded(AtlasPage& page, int x, int y, const Pixmap& src) {
-    for (int dy = -kPad; dy < src.h + kPad; ++dy) {
-        int sy = std::clamp(dy, 0, src.h - 1);
-        uint32_t* row = &page.px[static_cast<size_t>(y + dy) * static_cast<size_t>(page.w)];
-        for (int dx = -kPad; dx < src.w + kPad; ++dx) {
-            int sx = std::clamp(dx, 0, src.w - 1);
-            row[x + dx] = src.px[static_cast<size_t>(sy) * static_cast<size_t>(src.w) + static_cast<size_t>(sx)];
-        }
-    }
-}
-
-// One picture on its way into the atlas: painted, shrunk if it must be, trimmed to what shows.
-struct Piece {
-    Pixmap px;                 // the kept part, bled
-    int fullW = 0, fullH = 0;  // the picture at its atlas scale
-    int keepX = 0, keepY = 0;  // top-left of the kept part in it
-    bool opaque = false;
-    bool empty = false;        // nothing of it shows
-    std::vector<int> strips;   // per strip, in picture texels: x0 x1, rows y0 y1 that show, rows y0 y1 opaque
-};
-
-// Narrow strips of a big picture that is not opaque all over, each with the rows that show in it and its
-// longest run of opaque rows: a strip paints only where it shows, and its opaque band hides what is under
-// it. Every range looks a texel into the neighbouring strips and stops a texel short of clear texels, so
-// filtering samples what it sampled before. Panels: one strip, their centre, when it is opaque.
-void FindStrips(Pixmap& p, int border, Piece& pc) {
-    auto opaqueAt = [&](int x, int y) { return Alpha(p.at(x, y)) == 255; };
-    if (border > 0) {
-        const int b0 = std::max(0, border - 1);
-        const int bx1 = std::min(p.w, p.w - border + 1), by1 = std::min(p.h, p.h - border + 1);
-        if (bx1 - b0 < 3 || by1 - b0 < 3) return;
-        for (int y = b0; y < by1; ++y)
-            for (int x = b0; x < bx1; ++x)
-                if (!opaqueAt(x, y)) return;
-        pc.strips = {border, p.w - border, border, p.h - border, border, p.h - border};
-        return;
-    }
-    const int kx0 = pc.keepX, ky0 = pc.keepY, kx1 = kx0 + pc.px.w, ky1 = ky0 + pc.px.h;
-    if (pc.px.w < 32 || pc.px.w * pc.px.h < 16384) return;  // small: one quad costs less than its strips
-    const int strip = std::max(16, pc.px.w / 48);
-    struct S {
-        int x0, x1, v0, v1, c0, c1;
-        long Shown() const { return static_cast<long>(x1 - x0) * (v1 - v0); }
-        long Solid() const { return static_cast<long>(x1 - x0) * std::max(0, c1 - c0); }
-    };
-    std::vector<S> out;
-    for (int sx0 = kx0; sx0 < kx1; sx0 += strip) {
-        const int sx1 = std::min(kx1, sx0 + strip);
-        // The kept part's own edges are extruded in the atlas: filtering there stays as it is.
-        const int tx0 = std::max(kx0, sx0 - 1), tx1 = std::min(kx1, sx1 + 1);
-        int v0 = ky1, v1 = ky0;
-        for (int y = ky0; y < ky1; ++y)
-            for (int x = tx0; x < tx1; ++x)
-                if (Alpha(p.at(x, y)) != 0) {
-                    v0 = std::min(v0, y), v1 = std::max(v1, y + 1);
-                    break;
-                }
-        if (v1 <= v0) continue;  // nothing shows here
-        v0 = std::max(ky0, v0 - 1), v1 = std::min(ky1, v1 + 1);
-        auto rowOpaque = [&](int y) {
-            for (int x = tx0; x < tx1; ++x)
-                if (!opaqueAt(x, y)) return false;
-            return true;
-        };
-        int ra = 0, rb = 0;
-        for (int y = v0; y < v1;) {
-            if (!rowOpaque(y)) {
-                ++y;
-                continue;
-            }
-            int e = y;
-            while (e < v1 && rowOpaque(e)) ++e;
-            if (e - y > rb - ra) ra = y, rb = e;
-            y = e;
-        }
-        if (ra > ky0) ++ra;
-        if (rb < ky1) --rb;
-        if (rb - ra < 4) ra = rb = v0;
-        S s{sx0, sx1, v0, v1, ra, rb};
-        // Joined with the strip before while that costs little painting and little of the band.
-        if (!out.empty() && out.back().x1 == sx0) {
-            const S& a = out.back();
-            S m{a.x0, sx1, std::min(a.v0, v0), std::max(a.v1, v1), std::max(a.c0, ra), std::min(a.c1, rb)};
-            if (m.c1 - m.c0 < 4) m.c0 = m.c1 = m.v0;
-            if (m.Shown() * 10 <= (a.Shown() + s.Shown()) * 11 && m.Solid() * 10 >= (a.Solid() + s.Solid()) * 9) {
-                out.back() = m;
-                continue;
-            }
-        }
-        out.push_back(s);
-    }
-    long shown = 0;
-    for (const S& s : out) shown += s.Shown();
-    if (shown * 10 > static_cast<long>(pc.px.w) * pc.px.h * 9 && std::all_of(out.begin(), out.end(), [](const S& s) {
-            return s.c1 <= s.c0;
-        }))
-        return;  // neither less to paint nor anything to hide
-    for (const S& s : out) pc.strips.insert(pc.strips.end(), {s.x0, s.x1, s.v0, s.v1, s.c0, s.c1});
-}
-
-Piece PaintPiece(const SpriteDef& d, int limit, float& scaleOut) {
-    Piece pc;
-    const int fw = std::max(1, d.w), fh = std::max(1, d.h);
-    float scale = 1;
-    while (scale >= 0.125f && (static_cast<float>(fw) * scale + 2 * kPad > static_cast<float>(limit) ||
-                               static_cast<float>(fh) * scale + 2 * kPad > static_cast<float>(limit)))
-        scale *= 0.5f;
-    scaleOut = scale;
-    if (scale < 0.125f) return pc;
-    Pixmap p(fw, fh);
-    if (d.paint && d.w > 0 && d.h > 0) {
-        d.paint(p);
-        if (p.w != fw || p.h != fh || p.px.size() != static_cast<size_t>(p.w) * static_cast<size_t>(p.h)) {
-            std::fprintf(stderr, "renderer: the painter of %s resized its picture; it stays blank\n", d.name.c_str());
-            p = Pixmap(fw, fh);
-        }
-    }
-    if (scale < 1)
-        p = Downscale(p, std::max(1, static_cast<int>(std::lround(static_cast<float>(fw) * scale))),
-                      std::max(1, static_cast<int>(std::lround(static_cast<float>(fh) * scale))));
-    BleedColour(p);
-    pc.fullW = p.w, pc.fullH = p.h;
-    int x0 = p.w, y0 = p.h, x1 = -1, y1 = -1;
-    for (int y = 0; y < p.h; ++y)
-        for (int x = 0; x < p.w; ++x)
-            if (Alpha(p.at(x, y)) != 0)
-                x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
-    if (x1 < 0) {
-        pc.empty = true;
-        return pc;
-    }
-    if (d.border > 0) {
-        // Nine-slice borders count in the picture's own pixels: a panel keeps all of them.
-        x0 = 0, y0 = 0, x1 = p.w - 1, y1 = p.h - 1;
-    } else {
-        // One clear texel kept round what shows: the filter's fade at the edge stays as it was.
-        x0 = std::max(0, x0 - 1), y0 = std::max(0, y0 - 1);
-        x1 = std::min(p.w - 1, x1 + 1), y1 = std::min(p.h - 1, y1 + 1);
-    }
-    pc.keepX = x0, pc.keepY = y0;
-    pc.px = Pixmap(x1 - x0 + 1, y1 - y0 + 1);
-    pc.opaque = true;
-    for (int y = y0; y <= y1; ++y)
-        for (int x = x0; x <= x1; ++x) {
-            const uint32_t c = p.at(x, y);
-            pc.px.at(x - x0, y - y0) = c;
-            pc.opaque = pc.opaque && Alpha(c) == 255;
-        }
-    if (!pc.opaque) FindStrips(p, d.border, pc);
-    return pc;
-}
-
-}  // namespace
-
-bool BuildAtlas(std::vector<SpriteInfo>& sprites, SdfFont* font, int maxSize, Atlas& out,
-                const std::function<void(int, AtlasPage&)>& onPage) {
-    int limit = 64;
-    while (limit * 2 <= maxSize) limit *= 2;
-    out = Atlas{};
-
-    std::vector<SdfFont::Glyph>* glyphs = font ? &font->glyphs() : nullptr;
-    const size_t nGlyphs = glyphs ? glyphs->size() : 0;
-
-    std::vector<Piece> pieces(sprites.size());
-    for (size_t i = 0; i < sprites.size(); ++i) {
-        float scale = 1;
-        pieces[i] = PaintPiece(sprites[i].def, limit, scale);
-        if (scale < 0.125f) {
-            std::fprintf(stderr, "renderer: sprite %s does not fit a %dx%d atlas page even at 1/8 size\n",
-                         sprites[i].def.name.c_str(), limit, limit);
-            return false;
-        }
-        out.spriteScale = std::min(out.spriteScale, scale);
-    }
-
-    // Rects: the white block, the glyphs, then the sprites; blanks take no room.
-    std::vector<stbrp_rect> rects(1 + nGlyphs + sprites.size());
-    for (size_t i = 0; i < rects.size(); ++i) {
-        int w = 0, h = 0;
-        if (i == 0) w = h = kWhiteSize;
-        else if (i <= nGlyphs) w = (*glyphs)[i - 1].bitmap.w, h = (*glyphs)[i - 1].bitmap.h;
-        else if (!pieces[i - 1 - nGlyphs].empty) w = pieces[i - 1 - nGlyphs].px.w, h = pieces[i - 1 - nGlyphs].px.h;
-        rects[i].id = static_cast<int>(i);
-        rects[i].w = w > 0 && h > 0 ? w + 2 * kPad : 0;
-        rects[i].h = w > 0 && h > 0 ? h + 2 * kPad : 0;
-        rects[i].was_packed = 0;
-    }
-
-    // Full pages first; the white block and the glyphs go first on page 0, where all text draws from.
-    std::vector<int> pageOf(rects.size(), -1);
-    std::vector<stbrp_node> nodes(static_cast<size_t>(limit));
-    size_t left = 0;
-    for (auto& r : rects) left += r.w > 0;
-    for (int page = 0; left > 0; ++page) {
-        stbrp_context ctx;
-        stbrp_init_target(&ctx, limit, limit, nodes.data(), limit);
-        std::vector<stbrp_rect> batch;
-        auto packSome = [&](size_t from, size_t to) {
-            batch.clear();
-            for (size_t i = from; i < to; ++i)
-                if (rects[i].w > 0 && pageOf[i] < 0) batch.push_back(rects[i]);
-            if (batch.empty()) return;
-            stbrp_pack_rects(&ctx, batch.data(), static_cast<int>(batch.size()));
-            for (const stbrp_rect& r : batch)
-                if (r.was_packed) {
-                    rects[static_cast<size_t>(r.id)] = r;
-                    pageOf[static_cast<size_t>(r.id)] = page;
-                    --left;
-                }
-        };
-        const size_t before = left;
-        if (page == 0) packSome(0, 1 + nGlyphs);
-        packSome(0, rects.size());
-        if (left == before) {
-            std::fprintf(stderr, "renderer: the atlas packer placed nothing on a %dx%d page\n", limit, limit);
-            return false;
-        }
-        out.pages.emplace_back();
-        out.pages.back().w = out.pages.back().h = limit;
-    }
-    if (out.pages.empty()) out.pages.emplace_back(), out.pages.back().w = out.pages.back().h = 64;
-
-    // The last page only as big as its pictures need: the smallest power-of-two page, or half of one.
-    {
-        const int last = static_cast<int>(out.pages.size()) - 1;
-        std::vector<stbrp_rect> mine;
-        for (size_t i = 0; i < rects.size(); ++i)
-            if (pageOf[i] == last) mine.push_back(rects[i]);
-        bool done = false;
-        for (int s = 64; s <= limit && !done; s *= 2)
-            for (int h : {s / 2, s}) {
-                if (h < 64 || done || (s == limit && h == limit)) continue;
-                std::vector<stbrp_node> n(static_cast<size_t>(s));
-                stbrp_context ctx;
-                stbrp_init_target(&ctx, s, h, n.data(), s);
-                std::vector<stbrp_rect> trial = mine;
-                if (stbrp_pack_rects(&ctx, trial.data(), static_cast<int>(trial.size())) != 1) continue;
-                for (const stbrp_rect& r : trial) rects[static_cast<size_t>(r.id)] = r;
-                out.pages.back().w = s, out.pages.back().h = h;
-                done = true;
-            }
-    }
-    for (SpriteInfo& s : sprites) {
-        s.u0 = s.v0 = s.u1 = s.v1 = 0;
-        s.s0 = s.t0 = s.s1 = s.t1 = 0;  // blank: nothing to draw
-        s.page = 0;
-        s.opaque = false;
-        s.strips.clear();
-    }
-    // Page by page, each picture freed once on its page: with onPage taking each page away, only one is
-    // ever held.
-    for (int pi = 0; pi < static_cast<int>(out.pages.size()); ++pi) {
-        AtlasPage& page = out.pages[static_cast<size_t>(pi)];
-        page.px.assign(static_cast<size_t>(page.w) * static_cast<size_t>(page.h), 0u);
-        for (size_t i = 0; i < rects.size(); ++i) {
-            const stbrp_rect& r = rects[i];
-            if (r.w == 0 || pageOf[i] != pi) continue;
-            const int x = r.x + kPad, y = r.y + kPad, w = r.w - 2 * kPad, h = r.h - 2 * kPad;
-            const float iw = 1.0f / static_cast<float>(page.w), ih = 1.0f / static_cast<float>(page.h);
-            const float u0 = static_cast<float>(x) * iw, u1 = static_cast<float>(x + w) * iw;
-            const float vTop = static_cast<float>(y) * ih, vBottom = static_cast<float>(y + h) * ih;
-            if (i == 0) {
-                Pixmap white(kWhiteSize, kWhiteSize);
-                std::fill(white.px.begin(), white.px.end(), 0xFFFFFFFFu);
-                BlitExtruded(page, x, y, white);
-                out.whitePage = pageOf[i];
-                out.whiteU = (static_cast<float>(x) + kWhiteSize * 0.5f) * iw;
-                out.whiteV = (static_cast<float>(y) + kWhiteSize * 0.5f) * ih;
-            } else if (i <= nGlyphs) {
-                SdfFont::Glyph& g = (*glyphs)[i - 1];
-                BlitExtruded(page, x, y, g.bitmap);
-                g.u0 = u0, g.u1 = u1, g.v0 = vBottom, g.v1 = vTop;
-                g.page = pageOf[i];
-            } else {
-                const size_t si = i - 1 - nGlyphs;
-                Piece& pc = pieces[si];
-                BlitExtruded(page, x, y, pc.px);
-                SpriteInfo& s = sprites[si];
-                s.u0 = u0, s.u1 = u1, s.v0 = vBottom, s.v1 = vTop;
-                const float fw = static_cast<float>(pc.fullW), fh = static_cast<float>(pc.fullH);
-                s.s0 = static_cast<float>(pc.keepX) / fw, s.s1 = static_cast<float>(pc.keepX + pc.px.w) / fw;
-                s.t0 = 1 - static_cast<float>(pc.keepY + pc.px.h) / fh, s.t1 = 1 - static_cast<float>(pc.keepY) / fh;
-                s.page = pageOf[i];
-                s.opaque = pc.opaque;
-                s.strips.clear();
-                for (size_t c = 0; c + 5 < pc.strips.size(); c += 6) {
-                    const int* st = &pc.strips[c];
-                    const float x0 = static_cast<float>(st[0]) / fw, x1 = static_cast<float>(st[1]) / fw;
-                    auto t = [fh](int row) { return 1 - static_cast<float>(row) / fh; };  // rows run down
-                    s.strips.insert(s.strips.end(), {x0, x1, t(st[3]), t(st[2]), t(st[5]), t(st[4])});
-                }
-                pc.px = Pixmap();  // the page has it
-            }
-        }
-        if (onPage) onPage(pi, page);
-    }
-    return true;
 }
 
 // ---- Hidden parts ------------------------------------------------------------------------------------
@@ -682,6 +252,9 @@ float PaintedShare(const BatchQuad& q) {
 
 namespace {
 
+constexpr int kPad = kAtlasPad;
+constexpr int kWhiteSize = kAtlasWhiteSize;
+
 constexpr int kQuadsPerDraw = 16384;  // 65536 vertices: the reach of 16-bit indices
 constexpr float kOpaqueRunMin = 0.05f;  // screens: smaller opaque quads blend with their neighbours' run
 
@@ -804,6 +377,21 @@ inline bool Near(float a, float b) { return std::fabs(a - b) <= 1e-6f * std::max
 }  // namespace
 
 GlRenderer::GlRenderer() {
+    Setup(true);
+    Prepare(-1);  // to the point where frames can be drawn; sprites are painted as they are needed
+}
+
+GlRenderer::GlRenderer(InSteps) { Setup(true); }
+
+GlRenderer::GlRenderer(SdfFont&& font, std::unique_ptr<AtlasPainters> painters) {
+    Setup(!font.loaded());
+    if (font.loaded()) font_ = std::move(font);
+    painters_ = std::move(painters);
+    paintersGeneration_ = Sprites::Generation();
+    Prepare(-1);
+}
+
+void GlRenderer::Setup(bool openFont) {
     sprite_.id = Link(kSpriteVertexShader, kSpriteFragmentShader);
     text_.id = Link(kTextVertexShader, kTextFragmentShader);
     for (Program* p : {&sprite_, &text_}) {
@@ -830,14 +418,13 @@ GlRenderer::GlRenderer() {
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(uint16_t)), idx.data(),
                  GL_STATIC_DRAW);
     glGenBuffers(1, &vbo_);
-
-    font_.Load(TANKS_FONT);
     verts_.reserve(4096);
     quads_.reserve(1024);
-    Repack();
+    if (openFont) font_.Open(TANKS_FONT);
 }
 
 GlRenderer::~GlRenderer() {
+    painters_.reset();  // before the sprites they read go
     if (!textures_.empty()) glDeleteTextures(static_cast<GLsizei>(textures_.size()), textures_.data());
     glDeleteBuffers(1, &vbo_);
     glDeleteBuffers(1, &ibo_);
@@ -845,33 +432,233 @@ GlRenderer::~GlRenderer() {
     glDeleteProgram(text_.id);
 }
 
+bool GlRenderer::Prepare(double budgetMs) {
+    using Clock = std::chrono::steady_clock;
+    // A negative budget: only as far as a frame can be drawn.
+    const auto deadline = budgetMs < 0 ? Clock::time_point::max()
+                                       : Clock::now() + std::chrono::microseconds(static_cast<long>(budgetMs * 1000));
+    if (stage_ == Stage::Font) {
+        if (!font_.Bake(deadline)) return false;
+        stage_ = Stage::Layout;
+        if (budgetMs >= 0 && Clock::now() >= deadline) return false;
+    }
+    if (stage_ == Stage::Layout) {
+        Repack();
+        if (budgetMs < 0 || Clock::now() >= deadline) return stage_ == Stage::Done;
+    }
+    return PaintSome(std::chrono::duration<double, std::milli>(deadline - Clock::now()).count());
+}
+
+bool GlRenderer::PaintSome(double budgetMs) {
+    if (stage_ != Stage::Paint) return stage_ == Stage::Done;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::microseconds(static_cast<long>(std::max(0.0, budgetMs) * 1000));
+    do {
+        while (!first_.empty() && painted_[static_cast<size_t>(first_.back())]) first_.pop_back();
+        if (!first_.empty()) {
+            PaintSprite(static_cast<size_t>(first_.back()));
+            continue;
+        }
+        while (nextPaint_ < painted_.size() && painted_[nextPaint_]) ++nextPaint_;
+        if (nextPaint_ >= painted_.size()) break;
+        PaintSprite(nextPaint_);
+    } while (stage_ == Stage::Paint && std::chrono::steady_clock::now() < deadline);
+    return stage_ == Stage::Done;
+}
+
+double GlRenderer::prepared() const {
+    // Glyphs and sprites weigh alike: the font's share is about what its baking costs.
+    const double glyphs = static_cast<double>(font_.glyphs().size());
+    const double sprites = static_cast<double>(Sprites::Count());
+    const double total = std::max(1.0, glyphs + sprites);
+    switch (stage_) {
+        case Stage::Font: return (glyphs - font_.glyphsToBake()) / total;
+        case Stage::Layout: return glyphs / total;
+        case Stage::Paint: return (glyphs + sprites - static_cast<double>(leftToPaint_)) / total;
+        case Stage::Done: break;
+    }
+    return 1;
+}
+
 void GlRenderer::Repack() {
+    if (stage_ == Stage::Font) font_.Bake(std::chrono::steady_clock::time_point::max());
     generation_ = Sprites::Generation();
+    packed_ = true;
+    measured_ = false;
+    if (painters_ && (paintersGeneration_ != generation_ || painters_->count() != Sprites::All().size()))
+        painters_.reset();
+    if (!StartInPlace(nullptr)) Remeasure();
+}
+
+// Without a layout that fits, every sprite is painted once to learn its size (and let go at once), then
+// packed as the tool packs them and painted again in place: twice the painting, never a page in memory.
+void GlRenderer::Remeasure() {
+    painters_.reset();
+    measured_ = true;
+    if (glyphPixelsFreed_) {
+        font_.Load(TANKS_FONT);  // their fields went to the GPU only
+        glyphPixelsFreed_ = false;
+    }
+    const int limit = AtlasPageLimit(maxTex_);
+    std::vector<std::pair<int, int>> sizes;
+    for (const SpriteInfo& s : Sprites::All()) {
+        const AtlasPiece pc = PaintAtlasPiece(s.def, limit);
+        if (pc.scale < 0.125f) {
+            std::fprintf(stderr, "renderer: sprite %s does not fit a %dx%d atlas page even at 1/8 size\n",
+                         s.def.name.c_str(), limit, limit);
+            std::abort();
+        }
+        sizes.emplace_back(pc.empty ? 0 : pc.px.w, pc.empty ? 0 : pc.px.h);
+    }
+    if (!StartInPlace(&sizes)) std::abort();
+}
+
+// Sprites of these sizes (the built-in ones when null, if they were made for these sprites, this font and
+// this texture limit) packed with the glyphs: empty pages on the GPU with the white block and the glyphs in
+// place; the sprites follow one by one.
+bool GlRenderer::StartInPlace(const std::vector<std::pair<int, int>>* spriteSizes) {
     if (!textures_.empty()) glDeleteTextures(static_cast<GLsizei>(textures_.size()), textures_.data());
     textures_.clear();
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    auto upload = [this](int, AtlasPage& page) {
-        GLuint t = 0;
+    std::vector<SpriteInfo>& sprites = Sprites::All();
+    std::vector<SdfFont::Glyph>& glyphs = font_.glyphs();
+    const int limit = AtlasPageLimit(maxTex_);
+    if (!spriteSizes) {
+        const AtlasSizes& built = BuiltInAtlasSizes();
+        if (built.limit != limit || built.sprites.size() != sprites.size() ||
+            built.key != AtlasKey(sprites, &font_, limit))
+            return false;
+        spriteSizes = &built.sprites;
+    }
+    std::vector<std::pair<int, int>> sizes;
+    sizes.reserve(1 + glyphs.size() + sprites.size());
+    sizes.emplace_back(kWhiteSize, kWhiteSize);
+    for (const SdfFont::Glyph& g : glyphs) sizes.emplace_back(g.bitmap.w, g.bitmap.h);
+    sizes.insert(sizes.end(), spriteSizes->begin(), spriteSizes->end());
+    AtlasLayout packed;
+    if (!PackAtlas(sizes, limit, static_cast<int>(glyphs.size()), packed)) return false;
+    packed.key = AtlasKey(sprites, &font_, limit);
+    atlas_ = Atlas{};
+    atlas_.layout = std::move(packed);
+    const AtlasLayout& layout = atlas_.layout;
+    const AtlasPlace& white = layout.places[0];
+    for (const AtlasPlace& ps : layout.pageSizes) {
+        AtlasPage page;
+        page.w = ps.w, page.h = ps.h;
+        atlas_.pages.push_back(std::move(page));
+    }
+    textures_.assign(layout.pageSizes.size(), 0);  // each made when its first picture comes
+
+    Pixmap block(kWhiteSize, kWhiteSize);
+    std::fill(block.px.begin(), block.px.end(), 0xFFFFFFFFu);
+    Upload(white.page, white.x, white.y, block);
+    const auto& wp = layout.pageSizes[static_cast<size_t>(white.page)];
+    atlas_.whitePage = white.page;
+    const float wiw = 1.0f / static_cast<float>(wp.w), wih = 1.0f / static_cast<float>(wp.h);
+    atlas_.whiteU = (static_cast<float>(white.x) + kWhiteSize * 0.5f) * wiw;
+    atlas_.whiteV = (static_cast<float>(white.y) + kWhiteSize * 0.5f) * wih;
+    for (size_t i = 0; i < glyphs.size(); ++i) {
+        SdfFont::Glyph& g = glyphs[i];
+        const AtlasPlace& p = layout.places[1 + i];
+        if (p.w == 0) continue;
+        Upload(p.page, p.x, p.y, g.bitmap);
+        const auto& ps = layout.pageSizes[static_cast<size_t>(p.page)];
+        const float iw = 1.0f / static_cast<float>(ps.w), ih = 1.0f / static_cast<float>(ps.h);
+        g.u0 = static_cast<float>(p.x) * iw, g.u1 = static_cast<float>(p.x + p.w) * iw;
+        g.v0 = static_cast<float>(p.y + p.h) * ih, g.v1 = static_cast<float>(p.y) * ih;
+        g.page = p.page;
+        g.bitmap.px = {};  // its size still places the glyph
+    }
+    glyphPixelsFreed_ = true;
+    for (SpriteInfo& s : sprites) {
+        s.u0 = s.v0 = s.u1 = s.v1 = 0;
+        s.s0 = s.t0 = s.s1 = s.t1 = 0;  // not painted yet: a frame paints it before it draws it
+        s.page = 0;
+        s.opaque = false;
+        s.strips.clear();
+    }
+    painted_.assign(sprites.size(), 0);
+    first_.clear();
+    nextPaint_ = 0;
+    leftToPaint_ = sprites.size();
+    stage_ = leftToPaint_ ? Stage::Paint : Stage::Done;
+    return true;
+}
+
+void GlRenderer::Upload(int page, int x, int y, const Pixmap& px) {
+    GLuint& t = textures_[static_cast<size_t>(page)];
+    if (!t) {
+        const AtlasPlace& ps = atlas_.layout.pageSizes[static_cast<size_t>(page)];
         glGenTextures(1, &t);
-        textures_.push_back(t);
         glBindTexture(GL_TEXTURE_2D, t);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, page.w, page.h, 0, GL_RGBA, GL_UNSIGNED_BYTE, page.px.data());
-        // The GPU has it now; phones are short of memory.
-        page.px.clear();
-        page.px.shrink_to_fit();
-#ifdef __GLIBC__
-        malloc_trim(0);  // and the pictures placed on it go back to the system, not to a fragmented heap
-#endif
-    };
-    if (!BuildAtlas(Sprites::All(), &font_, maxTex_, atlas_, upload)) std::abort();
-    if (atlas_.spriteScale < 1)
-        std::fprintf(stderr, "renderer: sprites shrunk to %g to fit a %dx%d texture\n", atlas_.spriteScale, maxTex_,
-                     maxTex_);
-    packed_ = true;
+        // Not cleared: nothing ever samples between the pictures' extruded edges.
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, ps.w, ps.h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    }
+    const Pixmap block = Extruded(px, kPad);
+    glBindTexture(GL_TEXTURE_2D, t);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, x - kPad, y - kPad, block.w, block.h, GL_RGBA, GL_UNSIGNED_BYTE,
+                    block.px.data());
+}
+
+bool GlRenderer::PaintSprite(size_t i) {
+    std::vector<SpriteInfo>& sprites = Sprites::All();
+    SpriteInfo& s = sprites[i];
+    const AtlasPlace& p = atlas_.layout.places[1 + font_.glyphs().size() + i];
+    const AtlasPiece pc = painters_ && painters_->limit() == atlas_.layout.limit ? painters_->Take(i)
+                                                                                 : PaintAtlasPiece(s.def, atlas_.layout.limit);
+    const bool fits = pc.scale >= 0.125f && (pc.empty ? p.w == 0 : pc.px.w == p.w && pc.px.h == p.h);
+    if (!fits && measured_) {
+        // Painted twice, two sizes: a painter that is not the same from one call to the next.
+        std::fprintf(stderr, "renderer: %s paints differently each time; it stays blank\n", s.def.name.c_str());
+    } else if (!fits) {
+        // A painter changed since the layout was made: it costs time, never the picture.
+        std::fprintf(stderr, "renderer: %s is not the size the atlas layout has for it; measuring every sprite "
+                             "(cmake --build --preset release --target atlas_layout)\n", s.def.name.c_str());
+        Remeasure();
+        return false;
+    } else if (!pc.empty) {
+        Upload(p.page, p.x, p.y, pc.px);
+        const auto& ps = atlas_.layout.pageSizes[static_cast<size_t>(p.page)];
+        PlaceAtlasPiece(s, pc, p.page, p.x, p.y, ps.w, ps.h);
+    }
+    atlas_.spriteScale = std::min(atlas_.spriteScale, pc.scale);
+    painted_[i] = 1;
+    if (--leftToPaint_ == 0) {
+        stage_ = Stage::Done;
+        painted_ = {};
+        first_ = {};
+        painters_.reset();
+    }
+    return true;
+}
+
+size_t GlRenderer::PaintFirst(const DrawList& list) {
+    if (stage_ != Stage::Paint) return 0;
+    for (const auto* items : {&list.ui, &list.world})  // popped from the back: the world first
+        for (const DrawItem& it : *items) {
+            const SpriteId id = it.kind == DrawItem::Quad ? it.quad.sprite : kNoSprite;
+            if (id >= 0 && static_cast<size_t>(id) < painted_.size() && !painted_[static_cast<size_t>(id)] &&
+                std::find(first_.begin(), first_.end(), id) == first_.end())
+                first_.push_back(id);
+        }
+    return first_.size();
+}
+
+// Whatever the frame draws is painted before it is drawn.
+void GlRenderer::PaintFor(const DrawList& list) {
+    for (bool again = true; again && stage_ == Stage::Paint;) {
+        again = false;  // unless the layout is made anew on the way: then every sprite is to paint again
+        for (const auto* items : {&list.world, &list.ui})
+            for (const DrawItem& it : *items) {
+                if (again || stage_ != Stage::Paint || it.kind != DrawItem::Quad) continue;
+                const SpriteId id = it.quad.sprite;
+                if (id < 0 || static_cast<size_t>(id) >= painted_.size() || painted_[static_cast<size_t>(id)]) continue;
+                again = !PaintSprite(static_cast<size_t>(id));
+            }
+    }
 }
 
 void GlRenderer::Push4(const Proj& pr, const Vec2 p[4], const Vec2 uv[4], uint32_t rgba, uint8_t sdf, uint8_t edge,
@@ -1119,6 +906,7 @@ void GlRenderer::EmitStats(int w, int h) {
 
 void GlRenderer::Render(const DrawList& list) {
     if (!packed_ || Sprites::Generation() != generation_) Repack();
+    PaintFor(list);
     const int w = std::max(1, list.screenW), h = std::max(1, list.screenH);
     const auto now = std::chrono::steady_clock::now();
     if (frames_ > 0) {

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "backend/atlas_layout.h"
 #include "platform/draw.h"
 #include "platform/sprite.h"
 
@@ -40,25 +41,37 @@ public:
     ~SdfFont();
     SdfFont(const SdfFont&) = delete;
     SdfFont& operator=(const SdfFont&) = delete;
+    SdfFont(SdfFont&&) noexcept;
+    SdfFont& operator=(SdfFont&&) noexcept;
 
     // Printable ASCII and the few symbols the game writes (× • → …). False with a message when the file
     // is missing or no font.
     bool Load(const std::string& ttfPath);
+    // The same in steps: Open reads the file, the metrics and the kerning; each Bake makes glyph fields
+    // until the deadline (at least one), true once all are made.
+    bool Open(const std::string& ttfPath);
+    bool Bake(std::chrono::steady_clock::time_point deadline);
+    bool baked() const { return !baking_; }
+    int glyphsToBake() const;
     bool loaded() const { return !glyphs_.empty(); }
     const Glyph* Find(uint32_t codepoint) const;  // null when not baked
     const Glyph* FindOrFallback(uint32_t codepoint) const;  // '?' for what the font lacks
     float Kern(const Glyph* a, const Glyph* b) const;  // bake pixels, printable ASCII pairs only
     float ascent() const { return ascent_; }  // bake pixels above the baseline
     std::vector<Glyph>& glyphs() { return glyphs_; }
+    const std::vector<Glyph>& glyphs() const { return glyphs_; }
 
     // Width in bake pixels of one line of UTF-8 text [begin, end).
     float LineWidth(const char* begin, const char* end) const;
 
 private:
+    struct Baking;
+    std::unique_ptr<Baking> baking_;  // between Open and the last glyph's field
     std::vector<Glyph> glyphs_;
     int16_t ascii_[128];
     std::vector<std::pair<uint32_t, int>> others_;  // sorted by codepoint
     std::vector<float> kern_;                        // 95 x 95 for ' '..'~'
+    static constexpr int kKernFirst = 32, kKernCount = 95;
     float ascent_ = 0;
 };
 
@@ -73,6 +86,7 @@ struct AtlasPage {
 
 struct Atlas {
     std::vector<AtlasPage> pages;
+    AtlasLayout layout;               // where everything went: the white block, the glyphs, the sprites
     float spriteScale = 1;            // the least a sprite had to shrink to fit a page (1: none did)
     int whitePage = 0;
     float whiteU = 0, whiteV = 0;     // the centre of an opaque white block, for flat colour
@@ -87,6 +101,34 @@ struct Atlas {
 // each page as soon as it is complete and may free its pixels before the next one is made.
 bool BuildAtlas(std::vector<SpriteInfo>& sprites, SdfFont* font, int maxSize, Atlas& out,
                 const std::function<void(int, AtlasPage&)>& onPage = {});
+
+// Packs pictures of these sizes (the white block, `glyphs` glyphs, the sprites; 0 x 0 for a blank) as
+// BuildAtlas does: the same sizes give the same places. False with a message when a page takes none of them.
+bool PackAtlas(const std::vector<std::pair<int, int>>& sizes, int limit, int glyphs, AtlasLayout& out);
+
+// The side of a full page for a texture limit: the largest power of two within it.
+int AtlasPageLimit(int maxSize);
+// Names what a layout was made for: the sprites' names, sizes and borders, the glyphs and the page limit.
+uint32_t AtlasKey(const std::vector<SpriteInfo>& sprites, const SdfFont* font, int limit);
+
+// One sprite painted, shrunk if it must be and trimmed, as BuildAtlas does it; safe on any thread as long as
+// the painter is.
+struct AtlasPiece {
+    Pixmap px;                 // the kept part, bled
+    int fullW = 0, fullH = 0;  // the picture at its atlas scale
+    int keepX = 0, keepY = 0;  // top-left of the kept part in it
+    float scale = 1;           // below 1/8: it fits no page
+    bool opaque = false;
+    bool empty = false;        // nothing of it shows
+    std::vector<int> strips;   // per strip, in picture texels: x0 x1, rows y0 y1 that show, rows y0 y1 opaque
+};
+AtlasPiece PaintAtlasPiece(const SpriteDef& def, int limit);
+// The sprite's texture coordinates, opacity and strips for its piece at (x, y) of a page of w x h.
+void PlaceAtlasPiece(SpriteInfo& s, const AtlasPiece& pc, int page, int x, int y, int w, int h);
+// src with its outermost texels repeated `pad` deep round it: what goes on a page round a picture.
+Pixmap Extruded(const Pixmap& src, int pad);
+constexpr int kAtlasPad = 2;         // texels between pictures, filled by extruding their edges
+constexpr int kAtlasWhiteSize = 4;  // the white block flat colour samples
 
 // A quad on its way to the GPU, in clip space.
 struct BatchQuad {
@@ -120,9 +162,19 @@ struct QuadRun {
 void GroupRuns(const std::vector<BatchQuad>& quads, const std::vector<uint16_t>& keys, std::vector<uint32_t>& order,
                std::vector<QuadRun>& runs);
 
+class AtlasPainters;
+
 class GlRenderer : public IRenderer {
 public:
-    GlRenderer();  // with a current GL ES 2 context; the font from TANKS_FONT
+    // With a current GL ES 2 context; the font from TANKS_FONT. Ready to draw on return: sprites are painted
+    // as a frame first needs them, and the rest by PaintSome between frames.
+    GlRenderer();
+    struct InSteps {};
+    // Only the GL objects: Prepare does the rest in steps (a page that must never block for long).
+    explicit GlRenderer(InSteps);
+    // With the font baked elsewhere (on a thread, while the window opened) and workers painting the sprites
+    // registered now; either may be empty (not loaded, null).
+    GlRenderer(SdfFont&& font, std::unique_ptr<AtlasPainters> painters);
     ~GlRenderer() override;
     GlRenderer(const GlRenderer&) = delete;
     GlRenderer& operator=(const GlRenderer&) = delete;
@@ -135,6 +187,19 @@ public:
     const RenderStats* stats() const override { return showStats ? &stats_ : nullptr; }
     const RenderStats& lastStats() const { return stats_; }  // always counted
     const Atlas& atlas() const { return atlas_; }  // the pages' pixels are freed once uploaded
+
+    // Bakes the font, lays out the atlas and paints sprites until the budget is spent (at least one step);
+    // true once everything is on the GPU. Prepare does the whole start; PaintSome only paints, and only
+    // once the start is done.
+    bool Prepare(double budgetMs);
+    bool PaintSome(double budgetMs);
+    double prepared() const;  // 0..1, how far Prepare has come
+    bool painted() const { return stage_ == Stage::Done; }
+    bool drawable() const { return stage_ == Stage::Paint || stage_ == Stage::Done; }  // font baked, pages made
+    // Puts the sprites a list draws first in line for PaintSome; how many of them are still to paint.
+    size_t PaintFirst(const DrawList& list);
+    size_t toPaintFirst() const { return first_.size(); }
+    bool laidOutInAdvance() const { return !measured_; }  // the built-in sizes fit: nothing was painted twice
 
     bool showStats = false;  // the last frame's figures in the top-left corner
     // Where the painted area goes, for the benchmark: each drawn quad's sprite and share of the screen.
@@ -155,7 +220,14 @@ private:
         GLuint id = 0;
         GLint uTex = -1;
     };
+    enum class Stage { Font, Layout, Paint, Done };
+    void Setup(bool openFont);
     void Repack();
+    void Remeasure();
+    bool StartInPlace(const std::vector<std::pair<int, int>>* spriteSizes);
+    bool PaintSprite(size_t i);  // false when it had to lay the atlas out anew
+    void PaintFor(const DrawList& list);
+    void Upload(int page, int x, int y, const Pixmap& px);
     void EmitItems(const std::vector<DrawItem>& items, const Proj& pr, bool world, float pxPerUnit);
     void EmitQuad(const DrawQuad& q, const Proj& pr);
     void EmitText(const DrawText& t, const Proj& pr, bool world, float pxPerUnit);
@@ -168,6 +240,14 @@ private:
     Atlas atlas_;
     uint32_t generation_ = 0;
     bool packed_ = false;
+    Stage stage_ = Stage::Font;
+    bool glyphPixelsFreed_ = false;  // on the GPU only: laying out again bakes them again
+    bool measured_ = false;          // the sizes in use were painted here, not the built-in ones
+    std::vector<uint8_t> painted_;   // per sprite, while painting in place
+    std::unique_ptr<AtlasPainters> painters_;
+    uint32_t paintersGeneration_ = 0;  // the sprites they paint: after a new Register they are of no use
+    size_t nextPaint_ = 0, leftToPaint_ = 0;
+    std::vector<SpriteId> first_;  // painted before the rest
     int maxTex_ = 2048;
     Program sprite_, text_;
     std::vector<GLuint> textures_;

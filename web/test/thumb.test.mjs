@@ -107,12 +107,11 @@ describe('the phone page under a thumb', () => {
     await context.close();
   });
 
-  // The start runs a step a frame; the atlas's painting and packing is still one step of its own, longer
-  // than these budgets, until the renderer bakes it in parts.
-  const atlasInOneTask = 'the atlas is painted and packed in one task';
+  // The start runs a step a frame: the font's fields and the sprites the first frame draws are made a few
+  // tens of milliseconds at a time, so the bar moves and the page answers all the way.
   for (const [throttle, budget] of [[1, 200], [4, 800]]) {
     const name = `no task on the way to the first frame is longer than ${budget} ms at ${throttle}x CPU`;
-    test(name, { todo: atlasInOneTask }, async () => {
+    test(name, async () => {
       const s = await startUp('?scene=Menu&profile=start' + throttle, throttle);
       console.log(`start-up at ${throttle}x CPU: first frame at ${s.firstFrameAt.toFixed(0)} ms, ` +
         `${s.count} long tasks before it (${s.durations.join(', ')} ms); the bar went ${[...new Set(s.bar)].join(' ')}`);

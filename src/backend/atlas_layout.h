@@ -1,0 +1,41 @@
+#pragma once
+// Where the atlas's pictures go, known before any is painted: the trimmed size of each of the game's sprites,
+// found by the atlas_layout tool and kept in atlas_layout.inc, packed with the glyphs as the full build packs
+// them. With it the renderer paints each sprite straight into its place, when it first needs it, and never
+// holds a page or the set of pictures. It checks every picture it paints against its size and packs in full
+// when one differs.
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace eng {
+
+struct AtlasPlace {
+    int page = 0;
+    int x = 0, y = 0;  // top-left texel of the picture's kept part on its page (its extruded edge is round it)
+    int w = 0, h = 0;  // the kept part; 0 x 0 for a picture of which nothing shows
+};
+
+struct AtlasLayout {
+    uint32_t key = 0;                   // AtlasKey of what it was made for
+    int limit = 0;                      // side of a full page
+    int glyphs = 0;                     // places[1 .. glyphs] are the glyphs'
+    std::vector<AtlasPlace> pageSizes;  // w and h of each page
+    std::vector<AtlasPlace> places;     // the white block, the glyphs, then the sprites, in their order
+};
+
+// What the tool found for the game's art: the key, the page limit and each sprite's trimmed size (0 x 0:
+// nothing shows). Packing them with the glyphs (PackAtlas) gives the places: the packer is quick, the
+// painting is what takes the time.
+struct AtlasSizes {
+    uint32_t key = 0;
+    int limit = 0;
+    std::vector<std::pair<int, int>> sprites;
+};
+const AtlasSizes& BuiltInAtlasSizes();
+
+// The text of atlas_layout.inc for a layout.
+std::string AtlasLayoutSource(const AtlasLayout& layout);
+
+}  // namespace eng

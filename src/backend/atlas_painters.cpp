@@ -1,0 +1,64 @@
+#include "backend/atlas_painters.h"
+
+#include <utility>
+
+#ifndef __EMSCRIPTEN__
+namespace eng {
+
+namespace {
+size_t Bytes(const AtlasPiece& p) { return p.px.px.size() * sizeof(uint32_t); }
+}  // namespace
+
+AtlasPainters::AtlasPainters(const std::vector<SpriteInfo>& sprites, int limit, int threads, size_t maxHeldBytes)
+    : limit_(limit), maxHeld_(maxHeldBytes), slots_(sprites.size()) {
+    for (size_t i = 0; i < sprites.size(); ++i) slots_[i].def = sprites[i].def;
+    for (int t = 0; t < threads; ++t) workers_.emplace_back([this] { Work(); });
+}
+
+AtlasPainters::~AtlasPainters() {
+    {
+        std::lock_guard<std::mutex> lock(m_);
+        stop_ = true;
+    }
+    cv_.notify_all();
+    for (std::thread& t : workers_) t.join();
+}
+
+void AtlasPainters::Work() {
+    std::unique_lock<std::mutex> lock(m_);
+    for (;;) {
+        // Far ahead of the renderer: wait for it to take some, so the pieces never pile up.
+        cv_.wait(lock, [this] { return stop_ || held_ < maxHeld_; });
+        while (next_ < slots_.size() && slots_[next_].state != State::Waiting) ++next_;
+        if (stop_ || next_ >= slots_.size()) return;
+        Slot& s = slots_[next_++];
+        s.state = State::Painting;
+        lock.unlock();
+        AtlasPiece piece = PaintAtlasPiece(s.def, limit_);
+        lock.lock();
+        held_ += Bytes(piece);
+        s.piece = std::move(piece);
+        s.state = State::Ready;
+        cv_.notify_all();
+    }
+}
+
+AtlasPiece AtlasPainters::Take(size_t i) {
+    std::unique_lock<std::mutex> lock(m_);
+    Slot& s = slots_[i];
+    if (s.state == State::Waiting || s.state == State::Taken) {  // taken: asked again after a repack
+        s.state = State::Taken;
+        lock.unlock();
+        return PaintAtlasPiece(s.def, limit_);
+    }
+    cv_.wait(lock, [&s] { return s.state == State::Ready; });
+    AtlasPiece piece = std::move(s.piece);
+    s.piece = AtlasPiece{};
+    s.state = State::Taken;
+    held_ -= Bytes(piece);
+    cv_.notify_all();
+    return piece;
+}
+
+}  // namespace eng
+#endif

@@ -1,0 +1,59 @@
+#pragma once
+// Sprites painted on worker threads ahead of the renderer: started before the window opens, they have most
+// of the art ready by the first frame. The renderer takes each piece as it places it; what no worker has
+// reached yet it paints itself. Every painter must be safe to run on another thread: no shared mutable
+// state, no shared random generator (the art's painters keep their scratch per thread and their own Rng).
+#include <condition_variable>
+#include <cstddef>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "backend/render_gl.h"
+
+namespace eng {
+
+#ifdef __EMSCRIPTEN__
+// The page has no threads: its renderer paints every sprite itself, in steps.
+class AtlasPainters {
+public:
+    int limit() const { return 0; }
+    size_t count() const { return 0; }
+    AtlasPiece Take(size_t) { return {}; }
+};
+#else
+class AtlasPainters {
+public:
+    // Copies the sprites' definitions; workers paint in their order for pages of `limit`, holding at most
+    // about maxHeldBytes of finished pieces that the renderer has not taken yet.
+    AtlasPainters(const std::vector<SpriteInfo>& sprites, int limit, int threads, size_t maxHeldBytes = 24u << 20);
+    ~AtlasPainters();  // each worker finishes the sprite in hand and stops
+    AtlasPainters(const AtlasPainters&) = delete;
+    AtlasPainters& operator=(const AtlasPainters&) = delete;
+
+    int limit() const { return limit_; }
+    size_t count() const { return slots_.size(); }
+    // Sprite i's piece: a worker's, once it is done, or painted here and now. Each piece is taken once.
+    AtlasPiece Take(size_t i);
+
+private:
+    enum class State { Waiting, Painting, Ready, Taken };
+    struct Slot {
+        SpriteDef def;
+        State state = State::Waiting;
+        AtlasPiece piece;
+    };
+    void Work();
+
+    int limit_;
+    size_t maxHeld_;
+    std::vector<Slot> slots_;
+    std::mutex m_;
+    std::condition_variable cv_;
+    size_t next_ = 0, held_ = 0;
+    bool stop_ = false;
+    std::vector<std::thread> workers_;
+};
+#endif
+
+}  // namespace eng
