@@ -117,7 +117,8 @@ set(WEB_STAMP "${CMAKE_BINARY_DIR}/page.stamp")
 add_custom_command(OUTPUT "${WEB_STAMP}"
   COMMAND "${TANKS_NODE}" "${CMAKE_SOURCE_DIR}/web/assemble.mjs" "${CMAKE_SOURCE_DIR}/web" "${TANKS_WEB_OUT}"
   COMMAND ${CMAKE_COMMAND} -E touch "${WEB_STAMP}"
-  DEPENDS tanks ${WEB_ICONS} ${WEB_SHELL_SRC} "${CMAKE_SOURCE_DIR}/web/assemble.mjs" "${CMAKE_SOURCE_DIR}/web/serve.mjs"
+  DEPENDS tanks ${WEB_ICONS} ${WEB_SHELL_SRC} "${CMAKE_SOURCE_DIR}/web/assemble.mjs" "${CMAKE_SOURCE_DIR}/web/png-pack.mjs"
+    "${CMAKE_SOURCE_DIR}/web/serve.mjs"
     "${TANKS_WEB_OUT}/tanks.js" "${TANKS_WEB_OUT}/tanks.wasm" "${TANKS_WEB_OUT}/tanks.data"
   VERBATIM)
 add_custom_target(web_page ALL DEPENDS "${WEB_STAMP}")

@@ -8,6 +8,7 @@ import { mkdirSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'nod
 import { join } from 'node:path';
 import { brotliCompressSync, constants, gzipSync } from 'node:zlib';
 
+import { repack } from './png-pack.mjs';
 import { versionOf } from './serve.mjs';
 
 const [web, out] = process.argv.slice(2);
@@ -26,8 +27,8 @@ const put = (name, bytes) => {
 };
 const url = (name) => `${name}?v=${versionOf(files.get(name))}`;
 
-for (const f of ['tanks.js', 'tanks.wasm', 'tanks.data', 'icon-192.png', 'icon-512.png'])
-  files.set(f, readFileSync(join(out, f)));
+for (const f of ['tanks.js', 'tanks.wasm', 'tanks.data']) files.set(f, readFileSync(join(out, f)));
+for (const f of ['icon-192.png', 'icon-512.png']) put(f, repack(readFileSync(join(out, f))));
 for (const f of ['page.js', 'page.css']) put(f, readFileSync(join(web, f)));
 
 const manifest = JSON.parse(readFileSync(join(web, 'manifest.webmanifest'), 'utf8'));
