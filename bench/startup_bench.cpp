@@ -1,10 +1,10 @@
 // Start-up: from exec to the game's first menu frame, beside an empty window's first frame, both measured in
-// this run as separate processes. The game runs `--seconds 0 --screenshot`: it draws its first frame, saves
-// it and exits; the empty window (this program with --empty-window) clears, presents, reads one pixel back
-// and exits. Both run from exec to exit, teardown included; the game's first frame is also timed to the
-// moment it opens its screenshot (the frame drawn and read back, before the PNG is encoded). Needs a display
-// (make bench under Xvfb, or a desktop); without one it says so and exits 0. Options: --game PATH (another
-// build of the game).
+// this run as separate processes and at the same point. The game runs `--seconds 0 --screenshot`: it draws
+// its first frame, reads it back, saves it and exits; the empty window (this program with --empty-window
+// DIR) clears, reads its frame back, makes a file in DIR and exits. The headline is exec to that first file
+// (the frame drawn and read back, before any PNG is encoded); exec to exit, teardown and encoding included,
+// stands beside it. Needs a display (make bench under Xvfb, or a desktop); without one it says so and exits
+// 0. Options: --game PATH (another build of the game).
 #include <GLES2/gl2.h>
 #include <GLFW/glfw3.h>
 #include <fcntl.h>
@@ -26,7 +26,7 @@ extern char** environ;
 
 namespace {
 
-int EmptyWindow() {
+int EmptyWindow(const char* dir) {
     if (!glfwInit()) return 1;
     glfwWindowHint(GLFW_CLIENT_API, GLFW_OPENGL_ES_API);
     glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 2);
@@ -41,6 +41,11 @@ int EmptyWindow() {
     glfwSwapBuffers(w);
     unsigned char px[4];
     glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);  // the frame is really done
+    // Where the game opens its screenshot: the moment both are timed to.
+    if (dir) {
+        const int f = open((std::string(dir) + "/drawn").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        if (f >= 0) close(f);
+    }
     glfwDestroyWindow(w);
     glfwTerminate();
     return 0;
@@ -97,7 +102,7 @@ double Median(std::vector<double> v) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc > 1 && std::string(argv[1]) == "--empty-window") return EmptyWindow();
+    if (argc > 1 && std::string(argv[1]) == "--empty-window") return EmptyWindow(argc > 2 ? argv[2] : nullptr);
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
         std::printf("startup_bench: no display, skipped (run it under xvfb-run -a)\n");
         return 0;
@@ -110,10 +115,13 @@ int main(int argc, char** argv) {
     if (!mkdtemp(tmpl)) return 1;
     std::string tmp = tmpl;
     const int runs = 7;
-    std::vector<double> empty, menu, drawn;
+    std::vector<double> empty, emptyDrawn, menu, drawn;
     const std::string shots = tmp + "/shots";
     for (int i = 0; i < runs; ++i) {
-        double e = Run({self, "--empty-window"});
+        std::filesystem::create_directory(shots);
+        double ed = -1;
+        double e = Run({self, "--empty-window", shots}, shots, &ed);
+        std::filesystem::remove_all(shots);
         // A fresh profile each time: the first start of a new player, the one that matters most.
         std::string prof = tmp + "/p" + std::to_string(i) + ".db";
         std::filesystem::create_directory(shots);
@@ -128,15 +136,17 @@ int main(int argc, char** argv) {
         }
         empty.push_back(e);
         menu.push_back(g);
+        if (ed >= 0) emptyDrawn.push_back(ed);
         if (d >= 0) drawn.push_back(d);
     }
-    double e = Median(empty), g = Median(menu), d = Median(drawn);
-    std::printf("%-52s %10s\n", "exec to the first frame (median)", "ms");
-    std::printf("%-52s %10.1f\n", "empty GLFW window, one cleared frame, to exit", e);
-    std::printf("%-52s %10.1f\n", "the game, first menu frame, to exit", g);
-    std::printf("%-52s %10.1f\n", "the game, first menu frame drawn and read back", d);
-    std::printf("%-52s %10.2f\n", "ratio to exit (goal: under 2, and the game < 400 ms)", g / e);
-    std::printf("%-52s %10.2f\n", "ratio, first frame drawn", d / e);
+    double e = Median(empty), g = Median(menu), ed = Median(emptyDrawn), d = Median(drawn);
+    std::printf("%-60s %10s\n", "exec to the first frame (median)", "ms");
+    std::printf("%-60s %10.1f\n", "empty GLFW window, one cleared frame drawn and read back", ed);
+    std::printf("%-60s %10.1f\n", "the game, first menu frame drawn and read back", d);
+    std::printf("%-60s %10.2f\n", "ratio, first frame drawn (goal: under 2, the game < 400 ms)", d / ed);
+    std::printf("%-60s %10.1f\n", "empty GLFW window, to exit", e);
+    std::printf("%-60s %10.1f\n", "the game, first menu frame saved as PNG, to exit", g);
+    std::printf("%-60s %10.2f\n", "ratio to exit", g / e);
     std::string cleanup = "rm -rf '" + tmp + "'";
     return std::system(cleanup.c_str()) == 0 ? 0 : 1;
 }
