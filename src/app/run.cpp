@@ -137,8 +137,19 @@ int RunWindowed(const Options& opt, eng::ProfileStore& store, const std::string&
     eng::SdfFont font;
     std::jthread baking([&font] { font.Load(TANKS_FONT); });
     const int cores = static_cast<int>(std::thread::hardware_concurrency());
-    auto painters = std::make_unique<eng::AtlasPainters>(eng::Sprites::All(), eng::AtlasPageLimit(2048),
-                                                         std::clamp(cores - 2, 1, 3));
+    // The pieces every start paints alike: read back from the last start of this build, or recorded now.
+    const int limit = eng::AtlasPageLimit(2048);
+    std::vector<std::string> names;
+    for (const eng::SpriteInfo& s : eng::Sprites::All()) names.push_back(s.def.name);
+    auto cache = std::make_shared<eng::PieceCache>(eng::PieceCache::DefaultPath(),
+                                                   eng::PieceCache::KeyFor(eng::Sprites::All(), limit), std::move(names));
+    Mark(cache->loaded() ? "painted pieces cached" : "painted pieces not cached");
+    auto painters = std::make_unique<eng::AtlasPainters>(eng::Sprites::All(), limit,
+                                                         std::clamp(cores - 2, 1, 3), 24u << 20, cache);
+    if (cache->loaded()) cache.reset();  // the painters keep it while they read
+    // The sound device opens beside the window too.
+    std::unique_ptr<eng::IAudioDevice> audio;
+    std::jthread opening([&audio] { audio = eng::MakeOpenALAudio(); });
     Mark("painters started");
     int w = opt.screenW > 0 ? opt.screenW : 1280, h = opt.screenH > 0 ? opt.screenH : 720;
     auto window = eng::GlfwWindow::Create(w, h);
@@ -152,7 +163,8 @@ int RunWindowed(const Options& opt, eng::ProfileStore& store, const std::string&
     eng::GlRenderer renderer(std::move(font), std::move(painters));
     Mark("renderer made");
     renderer.showStats = opt.stats;
-    auto audio = eng::MakeOpenALAudio();
+    opening.join();
+    Mark("audio open");
     eng::StandInAdService ads;
     eng::EngineConfig cfg;
     cfg.headless = false;
@@ -207,6 +219,8 @@ int RunWindowed(const Options& opt, eng::ProfileStore& store, const std::string&
         // The sprites no frame has needed yet are painted a few at a time, between frames.
         renderer.PaintSome(4);
     }
+    // A short first run of a build still leaves every piece for the next start.
+    if (cache && cache->recording()) renderer.PaintSome(1e9);
     int status = driver.Finish(engine);
     return WriteReport(opt, engine, session.bot.get()) ? status : 1;
 }
