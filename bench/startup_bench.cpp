@@ -3,8 +3,9 @@
 // its first frame, reads it back, saves it and exits; the empty window (this program with --empty-window
 // DIR) clears, reads its frame back, makes a file in DIR and exits. The headline is exec to that first file
 // (the frame drawn and read back, before any PNG is encoded); exec to exit, teardown and encoding included,
-// stands beside it. Needs a display (make bench under Xvfb, or a desktop); without one it says so and exits
-// 0. Options: --game PATH (another build of the game).
+// stands beside it, and so does a build's first start, before the game has cached its painted art. Needs a
+// display (make bench under Xvfb, or a desktop); without one it says so and exits 0. Options: --game PATH
+// (another build of the game).
 #include <GLES2/gl2.h>
 #include <GLFW/glfw3.h>
 #include <fcntl.h>
@@ -110,43 +111,58 @@ int main(int argc, char** argv) {
     std::string self = argv[0];
     std::string dir = self.substr(0, self.find_last_of('/') + 1);
     // The game beside the benchmarks, or the one named by --game PATH (to compare two builds).
-    std::string game = argc > 2 && std::string(argv[1]) == "--game" ? argv[2] : dir + "../tanks";
+    std::string gamePath = argc > 2 && std::string(argv[1]) == "--game" ? argv[2] : dir + "../tanks";
     char tmpl[] = "/tmp/startup-bench-XXXXXX";
     if (!mkdtemp(tmpl)) return 1;
     std::string tmp = tmpl;
     const int runs = 7;
-    std::vector<double> empty, emptyDrawn, menu, drawn;
+    std::vector<double> empty, emptyDrawn, menu, drawn, coldMenu, coldDrawn;
     const std::string shots = tmp + "/shots";
-    for (int i = 0; i < runs; ++i) {
-        std::filesystem::create_directory(shots);
-        double ed = -1;
-        double e = Run({self, "--empty-window", shots}, shots, &ed);
-        std::filesystem::remove_all(shots);
+    // The game's cache of painted art lives in the user's cache folder: here one of the bench's own, made
+    // once before the figures (every start after a build's first), and an empty one each time (the first).
+    const std::string warm = tmp + "/cache";
+    auto game = [&](int i, const std::string& cache, std::vector<double>& exit, std::vector<double>& drawnAt) {
+        setenv("XDG_CACHE_HOME", cache.c_str(), 1);
         // A fresh profile each time: the first start of a new player, the one that matters most.
         std::string prof = tmp + "/p" + std::to_string(i) + ".db";
         std::filesystem::create_directory(shots);
         double d = -1;
-        double g = Run({game, "--profile", prof, "--scene", "Menu", "--screen", "1280x720", "--seconds", "0",
+        double g = Run({gamePath, "--profile", prof, "--scene", "Menu", "--screen", "1280x720", "--seconds", "0",
                         "--screenshot", shots + "/menu.png"},
                        shots, &d);
         std::filesystem::remove_all(shots);
-        if (e < 0 || g < 0) {
-            std::printf("startup_bench: a run failed (empty window %.0f, game %.0f)\n", e, g);
-            return 1;
-        }
-        empty.push_back(e);
-        menu.push_back(g);
+        std::filesystem::remove(prof);
+        if (g >= 0) exit.push_back(g);
+        if (d >= 0) drawnAt.push_back(d);
+        return g >= 0;
+    };
+    std::vector<double> ignored;
+    bool ok = game(-1, warm, ignored, ignored);
+    for (int i = 0; ok && i < runs; ++i) {
+        std::filesystem::create_directory(shots);
+        double ed = -1;
+        double e = Run({self, "--empty-window", shots}, shots, &ed);
+        std::filesystem::remove_all(shots);
+        if (e >= 0) empty.push_back(e);
         if (ed >= 0) emptyDrawn.push_back(ed);
-        if (d >= 0) drawn.push_back(d);
+        const std::string cold = tmp + "/cold" + std::to_string(i);
+        ok = e >= 0 && game(i, warm, menu, drawn) && game(i, cold, coldMenu, coldDrawn);
+        std::filesystem::remove_all(cold);
+    }
+    if (!ok) {
+        std::printf("startup_bench: a run failed\n");
+        return 1;
     }
     double e = Median(empty), g = Median(menu), ed = Median(emptyDrawn), d = Median(drawn);
-    std::printf("%-60s %10s\n", "exec to the first frame (median)", "ms");
-    std::printf("%-60s %10.1f\n", "empty GLFW window, one cleared frame drawn and read back", ed);
-    std::printf("%-60s %10.1f\n", "the game, first menu frame drawn and read back", d);
-    std::printf("%-60s %10.2f\n", "ratio, first frame drawn (goal: under 2, the game < 400 ms)", d / ed);
-    std::printf("%-60s %10.1f\n", "empty GLFW window, to exit", e);
-    std::printf("%-60s %10.1f\n", "the game, first menu frame saved as PNG, to exit", g);
-    std::printf("%-60s %10.2f\n", "ratio to exit", g / e);
+    std::printf("%-64s %10s\n", "exec to the first frame (median)", "ms");
+    std::printf("%-64s %10.1f\n", "empty GLFW window, one cleared frame drawn and read back", ed);
+    std::printf("%-64s %10.1f\n", "the game, first menu frame drawn and read back", d);
+    std::printf("%-64s %10.2f\n", "ratio, first frame drawn (goal: under 2, the game < 400 ms)", d / ed);
+    std::printf("%-64s %10.1f\n", "the game's first start of a build (art painted and cached)", Median(coldDrawn));
+    std::printf("%-64s %10.1f\n", "empty GLFW window, to exit", e);
+    std::printf("%-64s %10.1f\n", "the game, first menu frame saved as PNG, to exit", g);
+    std::printf("%-64s %10.2f\n", "ratio to exit", g / e);
+    std::printf("%-64s %10.1f\n", "the game's first start of a build, to exit", Median(coldMenu));
     std::string cleanup = "rm -rf '" + tmp + "'";
     return std::system(cleanup.c_str()) == 0 ? 0 : 1;
 }
