@@ -1,11 +1,11 @@
 // Start-up: from exec to the game's first menu frame, beside an empty window's first frame, both measured in
 // this run as separate processes and at the same point. The game runs `--seconds 0 --screenshot`: it draws
 // its first frame, reads it back, saves it and exits; the empty window (this program with --empty-window
-// DIR) clears, reads its frame back, makes a file in DIR and exits. The headline is exec to that first file
-// (the frame drawn and read back, before any PNG is encoded); exec to exit, teardown and encoding included,
-// stands beside it, and so does a build's first start, before the game has cached its painted art. Needs a
-// display (make bench under Xvfb, or a desktop); without one it says so and exits 0. Options: --game PATH
-// (another build of the game).
+// DIR) clears, reads the whole frame back as the game does, makes a file in DIR and exits. The headline is
+// exec to that first file (the frame drawn and read back, before any PNG is encoded); exec to exit,
+// teardown and encoding included, stands beside it, and so does a build's first start, before the game has
+// cached its painted art. Needs a display (make bench under Xvfb, or a desktop); without one it says so and
+// exits 0. Options: --game PATH (another build of the game).
 #include <GLES2/gl2.h>
 #include <GLFW/glfw3.h>
 #include <fcntl.h>
@@ -40,8 +40,9 @@ int EmptyWindow(const char* dir) {
     glClearColor(0.1f, 0.2f, 0.3f, 1);
     glClear(GL_COLOR_BUFFER_BIT);
     glfwSwapBuffers(w);
-    unsigned char px[4];
-    glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);  // the frame is really done
+    // The whole frame read back, as the game reads its screenshot: the same work up to the same point.
+    std::vector<unsigned char> px(1280u * 720u * 4u);
+    glReadPixels(0, 0, 1280, 720, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
     // Where the game opens its screenshot: the moment both are timed to.
     if (dir) {
         const int f = open((std::string(dir) + "/drawn").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);

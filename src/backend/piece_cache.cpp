@@ -8,6 +8,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -182,14 +183,14 @@ PieceCache::PieceCache(std::string path, std::string key, std::vector<std::strin
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(path_).parent_path(), ec);
     tmpPath_ = path_ + ".XXXXXX";
-    const int out = mkostemp(tmpPath_.data(), O_CLOEXEC);
-    if (out < 0 || !(out_ = fdopen(out, "wb"))) {
-        if (out >= 0) close(out), unlink(tmpPath_.c_str());
+    out_ = mkostemp(tmpPath_.data(), O_CLOEXEC);
+    if (out_ < 0) {
         tmpPath_.clear();
         return;
     }
     const std::vector<unsigned char> h = Header(key_, names_.size());
-    written_ = std::fwrite(h.data(), 1, h.size(), out_);
+    failed_ = pwrite(out_, h.data(), h.size(), 0) != static_cast<ssize_t>(h.size());
+    written_ = h.size();
     index_.assign(names_.size(), Entry{});
     have_.assign(names_.size(), 0);
     left_ = names_.size();
@@ -198,15 +199,15 @@ PieceCache::PieceCache(std::string path, std::string key, std::vector<std::strin
 
 PieceCache::~PieceCache() {
     if (fd_ >= 0) close(fd_);
-    if (out_) {  // not every piece came: the file is not made
-        std::fclose(out_);
+    if (out_ >= 0) {  // not every piece came: the file is not made
+        close(out_);
         unlink(tmpPath_.c_str());
     }
 }
 
 bool PieceCache::recording() const {
     std::lock_guard<std::mutex> lock(m_);
-    return out_ != nullptr;
+    return out_ >= 0;
 }
 
 bool PieceCache::Get(size_t i, AtlasPiece& out) const {
@@ -246,16 +247,19 @@ void PieceCache::Put(size_t i, const AtlasPiece& piece) {
     // Made before the lock: the slow part.
     const std::vector<unsigned char> rec = Record(names_[i], piece);
     const uint32_t crc = Crc(rec.data(), rec.size());
-    std::lock_guard<std::mutex> lock(m_);
-    if (!out_ || have_[i]) return;
-    index_[i] = Entry{written_, rec.size(), crc};
-    if (std::fwrite(rec.data(), 1, rec.size(), out_) != rec.size()) {
-        std::fclose(out_), out_ = nullptr;  // a full disk: no file this time
-        unlink(tmpPath_.c_str());
-        return;
+    uint64_t at;
+    {
+        std::lock_guard<std::mutex> lock(m_);
+        if (out_ < 0 || have_[i]) return;
+        have_[i] = 1;
+        at = written_;
+        written_ += rec.size();
+        index_[i] = Entry{at, rec.size(), crc};
     }
-    written_ += rec.size();
-    have_[i] = 1;
+    // Each record has its own place in the file: the writers need not wait for one another.
+    const bool ok = pwrite(out_, rec.data(), rec.size(), static_cast<off_t>(at)) == static_cast<ssize_t>(rec.size());
+    std::lock_guard<std::mutex> lock(m_);
+    failed_ = failed_ || !ok;
     if (--left_ == 0) Finish();
 }
 
@@ -267,9 +271,10 @@ void PieceCache::Finish() {
     Append(tail, written_);
     Append(tail, crc);
     tail.insert(tail.end(), kEnd, kEnd + sizeof kEnd);
-    bool ok = std::fwrite(tail.data(), 1, tail.size(), out_) == tail.size();
-    ok = std::fclose(out_) == 0 && ok;
-    out_ = nullptr;
+    bool ok = !failed_ && pwrite(out_, tail.data(), tail.size(), static_cast<off_t>(written_)) ==
+                              static_cast<ssize_t>(tail.size());
+    ok = close(out_) == 0 && ok;
+    out_ = -1;
     // Whole or not at all: a reader sees the old file or the new one.
     if (!ok || std::rename(tmpPath_.c_str(), path_.c_str()) != 0) unlink(tmpPath_.c_str());
 }

@@ -6,7 +6,6 @@
 #ifndef __EMSCRIPTEN__
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -43,7 +42,7 @@ private:
         uint64_t offset = 0, size = 0;
         uint32_t crc = 0;
     };
-    void Finish();  // under m_
+    void Finish();  // under m_, once every record is written
 
     std::string path_, key_;
     std::vector<std::string> names_;
@@ -51,11 +50,12 @@ private:
     std::vector<Entry> index_;
     // Recording: the records go to a temporary file as they come.
     mutable std::mutex m_;
-    FILE* out_ = nullptr;
+    int out_ = -1;
     std::string tmpPath_;
     uint64_t written_ = 0;
     std::vector<char> have_;
-    size_t left_ = 0;
+    size_t left_ = 0;       // pieces not yet put
+    bool failed_ = false;
 };
 
 }  // namespace eng
