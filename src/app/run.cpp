@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -29,8 +30,15 @@
 #endif
 
 namespace game {
-
 namespace {
+
+// TANKS_TRACE_STARTUP=1: the windowed start-up's steps on stderr, in ms since the run began.
+void Mark(const char* step) {
+    static const auto t0 = std::chrono::steady_clock::now();
+    static const bool on = std::getenv("TANKS_TRACE_STARTUP") != nullptr;
+    if (on) std::fprintf(stderr, "startup %7.1f ms %s\n",
+                         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count(), step);
+}
 
 bool WriteReport(const Options& opt, const eng::Engine& engine, const Bot* bot) {
     if (opt.reportPath.empty()) return true;
@@ -119,24 +127,44 @@ int RunHeadless(const Options& opt, eng::ProfileStore& store, const std::string&
 int RunWindowed(const Options& opt, eng::ProfileStore& store, const std::string& first, InputDriver& driver) {
     // The sounds synthesise while the window opens and the art paints; the first scene that asks for one
     // waits only for what is left.
-    std::jthread sounds([] { GetSounds(); });
+    Mark("windowed");
+    std::jthread sounds([] {
+        GetSounds();
+        Mark("sounds synthesised");
+    });
     // So do the font's fields and the sprites, on threads of their own.
     RegisterArt(true);
     eng::SdfFont font;
     std::jthread baking([&font] { font.Load(TANKS_FONT); });
     const int cores = static_cast<int>(std::thread::hardware_concurrency());
-    auto painters = std::make_unique<eng::AtlasPainters>(eng::Sprites::All(), eng::AtlasPageLimit(2048),
-                                                         std::clamp(cores - 2, 1, 3));
+    // The pieces every start paints alike: read back from the last start of this build, or recorded now.
+    const int limit = eng::AtlasPageLimit(2048);
+    std::vector<std::string> names;
+    for (const eng::SpriteInfo& s : eng::Sprites::All()) names.push_back(s.def.name);
+    auto cache = std::make_shared<eng::PieceCache>(eng::PieceCache::DefaultPath(),
+                                                   eng::PieceCache::KeyFor(eng::Sprites::All(), limit), std::move(names));
+    Mark(cache->loaded() ? "painted pieces cached" : "painted pieces not cached");
+    auto painters = std::make_unique<eng::AtlasPainters>(eng::Sprites::All(), limit,
+                                                         std::clamp(cores - 2, 1, 3), 24u << 20, cache);
+    if (cache->loaded()) cache.reset();  // the painters keep it while they read
+    // The sound device opens beside the window too.
+    std::unique_ptr<eng::IAudioDevice> audio;
+    std::jthread opening([&audio] { audio = eng::MakeOpenALAudio(); });
+    Mark("painters started");
     int w = opt.screenW > 0 ? opt.screenW : 1280, h = opt.screenH > 0 ? opt.screenH : 720;
     auto window = eng::GlfwWindow::Create(w, h);
     if (!window) {
         std::fprintf(stderr, "tanks: no window could be opened (try --headless)\n");
         return 1;
     }
+    Mark("window open");
     baking.join();
+    Mark("font baked");
     eng::GlRenderer renderer(std::move(font), std::move(painters));
+    Mark("renderer made");
     renderer.showStats = opt.stats;
-    auto audio = eng::MakeOpenALAudio();
+    opening.join();
+    Mark("audio open");
     eng::StandInAdService ads;
     eng::EngineConfig cfg;
     cfg.headless = false;
@@ -146,9 +174,11 @@ int RunWindowed(const Options& opt, eng::ProfileStore& store, const std::string&
     eng::Engine engine(cfg, store, ads);
     engine.renderer = &renderer;
     if (audio) engine.audio = audio.get();
+    Mark("engine made");
     Session session;
     session.driver = &driver;
     session.Start(opt, engine, ads, cfg.seed, first);
+    Mark("scene loaded");
     double last = window->Now();
     while (!window->ShouldClose() && !driver.Finished(engine)) {
         engine.input.BeginFrame();
@@ -167,6 +197,7 @@ int RunWindowed(const Options& opt, eng::ProfileStore& store, const std::string&
         if (!opt.screenshotPath.empty()) dt = 1.0 / 60;  // a screenshot shows the same moment every run
         driver.BeforeFrame(engine, dt);
         engine.Frame(dt);
+        if (engine.frameCount == 1) Mark("first frame drawn");
         driver.AfterFrame(engine);
         WatchProfile(store, engine);
         session.stage.AfterFrame(engine);
@@ -174,17 +205,22 @@ int RunWindowed(const Options& opt, eng::ProfileStore& store, const std::string&
             if (!opt.screenshotPath.empty()) {
                 int pw = 0, ph = 0;
                 std::vector<unsigned char> rgba;
-                if (!renderer.ReadPixels(pw, ph, rgba) || !eng::WritePng(opt.screenshotPath, pw, ph, rgba)) {
+                const bool read = renderer.ReadPixels(pw, ph, rgba);
+                Mark("screenshot read back");
+                if (!read || !eng::WritePng(opt.screenshotPath, pw, ph, rgba)) {
                     std::fprintf(stderr, "tanks: could not save the screenshot to %s\n", opt.screenshotPath.c_str());
                     return 1;
                 }
             }
+            Mark("screenshot saved");
             break;
         }
         window->Present();
         // The sprites no frame has needed yet are painted a few at a time, between frames.
         renderer.PaintSome(4);
     }
+    // A short first run of a build still leaves every piece for the next start.
+    if (cache && cache->recording()) renderer.PaintSome(1e9);
     int status = driver.Finish(engine);
     return WriteReport(opt, engine, session.bot.get()) ? status : 1;
 }
@@ -203,6 +239,7 @@ int Run(const Options& opt, const std::string& profilePath, const std::string& f
 #ifdef __EMSCRIPTEN__
     return RunWeb(opt, profilePath, first);  // the page's own loop and profile folder
 #endif
+    Mark("start");
     std::string path = profilePath;
     if (int rc = PeekReplay(opt, path); rc >= 0) return rc;
     eng::ProfileStore store(path);
@@ -215,6 +252,7 @@ int Run(const Options& opt, const std::string& profilePath, const std::string& f
     InputDriver driver;
     if (int rc = PrepareDriver(opt, run, start, store, driver); rc >= 0) return rc;
 #ifndef __EMSCRIPTEN__
+    Mark("profile open");
     if (!run.headless) return RunWindowed(run, store, start, driver);
 #endif
     return RunHeadless(run, store, start, driver);

@@ -9,8 +9,9 @@ namespace {
 size_t Bytes(const AtlasPiece& p) { return p.px.px.size() * sizeof(uint32_t); }
 }  // namespace
 
-AtlasPainters::AtlasPainters(const std::vector<SpriteInfo>& sprites, int limit, int threads, size_t maxHeldBytes)
-    : limit_(limit), maxHeld_(maxHeldBytes), slots_(sprites.size()) {
+AtlasPainters::AtlasPainters(const std::vector<SpriteInfo>& sprites, int limit, int threads, size_t maxHeldBytes,
+                             std::shared_ptr<PieceCache> cache)
+    : limit_(limit), maxHeld_(maxHeldBytes), slots_(sprites.size()), cache_(std::move(cache)) {
     for (size_t i = 0; i < sprites.size(); ++i) slots_[i].def = sprites[i].def;
     for (int t = 0; t < threads; ++t) workers_.emplace_back([this] { Work(); });
 }
@@ -31,10 +32,11 @@ void AtlasPainters::Work() {
         cv_.wait(lock, [this] { return stop_ || held_ < maxHeld_; });
         while (next_ < slots_.size() && slots_[next_].state != State::Waiting) ++next_;
         if (stop_ || next_ >= slots_.size()) return;
-        Slot& s = slots_[next_++];
+        const size_t i = next_++;
+        Slot& s = slots_[i];
         s.state = State::Painting;
         lock.unlock();
-        AtlasPiece piece = PaintAtlasPiece(s.def, limit_);
+        AtlasPiece piece = Paint(i);
         lock.lock();
         held_ += Bytes(piece);
         s.piece = std::move(piece);
@@ -43,13 +45,21 @@ void AtlasPainters::Work() {
     }
 }
 
+AtlasPiece AtlasPainters::Paint(size_t i) {
+    AtlasPiece piece;
+    if (cache_ && cache_->Get(i, piece)) return piece;
+    piece = PaintAtlasPiece(slots_[i].def, limit_);
+    if (cache_) cache_->Put(i, piece);
+    return piece;
+}
+
 AtlasPiece AtlasPainters::Take(size_t i) {
     std::unique_lock<std::mutex> lock(m_);
     Slot& s = slots_[i];
     if (s.state == State::Waiting || s.state == State::Taken) {  // taken: asked again after a repack
         s.state = State::Taken;
         lock.unlock();
-        return PaintAtlasPiece(s.def, limit_);
+        return Paint(i);
     }
     cv_.wait(lock, [&s] { return s.state == State::Ready; });
     AtlasPiece piece = std::move(s.piece);

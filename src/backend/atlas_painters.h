@@ -5,10 +5,12 @@
 // state, no shared random generator (the art's painters keep their scratch per thread and their own Rng).
 #include <condition_variable>
 #include <cstddef>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
 
+#include "backend/piece_cache.h"
 #include "backend/render_gl.h"
 
 namespace eng {
@@ -26,7 +28,9 @@ class AtlasPainters {
 public:
     // Copies the sprites' definitions; workers paint in their order for pages of `limit`, holding at most
     // about maxHeldBytes of finished pieces that the renderer has not taken yet.
-    AtlasPainters(const std::vector<SpriteInfo>& sprites, int limit, int threads, size_t maxHeldBytes = 24u << 20);
+    // With a cache, a piece it holds is read rather than painted, and each one painted is put in it.
+    AtlasPainters(const std::vector<SpriteInfo>& sprites, int limit, int threads, size_t maxHeldBytes = 24u << 20,
+                  std::shared_ptr<PieceCache> cache = nullptr);
     ~AtlasPainters();  // each worker finishes the sprite in hand and stops
     AtlasPainters(const AtlasPainters&) = delete;
     AtlasPainters& operator=(const AtlasPainters&) = delete;
@@ -44,6 +48,7 @@ private:
         AtlasPiece piece;
     };
     void Work();
+    AtlasPiece Paint(size_t i);
 
     int limit_;
     size_t maxHeld_;
@@ -52,6 +57,7 @@ private:
     std::condition_variable cv_;
     size_t next_ = 0, held_ = 0;
     bool stop_ = false;
+    std::shared_ptr<PieceCache> cache_;
     std::vector<std::thread> workers_;
 };
 #endif
