@@ -9,6 +9,7 @@
 //   RENDER_BENCH_SIZE=WxH               screen (default 1920x1080)
 //   RENDER_BENCH_PAINTERS=1             also where each scene's painted area goes, by sprite
 //   RENDER_BENCH_CASE=battle|menu|...   only the floors and that case (empty, quad, battle, menu, upgrade)
+//   RENDER_BENCH_NOFORK=1               that case alone, in this process (for heaptrack)
 #include <malloc.h>
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
@@ -194,7 +195,7 @@ struct PeakWatch {
 // The game's own sound clips as it holds them.
 double ClipMb() {
     size_t bytes = 0;
-    for (const auto& c : game::GetSounds().all) bytes += c->samples.capacity() * sizeof(float);
+    for (const auto& c : game::GetSounds().all) bytes += c->samples.capacity() * sizeof(float) + c->pcm.capacity() * sizeof(int16_t);
     return static_cast<double>(bytes) / (1024.0 * 1024.0);
 }
 
@@ -364,6 +365,11 @@ Result SceneLoop(const Config& c, const std::string& scene, int warmFrames, int 
 // Runs one case in a child process and reads its result back through a pipe.
 template <class F>
 Result InChild(F&& run) {
+    if (std::getenv("RENDER_BENCH_NOFORK")) {  // for a heap profiler, which follows no fork
+        Result r = run();
+        r.peakRssMb = PeakRssMb();
+        return r;
+    }
     int fds[2];
     if (pipe(fds) != 0) return {};
     std::fflush(stdout);
@@ -439,8 +445,9 @@ int main() {
     const int battleFrames = std::max(c.frames, c.battleSeconds * 60);
     const char* only = std::getenv("RENDER_BENCH_CASE");
     auto want = [&](const char* name) { return !only || !*only || std::strcmp(only, name) == 0; };
-    const Result empty = InChild([&] { return EmptyLoop(c, c.frames); });
-    const Result quad = InChild([&] { return QuadLoop(c); });
+    const bool floors = !std::getenv("RENDER_BENCH_NOFORK");
+    const Result empty = floors ? InChild([&] { return EmptyLoop(c, c.frames); }) : Result{};
+    const Result quad = floors ? InChild([&] { return QuadLoop(c); }) : Result{};
     // The battle from its fifth second, so the first wave is on the field.
     const Result battle = want("battle") ? InChild([&] { return SceneLoop(c, "Battle", 300, battleFrames - 300); }) : Result{};
     const Result menu = want("menu") ? InChild([&] { return SceneLoop(c, "Menu", 60, c.frames); }) : Result{};
