@@ -8,6 +8,9 @@
 //   RENDER_BENCH_SECONDS=S              game seconds of the rendered battle for its peak RSS (default 60)
 //   RENDER_BENCH_SIZE=WxH               screen (default 1920x1080)
 //   RENDER_BENCH_PAINTERS=1             also where each scene's painted area goes, by sprite
+//   RENDER_BENCH_CASE=battle|menu|...   only the floors and that case (empty, quad, battle, menu, upgrade)
+//   RENDER_BENCH_NOFORK=1               that case alone, in this process (for heaptrack)
+#include <malloc.h>
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 #include <GLES2/gl2.h>
@@ -29,6 +32,7 @@
 #include "platform/profile_store.h"
 #include "backend/render_gl.h"
 #include "assets/art.h"
+#include "assets/sounds.h"
 #include "scenes/game_scenes.h"
 #include "shell/profile_keys.h"
 
@@ -50,6 +54,13 @@ double WallNow() {
     clock_gettime(CLOCK_MONOTONIC, &t);
     return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
 }
+
+// Where a case's resident memory lies, read from /proc/self/smaps when its RSS is at a new high.
+struct RssBreakdown {
+    double heap = 0, anon = 0, libs = 0, driver = 0, other = 0;  // MB resident
+    double mallocUsed = 0, mallocFree = 0;                        // MB, glibc's own count
+    double total() const { return heap + anon + libs + driver + other; }
+};
 
 // An offscreen context: Mesa's surfaceless platform where it exists, else the default display.
 struct OffscreenGl {
@@ -91,6 +102,8 @@ struct Result {
     double painted = 0, paintedMax = 0;                 // screens
     double drawCalls = 0, quads = 0;                    // per frame, mean
     double peakRssMb = 0;
+    RssBreakdown peakAt;  // where the memory was at the peak
+    double clipMb = -1;   // the sound clips, where the case loaded them
     bool ok = false;
 };
 
@@ -126,6 +139,66 @@ double PeakRssMb() {
     return static_cast<double>(u.ru_maxrss) / 1024.0;
 }
 
+double CurrentRssMb() {
+    long pages = 0, resident = 0;
+    FILE* f = std::fopen("/proc/self/statm", "r");
+    if (!f) return 0;
+    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(f);
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+RssBreakdown ReadSmaps() {
+    RssBreakdown b;
+    FILE* f = std::fopen("/proc/self/smaps", "r");
+    if (!f) return b;
+    char line[4096];
+    double* into = &b.other;
+    while (std::fgets(line, sizeof line, f)) {
+        unsigned long lo = 0, hi = 0;
+        char perms[8] = {}, path[3000] = {};
+        unsigned long off = 0, inode = 0;
+        char dev[16] = {};
+        if (std::sscanf(line, "%lx-%lx %7s %lx %15s %lu %2999[^\n]", &lo, &hi, perms, &off, dev, &inode, path) >= 6) {
+            const std::string p = path;
+            if (p.empty()) into = &b.anon;
+            else if (p == "[heap]") into = &b.heap;
+            else if (p.find("/dev/dri") != std::string::npos || p.find("memfd:") != std::string::npos ||
+                     p.find("/drm") != std::string::npos)
+                into = &b.driver;
+            else if (p[0] == '/') into = &b.libs;
+            else into = &b.other;
+            continue;
+        }
+        long kb = 0;
+        if (std::sscanf(line, "Rss: %ld kB", &kb) == 1) *into += static_cast<double>(kb) / 1024.0;
+    }
+    std::fclose(f);
+    const struct mallinfo2 m = mallinfo2();
+    b.mallocUsed = static_cast<double>(m.uordblks + m.hblkhd) / (1024.0 * 1024.0);
+    b.mallocFree = static_cast<double>(m.fordblks) / (1024.0 * 1024.0);
+    return b;
+}
+
+// Keeps the breakdown of the highest RSS seen; cheap enough to call every frame (it reads smaps on a rise).
+struct PeakWatch {
+    double peak = 0;
+    RssBreakdown at;
+    void Check() {
+        const double now = CurrentRssMb();
+        if (now < peak + 0.5) return;
+        at = ReadSmaps();
+        peak = CurrentRssMb();
+    }
+};
+
+// The game's own sound clips as it holds them.
+double ClipMb() {
+    size_t bytes = 0;
+    for (const auto& c : game::GetSounds().all) bytes += c->samples.capacity() * sizeof(float) + c->pcm.capacity() * sizeof(int16_t);
+    return static_cast<double>(bytes) / (1024.0 * 1024.0);
+}
+
 // Times the renderer's share of each frame: building the batch, drawing it and waiting for the picture.
 class TimedRenderer : public eng::IRenderer {
 public:
@@ -153,6 +226,7 @@ Result EmptyLoop(const Config& c, int frames) {
     OffscreenGl gl;
     if (!gl.Open(c.w, c.h)) return r;
     Samples s;
+    PeakWatch watch;
     for (int i = 0; i < frames + 30; ++i) {
         const double c0 = CpuNow(), w0 = WallNow();
         glViewport(0, 0, c.w, c.h);
@@ -161,7 +235,9 @@ Result EmptyLoop(const Config& c, int frames) {
         gl.Present();
         const double cpu = CpuNow() - c0;
         if (i >= 30) s.Add(cpu, WallNow() - w0, cpu, nullptr);
+        watch.Check();
     }
+    r.peakAt = watch.at;
     s.Into(r);
     r.painted = r.paintedMax = 1;
     r.drawCalls = 0, r.quads = 0;
@@ -200,13 +276,16 @@ Result QuadLoop(const Config& c) {
     it.quad.corner[0] = {0, h}, it.quad.corner[1] = {w, h}, it.quad.corner[2] = {w, 0}, it.quad.corner[3] = {0, 0};
     list.ui.push_back(it);
     Samples s;
+    PeakWatch watch;
     for (int i = 0; i < c.frames + 30; ++i) {
         const double c0 = CpuNow(), w0 = WallNow();
         renderer.Render(list);
         gl.Present();
         const double cpu = CpuNow() - c0;
         if (i >= 30) s.Add(cpu, WallNow() - w0, cpu, &renderer.lastStats());
+        watch.Check();
     }
+    r.peakAt = watch.at;
     s.Into(r);
     r.ok = true;
     return r;
@@ -236,6 +315,7 @@ Result SceneLoop(const Config& c, const std::string& scene, int warmFrames, int 
     if (scene == "Battle") (bot = std::make_unique<game::Bot>(cfg.seed))->Attach(engine);
     engine.LoadScene(scene);
     Samples s;
+    PeakWatch watch;
     for (int i = 0; i < warmFrames + frames; ++i) {
         const double c0 = CpuNow(), w0 = WallNow();
         renderer.cpu = 0;
@@ -247,8 +327,11 @@ Result SceneLoop(const Config& c, const std::string& scene, int warmFrames, int 
         // As the game does between frames: what no frame drew yet is painted a little at a time (a start-up
         // cost, kept out of the frame's figures; its memory counts in the peak).
         gl_renderer.PaintSome(4);
+        watch.Check();
     }
     s.Into(r);
+    r.peakAt = watch.at;
+    r.clipMb = ClipMb();
     r.ok = true;
     if (std::getenv("RENDER_BENCH_PAINTERS")) {
         // One more frame, logged: where its painted area goes, biggest first.
@@ -282,6 +365,11 @@ Result SceneLoop(const Config& c, const std::string& scene, int warmFrames, int 
 // Runs one case in a child process and reads its result back through a pipe.
 template <class F>
 Result InChild(F&& run) {
+    if (std::getenv("RENDER_BENCH_NOFORK")) {  // for a heap profiler, which follows no fork
+        Result r = run();
+        r.peakRssMb = PeakRssMb();
+        return r;
+    }
     int fds[2];
     if (pipe(fds) != 0) return {};
     std::fflush(stdout);
@@ -330,6 +418,15 @@ void Row(const char* what, const Result& r, bool rendered) {
                 r.cpuMean, r.wallMedian, render, r.painted, r.paintedMax, r.drawCalls, r.quads, r.peakRssMb);
 }
 
+void BreakdownRow(const char* what, const Result& r) {
+    if (!r.ok) return;
+    const RssBreakdown& b = r.peakAt;
+    char clips[16] = "-";
+    if (r.clipMb >= 0) std::snprintf(clips, sizeof clips, "%.1f", r.clipMb);
+    std::printf("| %-34s | %7.1f | %7.1f | %7.1f | %7.1f | %7.1f | %7.1f | %7.1f | %7s |\n", what, b.total(), b.heap,
+                b.anon, b.driver, b.libs + b.other, b.mallocUsed, b.mallocFree, clips);
+}
+
 }  // namespace
 
 int main() {
@@ -346,12 +443,15 @@ int main() {
         return 0;
     }
     const int battleFrames = std::max(c.frames, c.battleSeconds * 60);
-    const Result empty = InChild([&] { return EmptyLoop(c, c.frames); });
-    const Result quad = InChild([&] { return QuadLoop(c); });
+    const char* only = std::getenv("RENDER_BENCH_CASE");
+    auto want = [&](const char* name) { return !only || !*only || std::strcmp(only, name) == 0; };
+    const bool floors = !std::getenv("RENDER_BENCH_NOFORK");
+    const Result empty = floors ? InChild([&] { return EmptyLoop(c, c.frames); }) : Result{};
+    const Result quad = floors ? InChild([&] { return QuadLoop(c); }) : Result{};
     // The battle from its fifth second, so the first wave is on the field.
-    const Result battle = InChild([&] { return SceneLoop(c, "Battle", 300, battleFrames - 300); });
-    const Result menu = InChild([&] { return SceneLoop(c, "Menu", 60, c.frames); });
-    const Result upgrade = InChild([&] { return SceneLoop(c, "Upgrade", 60, c.frames); });
+    const Result battle = want("battle") ? InChild([&] { return SceneLoop(c, "Battle", 300, battleFrames - 300); }) : Result{};
+    const Result menu = want("menu") ? InChild([&] { return SceneLoop(c, "Menu", 60, c.frames); }) : Result{};
+    const Result upgrade = want("upgrade") ? InChild([&] { return SceneLoop(c, "Upgrade", 60, c.frames); }) : Result{};
 
     std::printf("\n| case | CPU ms/frame median | mean | wall ms median | renderer CPU ms | painted screens mean / max | "
                 "draw calls | quads | peak RSS MB |\n");
@@ -363,6 +463,14 @@ int main() {
     Row(battleName, battle, true);
     Row("menu", menu, true);
     Row("upgrade", upgrade, true);
+    std::printf("\nresident at each case's peak, MB (from smaps; the GL driver's textures and buffers are anonymous "
+                "memory or heap):\n\n| case | total | [heap] | anonymous | driver files | libraries + other | "
+                "malloc in use | malloc free | sound clips |\n| --- | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: |\n");
+    BreakdownRow("empty clear + present", empty);
+    BreakdownRow("one opaque full-screen quad", quad);
+    BreakdownRow(battleName, battle);
+    BreakdownRow("menu", menu);
+    BreakdownRow("upgrade", upgrade);
     if (empty.ok && quad.ok && battle.ok) {
         std::printf("\nbattle frame CPU: %.2fx the full-screen quad (goal <= 1.5x), %.1fx the empty loop\n",
                     battle.cpuMedian / quad.cpuMedian, battle.cpuMedian / empty.cpuMedian);
@@ -371,5 +479,8 @@ int main() {
         std::printf("peak RSS: battle %.0f MB, empty loop %.0f MB: +%.0f MB (goal <= +60 MB)\n", battle.peakRssMb,
                     empty.peakRssMb, battle.peakRssMb - empty.peakRssMb);
     }
-    return empty.ok && quad.ok && battle.ok && menu.ok && upgrade.ok ? 0 : 1;
+    return empty.ok && quad.ok && (battle.ok || !want("battle")) && (menu.ok || !want("menu")) &&
+                   (upgrade.ok || !want("upgrade"))
+               ? 0
+               : 1;
 }

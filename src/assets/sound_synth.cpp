@@ -11,6 +11,7 @@ eng::ClipRef MakeClip(const char* name, int rate, Samples s) {
     c->name = name;
     c->sampleRate = rate;
     c->samples = std::move(s);
+    c->Pack();  // held as 16-bit from here
     return c;
 }
 

@@ -57,6 +57,7 @@ eng::ClipRef Clip(const char* name, Samples s) {
     c->name = name;
     c->sampleRate = kRate;
     c->samples = std::move(s);
+    c->Pack();  // held as 16-bit from here
     return c;
 }
 

@@ -38,6 +38,7 @@ eng::ClipRef Render(const char* name, const std::vector<Note>& notes, float seco
     c->name = name;
     c->sampleRate = kRate;
     c->samples = std::move(s);
+    c->Pack();  // held as 16-bit from here
     return c;
 }
 

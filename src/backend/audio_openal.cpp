@@ -109,7 +109,7 @@ public:
         Voice* v = Find(handle);
         if (!v) return;
         Release(*v);
-        if (!clip || clip->samples.empty() || clip->sampleRate <= 0) return;
+        if (!clip || clip->frames() == 0 || clip->sampleRate <= 0) return;
         float peak = 0;
         ALuint buffer = BufferOf(clip, peak);
         if (!buffer) return;
@@ -180,7 +180,6 @@ private:
     OpenALAudio(ALCdevice* device, ALCcontext* context) : device_(device), context_(context) {
         voices_.reserve(256);
         freeVoices_.reserve(256);
-        convert_.reserve(44100 * 16);
         for (int i = 0; i < kPoolSize; ++i) {
             ALuint src = 0;
             alGetError();
@@ -268,21 +267,23 @@ private:
             alDeleteBuffers(1, &it->second.buffer);
             buffers_.erase(it);
         }
-        const auto& in = clip->samples;
-        convert_.resize(in.size());
-        peak = 0;
-        for (size_t i = 0; i < in.size(); ++i) {
-            float f = in[i];
-            if (!(f == f)) f = 0;  // NaN
-            f = f > 1 ? 1 : (f < -1 ? -1 : f);
-            peak = std::max(peak, std::fabs(f));
-            convert_[i] = static_cast<int16_t>(f * 32767.0f);
+        // The game's clips come packed; one still in floats is packed here, into a copy freed after the upload.
+        const std::vector<int16_t>* pcm = &clip->pcm;
+        std::vector<int16_t> converted;
+        peak = clip->peak;
+        if (pcm->empty()) {
+            AudioClip copy;
+            copy.samples = clip->samples;
+            copy.Pack();
+            converted = std::move(copy.pcm);
+            peak = copy.peak;
+            pcm = &converted;
         }
         ALuint buffer = 0;
         alGetError();
         alGenBuffers(1, &buffer);
         if (alGetError() != AL_NO_ERROR) return 0;
-        alBufferData(buffer, AL_FORMAT_MONO16, convert_.data(), static_cast<ALsizei>(convert_.size() * sizeof(int16_t)),
+        alBufferData(buffer, AL_FORMAT_MONO16, pcm->data(), static_cast<ALsizei>(pcm->size() * sizeof(int16_t)),
                      clip->sampleRate);
         if (alGetError() != AL_NO_ERROR) {
             alDeleteBuffers(1, &buffer);
@@ -298,7 +299,6 @@ private:
     std::vector<Voice> voices_;
     std::vector<int> freeVoices_;
     std::unordered_map<const AudioClip*, CachedBuffer> buffers_;
-    std::vector<int16_t> convert_;
     uint64_t playOrder_ = 0;
     float listenerGain_ = 1;
     float appliedGain_ = 1;

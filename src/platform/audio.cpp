@@ -3,9 +3,27 @@
 #include "platform/audio.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace eng {
 
+int16_t ToPcm16(float f) {
+    if (!(f == f)) f = 0;  // NaN
+    f = f > 1 ? 1 : (f < -1 ? -1 : f);
+    return static_cast<int16_t>(f * 32767.0f);
+}
+
+void AudioClip::Pack() {
+    if (samples.empty()) return;
+    pcm.resize(samples.size());
+    peak = 0;
+    for (size_t i = 0; i < samples.size(); ++i) {
+        pcm[i] = ToPcm16(samples[i]);
+        const float f = samples[i] == samples[i] ? std::fabs(samples[i]) : 0;
+        peak = std::max(peak, f > 1 ? 1 : f);
+    }
+    std::vector<float>().swap(samples);
+}
 
 namespace {
 

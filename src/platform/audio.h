@@ -2,6 +2,8 @@
 // Audio: clips synthesised at start-up, sources with clip, volume, pitch and loop, one listener volume.
 // The device is OpenAL in the real build and a null device headless; sources keep their state either way,
 // so tests can see what played.
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,9 +15,16 @@ namespace eng {
 struct AudioClip {
     std::string name;
     int sampleRate = 44100;
-    std::vector<float> samples;  // mono, -1..1
-    float Length() const { return sampleRate > 0 ? static_cast<float>(samples.size()) / static_cast<float>(sampleRate) : 0; }
+    std::vector<float> samples;  // mono, -1..1, as made; Pack moves them into pcm
+    std::vector<int16_t> pcm;    // mono 16-bit, what the device plays: half the memory of the floats
+    float peak = 0;              // of the samples, clamped to -1..1; set by Pack
+    size_t frames() const { return pcm.empty() ? samples.size() : pcm.size(); }
+    float Length() const { return sampleRate > 0 ? static_cast<float>(frames()) / static_cast<float>(sampleRate) : 0; }
+    // Converts the float samples to pcm (NaN as silence, clamped) and frees them.
+    void Pack();
 };
+// The 16-bit sample of one float sample, as the device plays it.
+int16_t ToPcm16(float f);
 using ClipRef = std::shared_ptr<const AudioClip>;
 
 // The sound output. Voices are small integer handles; 0 is never a voice.

@@ -5,6 +5,7 @@
 #include "platform/engine.h"
 #include "platform/profile_store.h"
 #include "assets/art.h"
+#include "assets/sounds.h"
 #include "scenes/game_scenes.h"
 
 #include <gtest/gtest.h>
@@ -94,6 +95,42 @@ public:
         return std::numeric_limits<float>::quiet_NaN();
     }
 };
+
+// Clips are held as 16-bit: packing keeps the length and the limiter's peak, and frees the floats.
+TEST(AudioClip, PackConvertsClampsAndFreesTheFloats) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        std::vector<float> in;
+        std::vector<int16_t> pcm;
+        float peak;
+    } cases[] = {
+        {{0.5f, -0.25f, 0, 1, -1}, {16383, -8191, 0, 32767, -32767}, 1},
+        {{1.5f, -2, nan, 0.25f}, {32767, -32767, 0, 8191}, 1},  // out of range clamps, NaN is silence
+        {{nan, -0.4f, 0.3f}, {0, -13106, 9830}, 0.4f},
+    };
+    for (const Case& c : cases) {
+        eng::AudioClip clip;
+        clip.sampleRate = 4;
+        clip.samples = c.in;
+        const float length = clip.Length();
+        clip.Pack();
+        EXPECT_EQ(clip.pcm, c.pcm);
+        EXPECT_FLOAT_EQ(clip.peak, c.peak);
+        EXPECT_FLOAT_EQ(clip.Length(), length);
+        EXPECT_EQ(clip.samples.capacity(), 0u);
+        for (size_t i = 0; i < c.in.size(); ++i) EXPECT_EQ(eng::ToPcm16(c.in[i]), c.pcm[i]);
+    }
+}
+
+// Every clip of the game comes packed, so none holds its floats for the whole run.
+TEST(AudioClip, TheGamesClipsAreHeldAs16Bit) {
+    for (const auto& c : game::GetSounds().all) {
+        EXPECT_TRUE(c->samples.empty()) << c->name;
+        EXPECT_FALSE(c->pcm.empty()) << c->name;
+        EXPECT_GT(c->peak, 0.5f) << c->name;
+        EXPECT_LE(c->peak, 1.0f) << c->name;
+    }
+}
 
 TEST(AudioSource, NonLoopingClipEndsAfterItsLengthInRealTimeOnAnyDevice) {
     struct Case {
