@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/bot.h"
 #include "app/options.h"
@@ -22,6 +24,7 @@
 #include "platform/profile_store.h"
 #include "shell/ad_overlay.h"
 #include "shell/notice.h"
+#include "shell/sound.h"
 
 namespace game {
 
@@ -40,7 +43,8 @@ struct WebGame {
     std::unique_ptr<eng::ProfileStore> store;
     std::unique_ptr<eng::WebCanvas> canvas;
     std::unique_ptr<eng::GlRenderer> renderer;
-    std::unique_ptr<eng::IAudioDevice> audio;
+    std::unique_ptr<LateClipAudio> audio;
+    bool soundsDone = false;  // every clip rendered
     eng::StandInAdService ads;
     AdOverlayHost videos;
     std::unique_ptr<eng::Engine> engine;
@@ -113,6 +117,19 @@ void SetAway(bool away) {
 
 void StartStep();
 
+// After the first frame, a part of the sounds each frame, what was asked for first.
+void RenderSomeSound() {
+    constexpr double kSoundStepMs = 20;
+    if (g->soundsDone || g->drawn == 0) return;
+    const bool all = SynthesiseSome(kSoundStepMs, g->audio ? g->audio->Waiting() : std::vector<const eng::AudioClip*>{});
+    if (g->audio) g->audio->Ready(all);
+    if (!all) return;
+    g->soundsDone = true;
+    EM_ASM({
+        if (Module.tanksSoundsReady) Module.tanksSoundsReady();
+    });
+}
+
 void Tick() {
     if (!g->started) {
         StartStep();
@@ -136,6 +153,7 @@ void Tick() {
     if (dt > kMaxFrame) dt = kMaxFrame;
     e.Frame(dt);
     g->stage.AfterFrame(e);
+    RenderSomeSound();
     // A renderer made again after a lost context paints what no frame has needed yet between frames.
     g->renderer->PaintSome(4);
     g->store->Poll();
@@ -221,14 +239,11 @@ void StartStep() {
             StartProgress(0.05 + 0.4 * g->renderer->prepared());
             return;
         case 4:
-            g->audio = eng::MakeOpenALAudio();
-            StartProgress(0.5);
-            return;
-        case 5:
-            GetSounds();
+            if (auto out = eng::MakeOpenALAudio()) g->audio = std::make_unique<LateClipAudio>(std::move(out));
+            SoundsInSteps();  // the scene takes its clips now; they are rendered after the first frame
             StartProgress(0.6);
             return;
-        case 6: {
+        case 5: {
             eng::EngineConfig& cfg = g->cfg;
             cfg.headless = false;
             cfg.screenW = g->canvas->Width();
@@ -249,7 +264,7 @@ void StartStep() {
             StartProgress(0.7);
             return;
         }
-        case 7: {
+        case 6: {
             const size_t left = g->renderer->PaintSome(kRendererStepMs) ? 0 : g->renderer->toPaintFirst();
             if (left > 0) --g->startStep;
             StartProgress(0.7 + 0.25 * (1 - static_cast<double>(left) / static_cast<double>(g->firstSprites)));
