@@ -54,10 +54,11 @@ struct WebGame {
     bool restartClock = true;  // the next frame takes one nominal step instead of the time since the last
     bool away = false;         // hidden, held upright or without a picture: no frames, no sound
     uint64_t drawn = 0;
-    // The start runs one step a frame (the page has no threads, and one long task freezes it); the
-    // engine exists from the scene step on, the frames once every step is done.
+    // The start runs a step a task (the page has no threads, and one long task freezes it); the engine
+    // exists from the scene step on, the frames once every step is done.
     int startStep = 0;
     bool started = false;      // the steps are done: frames from now on
+    bool failed = false;       // the start cannot go on
     size_t firstSprites = 1;   // what the first frame draws, for the bar
     eng::EngineConfig cfg;
     Options opt;
@@ -131,10 +132,6 @@ void RenderSomeSound() {
 }
 
 void Tick() {
-    if (!g->started) {
-        StartStep();
-        return;
-    }
     eng::Engine& e = *g->engine;
     eng::WebCanvas& c = *g->canvas;
     SetAway(c.hidden() || c.contextLost() || Upright());
@@ -180,8 +177,6 @@ void StartProgress(double f) {
         f);
 }
 
-// One step of the start per frame, each well under the longest task a phone forgives, so the bar moves
-// and the page answers while the game paints its art and bakes its atlas.
 // The canvas and its WebGL context, and what the page tells the game through it; false without WebGL.
 bool OpenCanvas() {
     g->canvas = eng::WebCanvas::Create("#canvas");
@@ -202,6 +197,8 @@ bool OpenCanvas() {
     return true;
 }
 
+// One step of the start, each well under the longest task a phone forgives, so the bar moves and the page
+// answers while the game bakes its font and paints what the first frame shows.
 void StartStep() {
     // Each step of the renderer's start stops after this much of its work: the font, then a few sprites.
     constexpr double kRendererStepMs = 40;
@@ -222,7 +219,7 @@ void StartStep() {
                 EM_ASM({
                     if (Module.tanksFailed) Module.tanksFailed('This browser cannot show the game: it has no WebGL.');
                 });
-                emscripten_cancel_main_loop();
+                g->failed = true;
                 return;
             }
             StartProgress(0.03);
@@ -235,7 +232,7 @@ void StartStep() {
             return;
         case 3:
             g->renderer->Prepare(kRendererStepMs);
-            if (!g->renderer->drawable()) --g->startStep;  // this step again next frame
+            if (!g->renderer->drawable()) --g->startStep;  // this step again next time
             StartProgress(0.05 + 0.4 * g->renderer->prepared());
             return;
         case 4:
@@ -278,6 +275,15 @@ void StartStep() {
     g->last = g->canvas->Now();
 }
 
+// The start's steps run back to back, each a task of its own: the page draws its bar and answers between
+// them, and no step waits for the display's next frame. The frames follow once the steps are done.
+void StartTask(void*) {
+    StartStep();
+    if (g->failed) return;
+    if (g->started) emscripten_set_main_loop(&Tick, 0, false);
+    else emscripten_async_call(&StartTask, nullptr, 0);
+}
+
 }  // namespace
 
 // --headless, --seconds, --report and --screenshot belong to the desktop executable: the page always plays,
@@ -290,8 +296,8 @@ int RunWeb(const Options& opt, const std::string& profilePath, const std::string
     g->profilePath = opt.profilePath.empty() ? std::string(kWebProfile) : profilePath;
     // Even the profile and the canvas wait for the first steps: main shares its task with the module's
     // instantiation, and a WebGL context alone can take a good part of a task's budget.
-    emscripten_set_main_loop(&Tick, 0, false);
-    return 0;  // the runtime stays up: the main loop keeps it alive
+    emscripten_async_call(&StartTask, nullptr, 0);
+    return 0;  // the runtime stays up: the page never exits it
 }
 
 }  // namespace game

@@ -103,8 +103,9 @@ TEST(LateClipAudio, AClipPlayedBeforeItIsRenderedStartsOnceItIsUnlessStoppedOrFr
     EXPECT_TRUE(late.IsPlaying(c)) << "a waiting one-shot keeps its voice";
     late.Stop(s);
     late.DestroyVoice(f);
+    const std::vector<const eng::AudioClip*> waiting = late.Waiting();
     EXPECT_EQ((std::set<const eng::AudioClip*>{music.get(), click.get()}),
-              (std::set<const eng::AudioClip*>(late.Waiting().begin(), late.Waiting().end())));
+              (std::set<const eng::AudioClip*>(waiting.begin(), waiting.end())));
     out.log.clear();
 
     late.Ready(false);  // nothing rendered yet
