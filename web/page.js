@@ -68,23 +68,6 @@
   var wasmUrl = (parts['tanks.wasm'] && parts['tanks.wasm'].url) || 'tanks.wasm';
   var wasmResponse = fetch(wasmUrl, { credentials: 'same-origin' });
   wasmResponse.catch(function () {});  // a failure is told when the game asks for the code
-  // A WebGL context takes a good part of a task to make: made while the code compiles (off the page's
-  // thread), the game's own request, with the same attributes (src/backend/web_input.cpp), gets it at once.
-  function makeContext() {
-    try {
-      document.getElementById('canvas').getContext('webgl', {
-        alpha: false,
-        depth: false,
-        stencil: false,
-        antialias: false,
-        premultipliedAlpha: false,
-        preserveDrawingBuffer: false,
-      });
-    } catch (e) {
-      // the game's own request reports it
-    }
-  }
-
   function instantiateWasm(imports, receive) {
     wasmResponse
       .then(function (response) {
@@ -103,7 +86,6 @@
           })();
           counted = new Response(two[1], { headers: { 'Content-Type': 'application/wasm' } });
         }
-        setTimeout(makeContext, 0);  // once the compile is under way
         if (WebAssembly.instantiateStreaming) return WebAssembly.instantiateStreaming(counted, imports);
         return counted.arrayBuffer().then(function (bytes) {
           loaded['tanks.wasm'] = sizes['tanks.wasm'];
