@@ -275,13 +275,14 @@ void StartStep() {
     g->last = g->canvas->Now();
 }
 
-// The start's steps run back to back, each a task of its own: the page draws its bar and answers between
-// them, and no step waits for the display's next frame. The frames follow once the steps are done.
+// The start's steps are tasks of their own: the page draws its bar and answers between them. Up to the
+// WebGL context each waits for the display's next frame (a context made before the browser's compositor
+// is up takes several times as long); after it they run back to back. The frames follow once all are done.
 void StartTask(void*) {
     StartStep();
     if (g->failed) return;
     if (g->started) emscripten_set_main_loop(&Tick, 0, false);
-    else emscripten_async_call(&StartTask, nullptr, 0);
+    else emscripten_async_call(&StartTask, nullptr, g->startStep <= 1 ? -1 : 0);  // -1: the next frame
 }
 
 }  // namespace
@@ -296,7 +297,7 @@ int RunWeb(const Options& opt, const std::string& profilePath, const std::string
     g->profilePath = opt.profilePath.empty() ? std::string(kWebProfile) : profilePath;
     // Even the profile and the canvas wait for the first steps: main shares its task with the module's
     // instantiation, and a WebGL context alone can take a good part of a task's budget.
-    emscripten_async_call(&StartTask, nullptr, 0);
+    emscripten_async_call(&StartTask, nullptr, -1);
     return 0;  // the runtime stays up: the page never exits it
 }
 
