@@ -57,9 +57,9 @@ struct WebGame {
     // The start runs a step a task (the page has no threads, and one long task freezes it); the engine
     // exists from the scene step on, the frames once every step is done.
     int startStep = 0;
-    bool started = false;      // the steps are done: frames from now on
-    bool failed = false;       // the start cannot go on
-    size_t firstSprites = 1;   // what the first frame draws, for the bar
+    bool started = false;     // the steps are done: frames from now on
+    bool failed = false;      // the start cannot go on
+    size_t firstSprites = 1;  // what the first frame draws, for the bar
     eng::EngineConfig cfg;
     Options opt;
     std::string first;
@@ -122,7 +122,8 @@ void StartStep();
 void RenderSomeSound() {
     constexpr double kSoundStepMs = 20;
     if (g->soundsDone || g->drawn == 0) return;
-    const bool all = SynthesiseSome(kSoundStepMs, g->audio ? g->audio->Waiting() : std::vector<const eng::AudioClip*>{});
+    const bool all =
+        SynthesiseSome(kSoundStepMs, g->audio ? g->audio->Waiting() : std::vector<const eng::AudioClip*>{});
     if (g->audio) g->audio->Ready(all);
     if (!all) return;
     g->soundsDone = true;
@@ -211,7 +212,7 @@ void StartStep() {
             }
             g->store->SetAfterWrite(&SyncProfile);
             g->store->watchFile = false;  // the page's own folder: only this session writes it
-            SyncProfile();  // a new profile's tables
+            SyncProfile();                // a new profile's tables
             StartProgress(0.01);
             return;
         case 1:

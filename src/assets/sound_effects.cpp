@@ -476,11 +476,12 @@ void AddEffects(Sounds& s, std::vector<Recipe>& out) {
     out.push_back({"coin", &s.coin, [](int) { return Finish("coin", kSfxRate, MakeCoin(), 0.05f); }});
     out.push_back({"gem", &s.gem, [](int) { return Finish("gem", kSfxRate, MakeGem(), 0.08f); }});
     out.push_back({"part", &s.part, [](int) {
-                       return Finish("part", kSfxRate,
-                                     Struck(19, 0.3f,
-                                            {{2350, 0.09f, 1.0f}, {3480, 0.07f, 0.7f}, {5120, 0.05f, 0.5f}, {6890, 0.03f, 0.3f}},
-                                            6000, 0.8f, 900, 0.3f),
-                                     0.04f);
+                       return Finish(
+                           "part", kSfxRate,
+                           Struck(19, 0.3f,
+                                  {{2350, 0.09f, 1.0f}, {3480, 0.07f, 0.7f}, {5120, 0.05f, 0.5f}, {6890, 0.03f, 0.3f}},
+                                  6000, 0.8f, 900, 0.3f),
+                           0.04f);
                    }});
     out.push_back({"energy", &s.energy, [](int) { return Finish("energy", kSfxRate, MakeEnergy(), 0.05f); }});
     out.push_back({"heal", &s.heal, [](int) { return Finish("heal", kLowRate, MakeHeal(), 0.15f); }});

@@ -511,7 +511,8 @@ void AddMusic(Sounds& s, std::vector<Recipe>& out) {
     eng::ClipRef* slots[] = {&s.musicBattle[0], &s.musicBattle[1], &s.musicBattle[2],
                              &s.musicMenu,      &s.musicClassic,   &s.musicCoop};
     const std::vector<Song>& songs = Work().songs;
-    for (size_t i = 0; i < songs.size(); ++i) out.push_back({songs[i].name, slots[i], &RenderSongPart, static_cast<int>(i)});
+    for (size_t i = 0; i < songs.size(); ++i)
+        out.push_back({songs[i].name, slots[i], &RenderSongPart, static_cast<int>(i)});
 }
 
 }  // namespace game::synth
