@@ -125,7 +125,7 @@ add_custom_target(web_page ALL DEPENDS "${WEB_STAMP}")
 
 # Code that runs once (painting the art at start, building a scene), never per frame: built for size. The
 # first frame comes no later for it, and the module is about 30 KB smaller compressed.
-file(GLOB WEB_COLD_SRC CONFIGURE_DEPENDS src/*/art*.cpp src/backend/atlas*.cpp src/scenes/*.cpp src/menu/*.cpp src/app/*.cpp src/shell/*.cpp
+file(GLOB WEB_COLD_SRC CONFIGURE_DEPENDS src/*/art*.cpp src/assets/sound*.cpp src/backend/atlas*.cpp src/scenes/*.cpp src/menu/*.cpp src/app/*.cpp src/shell/*.cpp
   src/classic/*.cpp src/coop/*.cpp)
 list(FILTER WEB_COLD_SRC EXCLUDE REGEX "(parallax|run_web)\\.cpp$")  # these run every frame
 set_source_files_properties(${WEB_COLD_SRC} PROPERTIES COMPILE_OPTIONS -Os)

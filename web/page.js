@@ -20,6 +20,7 @@
   }
 
   var firstFrameAt = null;
+  var soundsReadyAt = null;  // every sound rendered (after the first frame, a part a frame)
   var failed = false;
 
   // refused: the game turned down its command line, so the plain address is the way on. A running game
@@ -201,6 +202,9 @@
       keepAwake();
       registerWorker();
     },
+    tanksSoundsReady: function () {
+      soundsReadyAt = performance.now();
+    },
     tanksFailed: function (message) {
       fail(message);
     },
@@ -281,7 +285,8 @@
   // frames since then (the last 4096 at most): `interval`, from each frame's start to the next one's, and
   // `work`, the time the game spent in it, in milliseconds.
   window.tanksStats = function (since) {
-    var out = { frames: ready() ? Module._tanks_frames() : 0, firstFrameAt: firstFrameAt, loopFrames: loopCount };
+    var out = { frames: ready() ? Module._tanks_frames() : 0, firstFrameAt: firstFrameAt, loopFrames: loopCount,
+      soundsReadyAt: soundsReadyAt };
     if (typeof since === 'number') {
       var from = Math.max(since, loopCount - LOG + 1, 1);
       var interval = [], work = [];

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/bot.h"
 #include "app/options.h"
@@ -22,6 +24,7 @@
 #include "platform/profile_store.h"
 #include "shell/ad_overlay.h"
 #include "shell/notice.h"
+#include "shell/sound.h"
 
 namespace game {
 
@@ -40,7 +43,8 @@ struct WebGame {
     std::unique_ptr<eng::ProfileStore> store;
     std::unique_ptr<eng::WebCanvas> canvas;
     std::unique_ptr<eng::GlRenderer> renderer;
-    std::unique_ptr<eng::IAudioDevice> audio;
+    std::unique_ptr<LateClipAudio> audio;
+    bool soundsDone = false;  // every clip rendered
     eng::StandInAdService ads;
     AdOverlayHost videos;
     std::unique_ptr<eng::Engine> engine;
@@ -50,11 +54,12 @@ struct WebGame {
     bool restartClock = true;  // the next frame takes one nominal step instead of the time since the last
     bool away = false;         // hidden, held upright or without a picture: no frames, no sound
     uint64_t drawn = 0;
-    // The start runs one step a frame (the page has no threads, and one long task freezes it); the
-    // engine exists from the scene step on, the frames once every step is done.
+    // The start runs a step a task (the page has no threads, and one long task freezes it); the engine
+    // exists from the scene step on, the frames once every step is done.
     int startStep = 0;
-    bool started = false;      // the steps are done: frames from now on
-    size_t firstSprites = 1;   // what the first frame draws, for the bar
+    bool started = false;     // the steps are done: frames from now on
+    bool failed = false;      // the start cannot go on
+    size_t firstSprites = 1;  // what the first frame draws, for the bar
     eng::EngineConfig cfg;
     Options opt;
     std::string first;
@@ -113,11 +118,21 @@ void SetAway(bool away) {
 
 void StartStep();
 
+// After the first frame, a part of the sounds each frame, what was asked for first.
+void RenderSomeSound() {
+    constexpr double kSoundStepMs = 20;
+    if (g->soundsDone || g->drawn == 0) return;
+    const bool all =
+        SynthesiseSome(kSoundStepMs, g->audio ? g->audio->Waiting() : std::vector<const eng::AudioClip*>{});
+    if (g->audio) g->audio->Ready(all);
+    if (!all) return;
+    g->soundsDone = true;
+    EM_ASM({
+        if (Module.tanksSoundsReady) Module.tanksSoundsReady();
+    });
+}
+
 void Tick() {
-    if (!g->started) {
-        StartStep();
-        return;
-    }
     eng::Engine& e = *g->engine;
     eng::WebCanvas& c = *g->canvas;
     SetAway(c.hidden() || c.contextLost() || Upright());
@@ -136,6 +151,7 @@ void Tick() {
     if (dt > kMaxFrame) dt = kMaxFrame;
     e.Frame(dt);
     g->stage.AfterFrame(e);
+    RenderSomeSound();
     // A renderer made again after a lost context paints what no frame has needed yet between frames.
     g->renderer->PaintSome(4);
     g->store->Poll();
@@ -162,8 +178,6 @@ void StartProgress(double f) {
         f);
 }
 
-// One step of the start per frame, each well under the longest task a phone forgives, so the bar moves
-// and the page answers while the game paints its art and bakes its atlas.
 // The canvas and its WebGL context, and what the page tells the game through it; false without WebGL.
 bool OpenCanvas() {
     g->canvas = eng::WebCanvas::Create("#canvas");
@@ -184,6 +198,8 @@ bool OpenCanvas() {
     return true;
 }
 
+// One step of the start, each well under the longest task a phone forgives, so the bar moves and the page
+// answers while the game bakes its font and paints what the first frame shows.
 void StartStep() {
     // Each step of the renderer's start stops after this much of its work: the font, then a few sprites.
     constexpr double kRendererStepMs = 40;
@@ -196,7 +212,7 @@ void StartStep() {
             }
             g->store->SetAfterWrite(&SyncProfile);
             g->store->watchFile = false;  // the page's own folder: only this session writes it
-            SyncProfile();  // a new profile's tables
+            SyncProfile();                // a new profile's tables
             StartProgress(0.01);
             return;
         case 1:
@@ -204,7 +220,7 @@ void StartStep() {
                 EM_ASM({
                     if (Module.tanksFailed) Module.tanksFailed('This browser cannot show the game: it has no WebGL.');
                 });
-                emscripten_cancel_main_loop();
+                g->failed = true;
                 return;
             }
             StartProgress(0.03);
@@ -217,18 +233,15 @@ void StartStep() {
             return;
         case 3:
             g->renderer->Prepare(kRendererStepMs);
-            if (!g->renderer->drawable()) --g->startStep;  // this step again next frame
+            if (!g->renderer->drawable()) --g->startStep;  // this step again next time
             StartProgress(0.05 + 0.4 * g->renderer->prepared());
             return;
         case 4:
-            g->audio = eng::MakeOpenALAudio();
-            StartProgress(0.5);
-            return;
-        case 5:
-            GetSounds();
+            if (auto out = eng::MakeOpenALAudio()) g->audio = std::make_unique<LateClipAudio>(std::move(out));
+            SoundsInSteps();  // the scene takes its clips now; they are rendered after the first frame
             StartProgress(0.6);
             return;
-        case 6: {
+        case 5: {
             eng::EngineConfig& cfg = g->cfg;
             cfg.headless = false;
             cfg.screenW = g->canvas->Width();
@@ -249,7 +262,7 @@ void StartStep() {
             StartProgress(0.7);
             return;
         }
-        case 7: {
+        case 6: {
             const size_t left = g->renderer->PaintSome(kRendererStepMs) ? 0 : g->renderer->toPaintFirst();
             if (left > 0) --g->startStep;
             StartProgress(0.7 + 0.25 * (1 - static_cast<double>(left) / static_cast<double>(g->firstSprites)));
@@ -261,6 +274,16 @@ void StartStep() {
     g->started = true;
     g->restartClock = true;  // the first frame takes one nominal step, not the start's time
     g->last = g->canvas->Now();
+}
+
+// The start's steps are tasks of their own: the page draws its bar and answers between them. Up to the
+// WebGL context each waits for the display's next frame (a context made before the browser's compositor
+// is up takes several times as long); after it they run back to back. The frames follow once all are done.
+void StartTask(void*) {
+    StartStep();
+    if (g->failed) return;
+    if (g->started) emscripten_set_main_loop(&Tick, 0, false);
+    else emscripten_async_call(&StartTask, nullptr, g->startStep <= 1 ? -1 : 0);  // -1: the next frame
 }
 
 }  // namespace
@@ -275,8 +298,8 @@ int RunWeb(const Options& opt, const std::string& profilePath, const std::string
     g->profilePath = opt.profilePath.empty() ? std::string(kWebProfile) : profilePath;
     // Even the profile and the canvas wait for the first steps: main shares its task with the module's
     // instantiation, and a WebGL context alone can take a good part of a task's budget.
-    emscripten_set_main_loop(&Tick, 0, false);
-    return 0;  // the runtime stays up: the main loop keeps it alive
+    emscripten_async_call(&StartTask, nullptr, -1);
+    return 0;  // the runtime stays up: the page never exits it
 }
 
 }  // namespace game

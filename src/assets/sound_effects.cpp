@@ -426,63 +426,75 @@ eng::ClipRef MakeFlame() {
 
 }  // namespace
 
-void AddEffects(Sounds& s) {
-    s.shot = Finish("shot", kSfxRate, Cannon(11, 0.5f, 45, 130, 0.04f, 0.1f, 1800, 0.02f, 900, 0.12f, 1.8f), 0.06f);
-    s.shotEnemy =
-        Finish("shotEnemy", kSfxRate, Cannon(12, 0.38f, 70, 160, 0.03f, 0.07f, 2400, 0.015f, 1200, 0.08f, 1.5f), 0.05f);
-    s.hit = Finish("hit", kSfxRate,
-                   Struck(13, 0.4f,
-                          {{420, 0.16f, 1.0f},
-                           {1087, 0.11f, 0.7f},
-                           {1730, 0.08f, 0.6f},
-                           {2410, 0.06f, 0.5f},
-                           {3520, 0.045f, 0.35f},
-                           {5110, 0.03f, 0.25f}},
-                          3000, 1.5f, 150, 0.8f),
-                   0.05f);
-    {
-        const int sr = kSfxRate;
-        Samples r(Count(0.55, sr));
-        Rng rng(14);
-        Osc a, b;
-        for (size_t i = 0; i < r.size(); ++i) {
-            float t = static_cast<float>(i) / sr;
-            float f = 1500 + 1700 * Decay(t, 0.12f);
-            float x = a.Step(f, sr) + 0.3f * b.Step(f * 2.76f, sr) * Decay(t, 0.08f);
-            r[i] = x * Attack(t, 0.003f) * Decay(t, 0.17f) + 0.5f * rng.Noise() * Decay(t, 0.003f);
-        }
-        s.ricochet = Finish("ricochet", sr, std::move(r), 0.05f);
-    }
-    s.explosion = Finish("explosion", kLowRate, Boom(15, 1.8f, 1.0f, 3500, 0.6f, 1.5f, kLowRate), 0.3f);
-    s.smallExplosion = Finish("smallExplosion", kLowRate, Boom(16, 0.8f, 0.45f, 4500, 0.4f, 1.4f, kLowRate), 0.15f);
-    s.mine = Finish(
-        "mine", kSfxRate,
-        [] {
-            Samples b = Boom(17, 0.9f, 0.55f, 5000, 0.8f, 2.2f, kSfxRate);
-            Samples c = Cannon(18, 0.9f, 55, 90, 0.03f, 0.2f, 3000, 0.02f, 2000, 0.15f, 1.0f);
-            for (size_t i = 0; i < b.size(); ++i) b[i] = SoftClip(1.2f * (b[i] + 0.8f * c[i]));
-            return b;
-        }(),
-        0.15f);
-    s.coin = Finish("coin", kSfxRate, MakeCoin(), 0.05f);
-    s.gem = Finish("gem", kSfxRate, MakeGem(), 0.08f);
-    s.part =
-        Finish("part", kSfxRate,
-               Struck(19, 0.3f, {{2350, 0.09f, 1.0f}, {3480, 0.07f, 0.7f}, {5120, 0.05f, 0.5f}, {6890, 0.03f, 0.3f}},
-                      6000, 0.8f, 900, 0.3f),
-               0.04f);
-    s.energy = Finish("energy", kSfxRate, MakeEnergy(), 0.05f);
-    s.heal = Finish("heal", kLowRate, MakeHeal(), 0.15f);
-    s.click = Finish("click", kSfxRate, MakeClick(), 0.01f);
-    s.refuse = Finish("refuse", kSfxRate, MakeRefuse(), 0.01f);
-    s.tick = Finish("tick", kSfxRate, MakeTick(), 0.02f);
-    s.engine = MakeEngine();
-    s.magic = Finish("magic", kSfxRate, MakeMagic(), 0.05f);
-    s.thunder = Finish("thunder", kLowRate, MakeThunder(), 0.4f);
-    s.quake = Finish("quake", kLowRate, MakeQuake(), 0.2f);
-    s.flame = MakeFlame();
-    s.levelUp = Finish("levelUp", kLowRate, MakeLevelUp(), 0.2f);
-    s.gateOpen = Finish("gateOpen", kLowRate, MakeGateOpen(), 0.1f);
+void AddEffects(Sounds& s, std::vector<Recipe>& out) {
+    out.push_back({"shot", &s.shot, [](int) {
+                       return Finish("shot", kSfxRate,
+                                     Cannon(11, 0.5f, 45, 130, 0.04f, 0.1f, 1800, 0.02f, 900, 0.12f, 1.8f), 0.06f);
+                   }});
+    out.push_back({"shotEnemy", &s.shotEnemy, [](int) {
+                       return Finish("shotEnemy", kSfxRate,
+                                     Cannon(12, 0.38f, 70, 160, 0.03f, 0.07f, 2400, 0.015f, 1200, 0.08f, 1.5f), 0.05f);
+                   }});
+    out.push_back({"hit", &s.hit, [](int) {
+                       return Finish("hit", kSfxRate,
+                                     Struck(13, 0.4f,
+                                            {{420, 0.16f, 1.0f},
+                                             {1087, 0.11f, 0.7f},
+                                             {1730, 0.08f, 0.6f},
+                                             {2410, 0.06f, 0.5f},
+                                             {3520, 0.045f, 0.35f},
+                                             {5110, 0.03f, 0.25f}},
+                                            3000, 1.5f, 150, 0.8f),
+                                     0.05f);
+                   }});
+    out.push_back({"ricochet", &s.ricochet, [](int) {
+                       const int sr = kSfxRate;
+                       Samples r(Count(0.55, sr));
+                       Rng rng(14);
+                       Osc a, b;
+                       for (size_t i = 0; i < r.size(); ++i) {
+                           float t = static_cast<float>(i) / sr;
+                           float f = 1500 + 1700 * Decay(t, 0.12f);
+                           float x = a.Step(f, sr) + 0.3f * b.Step(f * 2.76f, sr) * Decay(t, 0.08f);
+                           r[i] = x * Attack(t, 0.003f) * Decay(t, 0.17f) + 0.5f * rng.Noise() * Decay(t, 0.003f);
+                       }
+                       return Finish("ricochet", sr, std::move(r), 0.05f);
+                   }});
+    out.push_back({"explosion", &s.explosion, [](int) {
+                       return Finish("explosion", kLowRate, Boom(15, 1.8f, 1.0f, 3500, 0.6f, 1.5f, kLowRate), 0.3f);
+                   }});
+    out.push_back({"smallExplosion", &s.smallExplosion, [](int) {
+                       return Finish("smallExplosion", kLowRate, Boom(16, 0.8f, 0.45f, 4500, 0.4f, 1.4f, kLowRate),
+                                     0.15f);
+                   }});
+    out.push_back({"mine", &s.mine, [](int) {
+                       Samples b = Boom(17, 0.9f, 0.55f, 5000, 0.8f, 2.2f, kSfxRate);
+                       Samples c = Cannon(18, 0.9f, 55, 90, 0.03f, 0.2f, 3000, 0.02f, 2000, 0.15f, 1.0f);
+                       for (size_t i = 0; i < b.size(); ++i) b[i] = SoftClip(1.2f * (b[i] + 0.8f * c[i]));
+                       return Finish("mine", kSfxRate, std::move(b), 0.15f);
+                   }});
+    out.push_back({"coin", &s.coin, [](int) { return Finish("coin", kSfxRate, MakeCoin(), 0.05f); }});
+    out.push_back({"gem", &s.gem, [](int) { return Finish("gem", kSfxRate, MakeGem(), 0.08f); }});
+    out.push_back({"part", &s.part, [](int) {
+                       return Finish(
+                           "part", kSfxRate,
+                           Struck(19, 0.3f,
+                                  {{2350, 0.09f, 1.0f}, {3480, 0.07f, 0.7f}, {5120, 0.05f, 0.5f}, {6890, 0.03f, 0.3f}},
+                                  6000, 0.8f, 900, 0.3f),
+                           0.04f);
+                   }});
+    out.push_back({"energy", &s.energy, [](int) { return Finish("energy", kSfxRate, MakeEnergy(), 0.05f); }});
+    out.push_back({"heal", &s.heal, [](int) { return Finish("heal", kLowRate, MakeHeal(), 0.15f); }});
+    out.push_back({"click", &s.click, [](int) { return Finish("click", kSfxRate, MakeClick(), 0.01f); }});
+    out.push_back({"refuse", &s.refuse, [](int) { return Finish("refuse", kSfxRate, MakeRefuse(), 0.01f); }});
+    out.push_back({"tick", &s.tick, [](int) { return Finish("tick", kSfxRate, MakeTick(), 0.02f); }});
+    out.push_back({"engine", &s.engine, [](int) { return MakeEngine(); }});
+    out.push_back({"magic", &s.magic, [](int) { return Finish("magic", kSfxRate, MakeMagic(), 0.05f); }});
+    out.push_back({"thunder", &s.thunder, [](int) { return Finish("thunder", kLowRate, MakeThunder(), 0.4f); }});
+    out.push_back({"quake", &s.quake, [](int) { return Finish("quake", kLowRate, MakeQuake(), 0.2f); }});
+    out.push_back({"flame", &s.flame, [](int) { return MakeFlame(); }});
+    out.push_back({"levelUp", &s.levelUp, [](int) { return Finish("levelUp", kLowRate, MakeLevelUp(), 0.2f); }});
+    out.push_back({"gateOpen", &s.gateOpen, [](int) { return Finish("gateOpen", kLowRate, MakeGateOpen(), 0.1f); }});
 }
 
 }  // namespace game::synth

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -204,69 +205,106 @@ void Line(const char* steps, Fn note) {
     }
 }
 
-eng::ClipRef RenderSong(const Song& s, const Kit& kit) {
-    const int sr = kMusicRate;
-    const double step = 60.0 / s.bpm / 4;
-    const size_t n = static_cast<size_t>(std::llround(step * 16 * s.bars * sr));
-    Samples drums(n, 0), bass(n, 0), lead(n, 0), pad(n, 0);
-    auto at = [&](int bar, int st) { return static_cast<size_t>(std::llround((bar * 16 + st) * step * sr)) % n; };
-    const float stepSec = static_cast<float>(step);
+// A song rendered a bar at a time, then mixed: each Step is a small part of the work, so the page can spread
+// a song over several tasks; the clip is the same however it is stepped.
+class SongRender {
+public:
+    SongRender(const Song& s, const Kit& kit)
+        : s_(s),
+          kit_(kit),
+          step_(60.0 / s.bpm / 4),
+          n_(static_cast<size_t>(std::llround(step_ * 16 * s.bars * kMusicRate))),
+          drums_(n_, 0),
+          bass_(n_, 0),
+          lead_(n_, 0),
+          pad_(n_, 0) {}
+
+    // Renders the next bar, or after the last mixes the voices: the clip then, null before.
+    eng::ClipRef Step() {
+        if (bar_ < s_.bars) {
+            Bar(bar_++);
+            return nullptr;
+        }
+        return Mix();
+    }
+
+private:
+    size_t At(int bar, int st) const {
+        return static_cast<size_t>(std::llround((bar * 16 + st) * step_ * kMusicRate)) % n_;
+    }
+
     // Notes by (voice, pitch, steps held): patterns repeat, so most notes come from here.
-    std::map<std::tuple<int, int, int>, Samples> notes;
-    auto note = [&](Samples& voice, int id, const Instrument& ins, size_t start, int steps, float gate, int midi,
-                    float velocity) {
+    void Note(Samples& voice, int id, const Instrument& ins, size_t start, int steps, float gate, int midi,
+              float velocity) {
         auto key = std::make_tuple(id, midi, steps);
-        auto it = notes.find(key);
-        if (it == notes.end()) it = notes.emplace(key, RenderNote(ins, stepSec * steps * gate, midi)).first;
+        auto it = notes_.find(key);
+        if (it == notes_.end())
+            it = notes_.emplace(key, RenderNote(ins, static_cast<float>(step_) * steps * gate, midi)).first;
         MixInto(voice, it->second, start, velocity);
-    };
-    for (int bar = 0; bar < s.bars; ++bar) {
+    }
+
+    void Bar(int bar) {
+        const Song& s = s_;
         const int chord = s.chords[static_cast<size_t>(bar) % s.chords.size()];
         Line(s.lead[static_cast<size_t>(bar) % s.lead.size()], [&](int st, int len, int d) {
-            note(lead, 0, s.leadIns, at(bar, st), len, 0.9f, s.root + Semitones(s.scale, d),
+            Note(lead_, 0, s.leadIns, At(bar, st), len, 0.9f, s.root + Semitones(s.scale, d),
                  st % 4 == 0 ? 1.0f : 0.85f);
         });
         Line(s.bass, [&](int st, int len, int d) {
-            note(bass, 1, s.bassIns, at(bar, st), len, 0.8f, s.root - 24 + Semitones(s.scale, chord + d),
+            Note(bass_, 1, s.bassIns, At(bar, st), len, 0.8f, s.root - 24 + Semitones(s.scale, chord + d),
                  st % 4 == 0 ? 1.0f : 0.8f);
         });
         if (s.pad)
             for (int k = 0; k < 3; ++k)
-                note(pad, 2, s.padIns, at(bar, 0), 16, 0.96f, s.root - 12 + Semitones(s.scale, chord + 2 * k), 1.0f);
+                Note(pad_, 2, s.padIns, At(bar, 0), 16, 0.96f, s.root - 12 + Semitones(s.scale, chord + 2 * k), 1.0f);
         auto hits = [&](const std::vector<const char*>& pat, const Samples& sound) {
             if (pat.empty()) return;
             const char* p = pat[static_cast<size_t>(bar) % pat.size()];
             for (int st = 0; st < 16; ++st) {
                 char c = p[st];
-                if (c == 'x') MixInto(drums, sound, at(bar, st), 1.0f);
-                else if (c == 'o') MixInto(drums, sound, at(bar, st), 0.5f);
-                else if (c == 'O') MixInto(drums, kit.openHat, at(bar, st), 0.8f);
+                if (c == 'x') MixInto(drums_, sound, At(bar, st), 1.0f);
+                else if (c == 'o') MixInto(drums_, sound, At(bar, st), 0.5f);
+                else if (c == 'O') MixInto(drums_, kit_.openHat, At(bar, st), 0.8f);
             }
         };
-        hits(s.kick, kit.kick);
-        hits(s.snare, kit.snare);
-        hits(s.hat, kit.hat);
+        hits(s.kick, kit_.kick);
+        hits(s.snare, kit_.snare);
+        hits(s.hat, kit_.hat);
     }
-    // Echo on the lead, round the loop: the second pass settles what the first fed in at the start.
-    if (s.echo > 0) {
-        const size_t delay = static_cast<size_t>(std::llround(step * 3 * sr));
-        Samples wet(n, 0);
-        OnePole damp;
-        const float da = PoleCoef(2500, sr);
-        for (int pass = 0; pass < 2; ++pass)
-            for (size_t i = 0, j = n - delay; i < n; ++i, j = j + 1 == n ? 0 : j + 1)
-                wet[i] = damp.Lp(lead[j] + wet[j] * s.echo, da);
-        for (size_t i = 0; i < n; ++i) lead[i] += wet[i] * s.echo;
+
+    eng::ClipRef Mix() {
+        const Song& s = s_;
+        const int sr = kMusicRate;
+        const size_t n = n_;
+        // Echo on the lead, round the loop: the second pass settles what the first fed in at the start.
+        if (s.echo > 0) {
+            const size_t delay = static_cast<size_t>(std::llround(step_ * 3 * sr));
+            Samples wet(n, 0);
+            OnePole damp;
+            const float da = PoleCoef(2500, sr);
+            for (int pass = 0; pass < 2; ++pass)
+                for (size_t i = 0, j = n - delay; i < n; ++i, j = j + 1 == n ? 0 : j + 1)
+                    wet[i] = damp.Lp(lead_[j] + wet[j] * s.echo, da);
+            for (size_t i = 0; i < n; ++i) lead_[i] += wet[i] * s.echo;
+        }
+        Samples mix(n);
+        for (size_t i = 0; i < n; ++i)
+            mix[i] = drums_[i] * s.drumLevel + bass_[i] * s.bassLevel + lead_[i] * s.leadLevel + pad_[i] * s.padLevel;
+        // Only the highest peaks (kick on bass) reach the saturator; the rest stays clean.
+        Normalise(mix, 1.3f);
+        for (float& v : mix) v = SoftClip(v);
+        Normalise(mix, 0.8f);
+        return MakeClip(s.name, sr, std::move(mix));
     }
-    Samples mix(n);
-    for (size_t i = 0; i < n; ++i)
-        mix[i] = drums[i] * s.drumLevel + bass[i] * s.bassLevel + lead[i] * s.leadLevel + pad[i] * s.padLevel;
-    // Only the highest peaks (kick on bass) reach the saturator; the rest stays clean.
-    Normalise(mix, 1.3f);
-    for (float& v : mix) v = SoftClip(v);
-    Normalise(mix, 0.8f);
-    return MakeClip(s.name, sr, std::move(mix));
-}
+
+    const Song& s_;
+    const Kit& kit_;
+    double step_;
+    size_t n_;
+    Samples drums_, bass_, lead_, pad_;
+    std::map<std::tuple<int, int, int>, Samples> notes_;
+    int bar_ = 0;
+};
 
 constexpr int kMinor[7] = {0, 2, 3, 5, 7, 8, 10};
 constexpr int kMajor[7] = {0, 2, 4, 5, 7, 9, 11};
@@ -441,15 +479,40 @@ std::vector<Song> Songs() {
     return v;
 }
 
+// What the songs' renders share between their steps: the scores, the drum kit (rendered by whichever song
+// comes first) and each song's render under way.
+struct MusicWork {
+    std::vector<Song> songs = Songs();
+    std::unique_ptr<Kit> kit;
+    std::vector<std::unique_ptr<SongRender>> renders = std::vector<std::unique_ptr<SongRender>>(songs.size());
+};
+
+MusicWork& Work() {
+    static MusicWork w;
+    return w;
+}
+
+eng::ClipRef RenderSongPart(int song) {
+    MusicWork& w = Work();
+    if (!w.kit) {
+        w.kit = std::make_unique<Kit>();
+        return nullptr;
+    }
+    auto& r = w.renders[static_cast<size_t>(song)];
+    if (!r) r = std::make_unique<SongRender>(w.songs[static_cast<size_t>(song)], *w.kit);
+    eng::ClipRef c = r->Step();
+    if (c) r.reset();  // its voices and notes go with it
+    return c;
+}
+
 }  // namespace
 
-void AddMusic(Sounds& s) {
-    std::vector<Song> songs = Songs();
-    const Kit kit;
-    for (size_t i = 0; i < 3; ++i) s.musicBattle[i] = RenderSong(songs[i], kit);
-    s.musicMenu = RenderSong(songs[3], kit);
-    s.musicClassic = RenderSong(songs[4], kit);
-    s.musicCoop = RenderSong(songs[5], kit);
+void AddMusic(Sounds& s, std::vector<Recipe>& out) {
+    eng::ClipRef* slots[] = {&s.musicBattle[0], &s.musicBattle[1], &s.musicBattle[2],
+                             &s.musicMenu,      &s.musicClassic,   &s.musicCoop};
+    const std::vector<Song>& songs = Work().songs;
+    for (size_t i = 0; i < songs.size(); ++i)
+        out.push_back({songs[i].name, slots[i], &RenderSongPart, static_cast<int>(i)});
 }
 
 }  // namespace game::synth

@@ -21,6 +21,13 @@ struct Sounds {
 
 // Synthesises everything on the first call (a few hundred milliseconds at most).
 const Sounds& GetSounds();
+// The page renders its sounds a little at a time (it has one thread): from this call on, FindSound answers
+// at once with every clip, still empty until SynthesiseSome fills it in place.
+void SoundsInSteps();
+// Renders clips, `first` (clips already asked for) before the rest, until `budgetMs` has passed; the work
+// goes in parts of a few milliseconds (a bar of a song), so a call overruns by at most one. True once every
+// clip is filled.
+bool SynthesiseSome(double budgetMs, const std::vector<const eng::AudioClip*>& first = {});
 // A clip by its name ("shot", "music_menu", ...); null if there is none of that name.
 eng::ClipRef FindSound(const std::string& name);
 // Adds an audio source with the named clip to a scene object: how every scene gives its objects sound.

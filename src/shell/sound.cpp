@@ -83,4 +83,42 @@ eng::Routine FadeOut(eng::Ref<eng::AudioSource> music, const MusicFade& f, eng::
     return FadeOut(std::move(music), f.outStep, f.outWait, f.logs ? &log : nullptr);
 }
 
+void LateClipAudio::DestroyVoice(int voice) {
+    waiting_.erase(voice);
+    out_->DestroyVoice(voice);
+}
+
+void LateClipAudio::Play(int voice, const eng::ClipRef& clip, bool loop) {
+    waiting_.erase(voice);
+    if (!rendered_ && clip && clip->samples.empty()) {
+        out_->Stop(voice);  // as a play would end what the voice played before
+        waiting_[voice] = {clip, loop};
+        return;
+    }
+    out_->Play(voice, clip, loop);
+}
+
+void LateClipAudio::Stop(int voice) {
+    waiting_.erase(voice);
+    out_->Stop(voice);
+}
+
+std::vector<const eng::AudioClip*> LateClipAudio::Waiting() const {
+    std::vector<const eng::AudioClip*> v;
+    for (const auto& [voice, held] : waiting_) v.push_back(held.clip.get());
+    return v;
+}
+
+void LateClipAudio::Ready(bool all) {
+    rendered_ = all;
+    for (auto it = waiting_.begin(); it != waiting_.end();) {
+        if (!all && it->second.clip->samples.empty()) {
+            ++it;
+            continue;
+        }
+        out_->Play(it->first, it->second.clip, it->second.loop);
+        it = waiting_.erase(it);
+    }
+}
+
 }  // namespace game

@@ -1,6 +1,11 @@
 #pragma once
 // The sound switch (the listener volume, remembered under "sound") and the music fades every screen
 // controller runs on its own music source.
+#include <map>
+#include <memory>
+#include <utility>
+#include <vector>
+
 #include "platform/audio.h"
 #include "platform/object.h"
 #include "platform/routine.h"
@@ -61,5 +66,38 @@ inline constexpr MusicFade kCoopMusic{0.025f, 0.2f, 0.25f, 0.025f, 0.25f, true};
 // FadeIn of a screen without one is an empty routine, which StartRoutine ignores.
 eng::Routine FadeIn(eng::Ref<eng::AudioSource> music, const MusicFade& f, eng::Log& log);
 eng::Routine FadeOut(eng::Ref<eng::AudioSource> music, const MusicFade& f, eng::Log& log);
+
+// The page renders its sounds after the first frame, a part each frame; a clip played before it is rendered
+// waits here on its voice and starts once it is (a menu's music as soon as it is ready, an early click a
+// moment late), unless the voice is stopped, played again or freed first.
+class LateClipAudio : public eng::IAudioDevice {
+public:
+    explicit LateClipAudio(std::unique_ptr<eng::IAudioDevice> out) : out_(std::move(out)) {}
+
+    int CreateVoice() override { return out_->CreateVoice(); }
+    void DestroyVoice(int voice) override;
+    void Play(int voice, const eng::ClipRef& clip, bool loop) override;
+    void Stop(int voice) override;
+    void SetGain(int voice, float gain) override { out_->SetGain(voice, gain); }
+    void SetPitch(int voice, float pitch) override { out_->SetPitch(voice, pitch); }
+    bool IsPlaying(int voice) override { return waiting_.count(voice) > 0 || out_->IsPlaying(voice); }
+    void SetListenerGain(float gain) override { out_->SetListenerGain(gain); }
+    void SetPaused(bool paused) override { out_->SetPaused(paused); }
+
+    // The clips asked for and not yet there: the ones to render first.
+    std::vector<const eng::AudioClip*> Waiting() const;
+    // Starts every waiting voice whose clip has been rendered since; `all`: every clip is, nothing waits
+    // from now on.
+    void Ready(bool all);
+
+private:
+    struct Held {
+        eng::ClipRef clip;
+        bool loop;
+    };
+    std::unique_ptr<eng::IAudioDevice> out_;
+    std::map<int, Held> waiting_;  // by voice, so they start in a fixed order
+    bool rendered_ = false;
+};
 
 }  // namespace game

@@ -107,8 +107,9 @@ describe('the phone page under a thumb', () => {
     await context.close();
   });
 
-  // The start runs a step a frame: the font's fields and the sprites the first frame draws are made a few
-  // tens of milliseconds at a time, so the bar moves and the page answers all the way.
+  // The start runs a step a task: the font's fields and the sprites the first frame draws are made a few
+  // tens of milliseconds at a time, so the bar moves and the page answers all the way; the sounds come
+  // after the first frame, a part a frame.
   for (const [throttle, budget] of [[1, 200], [4, 800]]) {
     const name = `no task on the way to the first frame is longer than ${budget} ms at ${throttle}x CPU`;
     test(name, async () => {
