@@ -47,6 +47,8 @@ struct Registry {
         auto& from = const_cast<eng::AudioClip&>(*made);
         shells[i]->sampleRate = from.sampleRate;
         shells[i]->samples = std::move(from.samples);
+        shells[i]->pcm = std::move(from.pcm);
+        shells[i]->peak = from.peak;
         done[i] = true;
     }
 

@@ -90,7 +90,7 @@ void LateClipAudio::DestroyVoice(int voice) {
 
 void LateClipAudio::Play(int voice, const eng::ClipRef& clip, bool loop) {
     waiting_.erase(voice);
-    if (!rendered_ && clip && clip->samples.empty()) {
+    if (!rendered_ && clip && clip->frames() == 0) {
         out_->Stop(voice);  // as a play would end what the voice played before
         waiting_[voice] = {clip, loop};
         return;
@@ -112,7 +112,7 @@ std::vector<const eng::AudioClip*> LateClipAudio::Waiting() const {
 void LateClipAudio::Ready(bool all) {
     rendered_ = all;
     for (auto it = waiting_.begin(); it != waiting_.end();) {
-        if (!all && it->second.clip->samples.empty()) {
+        if (!all && it->second.clip->frames() == 0) {
             ++it;
             continue;
         }

@@ -36,14 +36,14 @@ TEST(SoundsInSteps, TinyStepsAskedForFirstGiveTheSameClipsInTheSameObjects) {
     for (const auto& [name, clip] : want) {
         early[name] = game::FindSound(name);
         ASSERT_TRUE(early[name]) << name;
-        EXPECT_TRUE(early[name]->samples.empty()) << name;
+        EXPECT_EQ(early[name]->frames(), 0u) << name;
     }
     const std::vector<const eng::AudioClip*> first = {early["music_menu"].get(), early["click"].get()};
     int calls = 0;
     bool menuBeforeShot = false;
     while (!game::SynthesiseSome(0.01, first)) {
         ASSERT_LT(++calls, 100000);
-        if (!early["music_menu"]->samples.empty() && early["shot"]->samples.empty()) menuBeforeShot = true;
+        if (early["music_menu"]->frames() > 0 && early["shot"]->frames() == 0) menuBeforeShot = true;
     }
     EXPECT_TRUE(menuBeforeShot) << "the clip asked for comes first";
     EXPECT_GT(calls, static_cast<int>(want.size())) << "a song takes several steps";
@@ -53,6 +53,8 @@ TEST(SoundsInSteps, TinyStepsAskedForFirstGiveTheSameClipsInTheSameObjects) {
         EXPECT_EQ(game::FindSound(name), early[name]);
         EXPECT_EQ(early[name]->sampleRate, clip->sampleRate);
         EXPECT_TRUE(early[name]->samples == clip->samples);
+        EXPECT_TRUE(early[name]->pcm == clip->pcm);
+        EXPECT_EQ(early[name]->peak, clip->peak);
     }
     EXPECT_EQ(game::GetSounds().musicMenu, early["music_menu"]);
 }
