@@ -429,7 +429,8 @@ bool PackAtlas(const std::vector<std::pair<int, int>>& sizes, int limit, int gly
     }
     if (out.pageSizes.empty()) out.pageSizes.push_back({0, 0, 0, 64, 64});
 
-    // The last page only as big as its pictures need: the smallest power-of-two page, or half of one.
+    // The last page only as big as its pictures need: the smallest power-of-two page, or a half, three
+    // quarters or any eighth of one (pages are sampled clamped and without mipmaps, so any height will do).
     {
         const int last = static_cast<int>(out.pageSizes.size()) - 1;
         std::vector<stbrp_rect> mine;
@@ -437,7 +438,7 @@ bool PackAtlas(const std::vector<std::pair<int, int>>& sizes, int limit, int gly
             if (pageOf[i] == last) mine.push_back(rects[i]);
         bool done = false;
         for (int s = 64; s <= limit && !done; s *= 2)
-            for (int h : {s / 2, s}) {
+            for (int h : {s / 2, 5 * s / 8, 3 * s / 4, 7 * s / 8, s}) {
                 if (h < 64 || done || (s == limit && h == limit)) continue;
                 std::vector<stbrp_node> n(static_cast<size_t>(s));
                 stbrp_context ctx;
