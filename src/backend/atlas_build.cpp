@@ -182,16 +182,14 @@ Pixmap Downscale(const Pixmap& src, int dw, int dh) {
     return out;
 }
 
-// Copies src into the page at (x, y) and repeats its outermost texels kPad deep around it.
+// Copies src into the page at (x, y) with its outermost texels repeated kPad deep around it, as the
+// renderer uploads a piece.
 void BlitExtruded(AtlasPage& page, int x, int y, const Pixmap& src) {
-    for (int dy = -kPad; dy < src.h + kPad; ++dy) {
-        int sy = std::clamp(dy, 0, src.h - 1);
-        uint32_t* row = &page.px[static_cast<size_t>(y + dy) * static_cast<size_t>(page.w)];
-        for (int dx = -kPad; dx < src.w + kPad; ++dx) {
-            int sx = std::clamp(dx, 0, src.w - 1);
-            row[x + dx] = src.px[static_cast<size_t>(sy) * static_cast<size_t>(src.w) + static_cast<size_t>(sx)];
-        }
-    }
+    const Pixmap block = Extruded(src, kPad);
+    for (int r = 0; r < block.h; ++r)
+        std::copy_n(&block.px[static_cast<size_t>(r) * static_cast<size_t>(block.w)], block.w,
+                    &page.px[static_cast<size_t>(y - kPad + r) * static_cast<size_t>(page.w) +
+                             static_cast<size_t>(x - kPad)]);
 }
 
 // Narrow strips of a big picture that is not opaque all over, each with the rows that show in it and its

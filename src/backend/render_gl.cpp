@@ -451,7 +451,8 @@ bool GlRenderer::Prepare(double budgetMs) {
 
 bool GlRenderer::PaintSome(double budgetMs) {
     if (stage_ != Stage::Paint) return stage_ == Stage::Done;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::microseconds(static_cast<long>(std::max(0.0, budgetMs) * 1000));
+    const auto deadline = std::chrono::steady_clock::now() +
+                          std::chrono::microseconds(static_cast<long>(std::max(0.0, budgetMs) * 1000));
     do {
         while (!first_.empty() && painted_[static_cast<size_t>(first_.back())]) first_.pop_back();
         if (!first_.empty()) {

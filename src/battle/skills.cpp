@@ -55,7 +55,7 @@ void SkillController::OpenSkillPopUp() {
     // under the player's thumb and queue a second pause.
     if (open_) return;
     // The pool: every button still in it. A skill taken this frame is only destroyed at its end.
-    std::vector<eng::GameObject*>& pool = pool_;
+    auto& pool = pool_;  // kept between offers, so an offer allocates nothing
     pool.clear();
     for (eng::GameObject* c : gameObject().children()) {
         c->SetActive(false);
