@@ -342,6 +342,7 @@ public:
     BattleState State() const;
 
 private:
+    void FaceRight(bool right);  // the tank turns over as a whole: y of 0 faces right, 180 left
     eng::GameObject* Spawn(const eng::Template* t, eng::Vec3 pos);
     void AddEnemy(const eng::Template* t, eng::Vec3 pos);
     void LayEnemyPairs(bool fractionalScatter);

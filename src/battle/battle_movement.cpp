@@ -4,6 +4,12 @@
 
 namespace game {
 
+void BattleController::FaceRight(bool right) {
+    eng::Vec3 e = gameObject().eulerAngles();
+    e.y = right ? 0.0f : 180.0f;
+    gameObject().SetEuler(e);
+}
+
 void BattleController::FixedUpdate() {
     if (gameObject().tag == "Dead") return;
     float h = tankJoystick ? tankJoystick->Horizontal() : 0, v = tankJoystick ? tankJoystick->Vertical() : 0;
@@ -25,11 +31,11 @@ void BattleController::Update() {
         if (enginePitchDelta <= 0.44f) enginePitchDelta += 0.02f;
         if (moveAnimator) moveAnimator->SetInteger("animation", 1);
         if (h < -0.4f) {
-            gameObject().transform.localEuler.y = 180;
+            FaceRight(false);
             shootParticlesBlocked = true;
             cameraPosX = -4;
         } else {
-            gameObject().transform.localEuler.y = 0;
+            FaceRight(true);
             shootParticlesBlocked = false;
             cameraPosX = 6.5f;
         }

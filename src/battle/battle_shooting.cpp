@@ -49,7 +49,7 @@ eng::GameObject* BattleController::FireShell(const eng::Template* t) {
 void BattleController::Shoot() {
     if (eng::GameObject* t = targetEnemy.get()) {
         bool right = t->position().x >= gameObject().position().x;
-        gameObject().transform.localEuler.y = right ? 0 : 180;
+        FaceRight(right);
         shootParticlesBlocked = !right;  // the flash only looks right on a tank facing right
     }
     Invoke("MakeBullet", 0.35f);

@@ -380,10 +380,12 @@ void EnemyTankController::Die() {
 void EnemyTankController::SetHpBar() {
     if (!hpFill || startHp <= 0) return;
     float f = eng::Clamp01(static_cast<float>(hp) / static_cast<float>(startHp));
-    eng::Transform& t = hpFill->gameObject().transform;
+    eng::GameObject& o = hpFill->gameObject();
+    eng::Transform t = o.transform();
     // Shrinks toward its left end.
     t.localScale.x = f;
     t.localPosition.x = fillRestX_ - fillHalfWidth_ * (1 - f);
+    o.SetTransform(t);
 }
 
 void EnemyTankController::SetDamageText(int _damage) {

@@ -54,7 +54,9 @@ void UiConfetti::Update() {
         vel_[i].y += gravity * dt;
         vel_[i].x *= 0.985f;
         rt->anchoredPosition = rt->anchoredPosition + vel_[i] * dt;
-        rt->gameObject().transform.localEuler.z += 400 * dt;
+        eng::Vec3 e = rt->gameObject().eulerAngles();
+        e.z += 400 * dt;
+        rt->gameObject().SetEuler(e);
     }
     if (age_ < 1.6f) return;
     running_ = false;

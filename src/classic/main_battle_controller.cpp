@@ -410,7 +410,11 @@ const eng::MethodTable& Rotator::MethodsOf() {
     return t;
 }
 
-void Rotator::Update() { gameObject().transform.localEuler.z += 1; }
+void Rotator::Update() {
+    eng::Vec3 e = gameObject().eulerAngles();
+    e.z += 1;
+    gameObject().SetEuler(e);
+}
 
 const eng::MethodTable& ClassicShot::MethodsOf() {
     static const eng::MethodTable t = [] {

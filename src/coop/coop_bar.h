@@ -14,9 +14,10 @@ public:
         amount = f < 0 ? 0 : (f > 1 ? 1 : f);
         eng::SpriteRenderer* r = fill.get();
         if (!r) return;
-        eng::Transform& t = r->gameObject().transform;
+        eng::Transform t = r->gameObject().transform();
         t.localScale.x = amount;
         t.localPosition.x = -width * 0.5f * (1 - amount);
+        r->gameObject().SetTransform(t);
     }
 };
 

@@ -94,8 +94,9 @@ void CooperativeEnemy::Shoot() {
     const bool right = target && target->position().x > gameObject().position().x;
     if (eng::SpriteRenderer* s = spriteRenderer.get()) s->flipX = !right;
     if (eng::GameObject* m = shootPos.get()) {
-        float& x = m->transform.localPosition.x;
-        x = right ? std::fabs(x) : -std::fabs(x);
+        eng::Vec3 p = m->localPosition();
+        p.x = right ? std::fabs(p.x) : -std::fabs(p.x);
+        m->SetLocalPosition(p);
         if (auto* flash = m->GetComponentInChildren<eng::ParticleEffect>()) {
             flash->direction = right ? 0.0f : 180.0f;
             flash->Play();

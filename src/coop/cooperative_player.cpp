@@ -77,12 +77,16 @@ bool CooperativePlayer::chosen() const {
 
 bool CooperativePlayer::facingLeft() const {
     eng::SpriteRenderer* s = tankSprite.get();
-    return s && s->gameObject().transform.localEuler.y == 180;
+    return s && s->gameObject().eulerAngles().y == 180;
 }
 
 // The display turns over as a whole, so its turret and muzzle turn with the hull.
 void CooperativePlayer::Face(bool left) {
-    if (eng::SpriteRenderer* s = tankSprite.get()) s->gameObject().transform.localEuler.y = left ? 180.0f : 0.0f;
+    if (eng::SpriteRenderer* s = tankSprite.get()) {
+        eng::Vec3 e = s->gameObject().eulerAngles();
+        e.y = left ? 180.0f : 0.0f;
+        s->gameObject().SetEuler(e);
+    }
 }
 
 void CooperativePlayer::SetTank(int _tank) {

@@ -86,7 +86,7 @@ void MenuController::ShowTank(int t, bool resetOthers) {
         if (shown || resetOthers) {
             if (stats) stats->SetActive(shown);
             float k = shown ? 1.5f : 1.0f;
-            if (dot) dot->transform.localScale = {k, k, k};
+            if (dot) dot->SetLocalScale({k, k, k});
         }
     }
 }
@@ -112,7 +112,7 @@ void MenuController::PressMenuBtn(int b) {
         if (btnsHolder) {
             if (eng::GameObject* btn = btnsHolder->GetChild(i)) {
                 float k = i == b ? 1.2f : 1.0f;
-                btn->transform.localScale = {k, k, k};
+                btn->SetLocalScale({k, k, k});
                 if (auto* im = btn->GetComponent<eng::Image>()) im->color = i == b ? activeTabColor : tabColor;
             }
         }

@@ -51,7 +51,7 @@ void ShopController::ChangeShopItems(int p) {
         if (!pageTabs[i]) continue;
         bool on = static_cast<int>(i) == p;
         float k = on ? 1.08f : 1.0f;
-        pageTabs[i]->transform.localScale = {k, k, k};
+        pageTabs[i]->SetLocalScale({k, k, k});
         if (auto* im = pageTabs[i]->GetComponent<eng::Image>()) im->color = on ? activeTabColor : tabColor;
     }
 }

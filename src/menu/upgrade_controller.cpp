@@ -118,7 +118,7 @@ void UpgradeController::SetDots() {
         bool on = i == activeTank;
         if (auto* im = dot->GetComponent<eng::Image>()) im->sprite = on ? activeDotSprite : nonActiveDotSprite;
         float k = on ? 1.4f : 1.0f;
-        dot->transform.localScale = {k, k, k};
+        dot->SetLocalScale({k, k, k});
     }
 }
 

@@ -122,7 +122,8 @@ static AnimKey Sample(const AnimClip& c, float t) {
 }
 
 void Animator::Tick(float dt) {
-    Transform& tr = gameObject().transform;
+    GameObject& o = gameObject();
+    Transform tr = o.transform();
     const AnimClip* clip = nullptr;
     float t = 0;
     if (oneShot_) {
@@ -148,6 +149,7 @@ void Animator::Tick(float dt) {
     if (applied_.scale.x != 0 && applied_.scale.y != 0)
         tr.localScale = {tr.localScale.x / applied_.scale.x * k.scale.x, tr.localScale.y / applied_.scale.y * k.scale.y,
                          tr.localScale.z};
+    o.SetTransform(tr);
     applied_ = k;
 }
 

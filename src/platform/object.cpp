@@ -90,7 +90,9 @@ const char* ArgTypeName(size_t index) {
 GameObject::GameObject(Scene& scene, std::string n)
     : scene_(&scene),
       name(std::move(n)),
-      life_(std::allocate_shared<char>(pool::Alloc<char>(), 0)) {}
+      life_(std::allocate_shared<char>(pool::Alloc<char>(), 0)) {
+    placedAt_ = shapedAt_ = ++Clock();
+}
 
 GameObject::~GameObject() {
     for (auto& l : lookups_) l = {};  // no sibling is looked up through the cache while they go
@@ -120,7 +122,7 @@ void GameObject::SetParent(GameObject* p, bool keepWorld) {
     }
     parent_ = p;
     if (p) p->children_.push_back(this);
-    localAt_ = ++Clock();
+    StampSubtree(++Clock(), true);
     RefreshActive();
     if (keepWorld) SetPosition(world);
 }
@@ -151,41 +153,54 @@ static Affine MatrixOf(const Transform& t) {
 
 uint64_t& GameObject::Clock() const { return scene_->transformClock_; }
 
-// Bytewise, as memcmp, without the call: this runs for every object and ancestor many times a frame.
-static bool SameTransform(const Transform& x, const Transform& y) {
-    static_assert(sizeof(Transform) == 9 * sizeof(uint32_t));
-    uint32_t a[9], b[9];
-    std::memcpy(a, &x, sizeof a);
-    std::memcpy(b, &y, sizeof b);
-    uint32_t diff = 0;
-    for (int i = 0; i < 9; ++i) diff |= a[i] ^ b[i];
-    return diff == 0;
+void GameObject::StampSubtree(uint64_t at, bool shaped) {
+    placedAt_ = at;
+    if (shaped) shapedAt_ = at;
+    for (auto* c : children_) c->StampSubtree(at, shaped);
+}
+
+void GameObject::Placed(bool shaped) {
+    localValid_ = false;
+    StampSubtree(++Clock(), shaped);
+}
+
+// Bitwise, so that -0 against 0 counts as a change, as the matrix would see it.
+static bool Same(const Vec3& x, const Vec3& y) { return std::memcmp(&x, &y, sizeof x) == 0; }
+
+void GameObject::SetLocalPosition(Vec3 p) {
+    if (Same(p, transform_.localPosition)) return;
+    transform_.localPosition = p;
+    Placed(false);
+}
+
+void GameObject::SetEuler(Vec3 e) {
+    if (Same(e, transform_.localEuler)) return;
+    transform_.localEuler = e;
+    Placed(true);
+}
+
+void GameObject::SetLocalScale(Vec3 s) {
+    if (Same(s, transform_.localScale)) return;
+    transform_.localScale = s;
+    Placed(true);
+}
+
+void GameObject::SetTransform(const Transform& t) {
+    SetLocalPosition(t.localPosition);
+    SetEuler(t.localEuler);
+    SetLocalScale(t.localScale);
 }
 
 const Affine& GameObject::LocalMatrix() const {
-    // Game code writes the transform directly, so the cache checks what it was made from (the turn's
-    // sines and cosines are what it saves).
-    if (!localValid_ || !SameTransform(matrixOf_, transform)) {
-        local_ = MatrixOf(transform);
-        matrixOf_ = transform;
+    if (!localValid_) {
+        local_ = MatrixOf(transform_);
         localValid_ = true;
-        localAt_ = ++Clock();
     }
     return local_;
 }
 
-uint64_t GameObject::PlacedAt() const {
-    const uint64_t pass = scene_->placementPass_;
-    if (pass != 0 && placedPass_ == pass) return placedMemo_;
-    LocalMatrix();
-    uint64_t at = localAt_;
-    if (parent_) at = std::max(at, parent_->PlacedAt());
-    if (pass != 0) placedPass_ = pass, placedMemo_ = at;
-    return at;
-}
-
 const Affine& GameObject::WorldMatrix() const {
-    if (worldAt_ != 0 && PlacedAt() <= worldAt_) return world_;
+    if (worldAt_ != 0 && placedAt_ <= worldAt_) return world_;
     // Folded from this object up, always in the same order, so the figures are the same to the bit.
     Affine m = LocalMatrix();
     for (const GameObject* p = parent_; p; p = p->parent_) m = p->LocalMatrix() * m;
@@ -195,22 +210,22 @@ const Affine& GameObject::WorldMatrix() const {
 }
 
 Vec3 GameObject::position() const {
-    float z = transform.localPosition.z;
-    for (const GameObject* p = parent_; p; p = p->parent_) z += p->transform.localPosition.z;
-    if (!parent_) return {transform.localPosition.x, transform.localPosition.y, z};
-    Vec2 w = parent_->WorldMatrix().Apply(transform.localPosition.xy());
+    float z = transform_.localPosition.z;
+    for (const GameObject* p = parent_; p; p = p->parent_) z += p->transform_.localPosition.z;
+    if (!parent_) return {transform_.localPosition.x, transform_.localPosition.y, z};
+    Vec2 w = parent_->WorldMatrix().Apply(transform_.localPosition.xy());
     return {w.x, w.y, z};
 }
 
 void GameObject::SetPosition(Vec3 world) {
     if (!parent_) {
-        transform.localPosition = world;
+        SetLocalPosition(world);
         return;
     }
     float pz = 0;
-    for (const GameObject* p = parent_; p; p = p->parent_) pz += p->transform.localPosition.z;
+    for (const GameObject* p = parent_; p; p = p->parent_) pz += p->transform_.localPosition.z;
     Vec2 l = parent_->WorldMatrix().Inverse().Apply(world.xy());
-    transform.localPosition = {l.x, l.y, world.z - pz};
+    SetLocalPosition({l.x, l.y, world.z - pz});
 }
 
 Vec2 GameObject::Right() const {

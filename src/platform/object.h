@@ -250,20 +250,20 @@ public:
     GameObject(const GameObject&) = delete;
     GameObject& operator=(const GameObject&) = delete;
 
-    Transform transform;
-
 private:
     // What the placement and activation checks read for every object many times a frame, side by side.
-    mutable Transform matrixOf_{};  // the transform local_ was made from
+    Transform transform_;  // written only through the setters, so every change is known
     mutable bool localValid_ = false;
     bool activeInHierarchy_ = true;
     bool active_ = true;
     bool destroyPending_ = false;
     GameObject* parent_ = nullptr;
     Scene* scene_;
-    mutable uint64_t localAt_ = 0;     // the clock when the local matrix or the parent last changed
-    mutable uint64_t placedPass_ = 0;  // the placement pass PlacedAt last answered in, and its answer
-    mutable uint64_t placedMemo_ = 0;
+    // The scene's transform clock when this object's world placement, or only its turn, scale and mirroring,
+    // last changed (its own transform, an ancestor's or its place in the tree): set down the subtree by
+    // every change, so asking costs nothing.
+    uint64_t placedAt_ = 0;
+    uint64_t shapedAt_ = 0;
     mutable uint64_t worldAt_ = 0;  // the clock when world_ was made; 0: never
     mutable Affine local_{};
     mutable Affine world_{};
@@ -293,14 +293,20 @@ public:
     const Affine& WorldMatrix() const;
     // The scene's transform clock when this object's world placement last changed (its own transform, an
     // ancestor's, or its place in the tree): a cache of anything made from the placement holds while this
-    // is at most the clock's value when the cache was made. Walks up the parents, as WorldMatrix does.
-    uint64_t PlacedAt() const;
+    // is at most the clock's value when the cache was made.
+    uint64_t PlacedAt() const { return placedAt_; }
+    // The same for the turn, scale and mirroring alone: a move that only shifts the object leaves it.
+    uint64_t ShapedAt() const { return shapedAt_; }
     Vec3 position() const;  // world
     void SetPosition(Vec3 world);
-    Vec3 localPosition() const { return transform.localPosition; }
-    void SetLocalPosition(Vec3 p) { transform.localPosition = p; }
-    Vec3 eulerAngles() const { return transform.localEuler; }
-    void SetEuler(Vec3 e) { transform.localEuler = e; }
+    const Transform& transform() const { return transform_; }
+    Vec3 localPosition() const { return transform_.localPosition; }
+    Vec3 eulerAngles() const { return transform_.localEuler; }
+    Vec3 localScale() const { return transform_.localScale; }
+    void SetLocalPosition(Vec3 p);
+    void SetEuler(Vec3 e);
+    void SetLocalScale(Vec3 s);
+    void SetTransform(const Transform& t);
     Vec2 Right() const;  // world direction of local +x
 
     // Components.
@@ -349,9 +355,11 @@ private:
     Components components_;
     std::shared_ptr<void> life_;
     // Caches (above): the hierarchy flag, kept up to date by SetActive and SetParent for the whole subtree;
-    // the local matrix, valid while the transform is the one it was made from; the world matrix.
+    // the local matrix, valid until the transform is set again; the world matrix.
     const Affine& LocalMatrix() const;
     uint64_t& Clock() const;
+    void Placed(bool shaped);  // the transform changed: stamps this object and its subtree
+    void StampSubtree(uint64_t at, bool shaped);
     void RefreshActive();  // this object and its subtree, from the parent's flag
     template <class T>
     static constexpr char kLookupKey = 0;

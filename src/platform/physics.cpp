@@ -63,7 +63,7 @@ struct PhysicsBodyRec {
     RigidBody2D* rb = nullptr;  // null: the static body of an object that has colliders but no rigid body
     GameObject* obj = nullptr;  // whose world position the body follows
     Vec2 written{};             // the object's world position as the world last saw or wrote it
-    uint64_t writtenAt = 0;     // static bodies: the scene's transform clock when `written` was last checked
+    uint64_t writtenAt = 0;     // the scene's transform clock when `written` was last checked against the object
     b2Vec2 start{0, 0};         // position at the start of the step (kinematic bodies return to its path)
     bool kinematic = false;
     float massApplied = 0;
@@ -82,6 +82,7 @@ struct PhysicsFixtureRec {
     GameObject* parentSeen = nullptr;
     BoxInputs seen;  // what `box` was last worked out from: while none of it changes, neither does the box
     bool seenValid = false;
+    uint64_t seenAt = 0;  // the scene's transform clock when `seen` was last found to hold
 };
 
 namespace {
@@ -174,7 +175,7 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
         r->obj = &rb->gameObject();
         r->written = pos;
         r->kinematic = rb->isKinematic;
-        r->eulerBase = r->eulerWritten = r->obj->transform.localEuler.z;
+        r->eulerBase = r->eulerWritten = r->obj->eulerAngles().z;
         b2BodyDef bd;
         bd.type = b2_dynamicBody;
         bd.position = B2(pos);
@@ -303,12 +304,16 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
             if (r) DestroyBody(r);
             return;
         }
-        Vec2 pos = o.position().xy();
         if (!r) {
-            r = CreateBody(rb, pos);
-        } else if (!(pos == r->written)) {
-            r->body->SetTransform(B2(pos), r->body->GetAngle());
-            r->written = pos;
+            r = CreateBody(rb, o.position().xy());
+            r->writtenAt = o.scene().transformClock();
+        } else if (o.PlacedAt() > r->writtenAt) {  // game code may have moved it
+            Vec2 pos = o.position().xy();
+            r->writtenAt = o.scene().transformClock();
+            if (!(pos == r->written)) {
+                r->body->SetTransform(B2(pos), r->body->GetAngle());
+                r->written = pos;
+            }
         }
         b2Body* b = r->body;
         bool fixed = rb->freezeRotation || rb->isKinematic;
@@ -323,15 +328,27 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
             massDirty = true;
         }
         if (massDirty) ApplyMass(r);
-        if (!fixed && o.transform.localEuler.z != r->eulerWritten) {  // game code turned it
-            r->eulerBase += o.transform.localEuler.z - r->eulerWritten;
-            r->eulerWritten = o.transform.localEuler.z;
+        if (!fixed && o.eulerAngles().z != r->eulerWritten) {  // game code turned it
+            r->eulerBase += o.eulerAngles().z - r->eulerWritten;
+            r->eulerWritten = o.eulerAngles().z;
         }
         b->SetGravityScale(r->kinematic ? 0.0f : rb->gravityScale);
         b->SetLinearDamping(r->kinematic ? 0.0f : std::max(rb->linearDrag, 0.0f));
         b->SetLinearVelocity(B2(rb->velocity));
         if (fixed) b->SetAngularVelocity(0);
         r->start = b->GetPosition();
+    }
+
+    // Whether the inputs of the box are still those it was last worked out from, told by the placement
+    // stamps instead of the matrices: a collider on its body's own object minds the turn and scale alone.
+    static bool Unchanged(const PhysicsFixtureRec& fr, const BoxCollider2D& col, const GameObject& o,
+                          const PhysicsBodyRec& owner) {
+        const bool own = owner.obj == &o;
+        const uint64_t at = own ? o.ShapedAt() : std::max(o.PlacedAt(), owner.obj->PlacedAt());
+        if (at > fr.seenAt) return false;
+        const BoxInputs& in = fr.seen;
+        return in.size[0] == col.size.x && in.size[1] == col.size.y && in.offset[0] == col.offset.x &&
+               in.offset[1] == col.offset.y && in.angle == owner.body->GetAngle();
     }
 
     void SyncCollider(BoxCollider2D* col) {
@@ -353,6 +370,9 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
             }
         }
         if (!owner) return;
+        if (fr && fr->seenValid && fr->owner == owner && fr->gen == gen && fr->parentSeen == o.parent() &&
+            fr->fx->IsSensor() == col->isTrigger && Unchanged(*fr, *col, o, *owner))
+            return;
         BoxInputs in;
         {
             const Affine& m = o.WorldMatrix();
@@ -373,12 +393,15 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
             // is within the tolerance of).
             fr->gen = gen;
             fr->parentSeen = o.parent();
+            fr->seenAt = o.scene().transformClock();
             return;
         }
         Box box = BoxOf(*col, *owner);
-        auto remember = [&in](PhysicsFixtureRec* r) {
+        const uint64_t now = o.scene().transformClock();
+        auto remember = [&in, now](PhysicsFixtureRec* r) {
             r->seen = in;
             r->seenValid = true;
+            r->seenAt = now;
         };
         if (fr && fr->fx->IsSensor() != col->isTrigger) {
             // A new kind of contact: let pairs that touch now begin again as that kind.
@@ -502,12 +525,15 @@ void PhysicsWorld::WriteBack() {
         b2Vec2 p = r->body->GetPosition();
         o.SetPosition({p.x, p.y, o.position().z});
         r->written = o.position().xy();
+        r->writtenAt = o.scene().transformClock();
         if (!r->kinematic) rb->velocity = V2(r->body->GetLinearVelocity());
         if (!r->body->IsFixedRotation()) {
             Affine m = o.WorldMatrix();
             float turn = r->body->GetAngle() / kDeg2Rad;
-            o.transform.localEuler.z = r->eulerBase + (m.a * m.d - m.b * m.c < 0 ? -turn : turn);
-            r->eulerWritten = o.transform.localEuler.z;
+            Vec3 e = o.eulerAngles();
+            e.z = r->eulerBase + (m.a * m.d - m.b * m.c < 0 ? -turn : turn);
+            o.SetEuler(e);
+            r->eulerWritten = e.z;
         }
     }
 }

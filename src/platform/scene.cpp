@@ -84,7 +84,7 @@ GameObject* Scene::Instantiate(const Template& t, Vec3 pos, Vec3 euler, GameObje
     if (t.build) t.build(*root);
     root->name.assign(t.name).append(kClone);
     root->SetPosition(pos);
-    root->transform.localEuler = euler;
+    root->SetEuler(euler);
     Awaken(root);
     return root;
 }
@@ -218,10 +218,7 @@ void Scene::RunFixed(float dt) {
         Behaviour* b = behaviours_[i];
         if (b->started_ && b->ActiveAndEnabled()) b->FixedUpdate();
     }
-    {
-        PlacementPass pass(*this);
-        physics_.Sync(*this);
-    }
+    physics_.Sync(*this);
     contacts_.clear();
     physics_.Step(dt, contacts_);
     physics_.WriteBack();
@@ -352,7 +349,6 @@ void Corners(const GameObject& o, Vec2 size, Vec2 pivot, bool flipX, bool flipY,
 
 void Scene::RunVisibility(int screenW, int screenH) {
     View v = CameraView(*this, screenW, screenH);
-    PlacementPass pass(*this);
     uint32_t gen = Sprites::Generation();
     for (size_t i = 0; i < renderers_.size(); ++i) {
         if (!rendererLive_[i]) continue;
@@ -385,7 +381,6 @@ void Scene::RunVisibility(int screenW, int screenH) {
             if (auto* b = o.components_[j]->behaviour_) {
                 if (vis) b->OnBecameVisible();
                 else b->OnBecameInvisible();
-                pass.Renew();  // the handler may have moved anything
                 gen = Sprites::Generation();
             }
     }
@@ -478,7 +473,7 @@ void Scene::BuildDrawList(DrawList& out, int screenW, int screenH) {
         if (r->ySort) {
             const GameObject* root = &r->gameObject();
             while (root->parent()) root = root->parent();
-            order += static_cast<int>(-root->transform.localPosition.y * 20.0f) * 10;
+            order += static_cast<int>(-root->localPosition().y * 20.0f) * 10;
         }
         items.push_back({order, seq++, std::move(it)});
     }

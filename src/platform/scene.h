@@ -82,19 +82,6 @@ public:
 
     Camera* mainCamera() const;
     uint64_t transformClock() const { return transformClock_; }  // see GameObject::PlacedAt
-    // Within a placement pass no transform changes, so each object's placement is checked once in it and
-    // not again for each of its descendants. Only code that runs no game code opens one.
-    class PlacementPass {
-    public:
-        explicit PlacementPass(Scene& s) : s_(s) { s_.placementPass_ = ++s_.placementPasses_; }
-        ~PlacementPass() { s_.placementPass_ = 0; }
-        PlacementPass(const PlacementPass&) = delete;
-        PlacementPass& operator=(const PlacementPass&) = delete;
-        void Renew() { s_.placementPass_ = ++s_.placementPasses_; }  // after game code ran: check afresh
-
-    private:
-        Scene& s_;
-    };
     PhysicsWorld& physics() { return physics_; }
 
     // The frame phases, called by the Engine in this order.
@@ -169,8 +156,6 @@ private:
     uint64_t serial_ = 0;
     uint64_t callSeq_ = 0;
     uint64_t transformClock_ = 0;  // ticks with every change of an object's placement (GameObject::PlacedAt)
-    uint64_t placementPass_ = 0;   // the open placement pass; 0: none
-    uint64_t placementPasses_ = 0;
     bool unregisterDirty_ = false;
     PhysicsWorld physics_;
 };

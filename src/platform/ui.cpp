@@ -89,7 +89,7 @@ void LayoutTree(GameObject* o, Rect parent, float scale, std::vector<GameObject*
         float h = (ay0 - ay1) + rt->sizeDelta.y * scale;
         float px = ax0 + (ax1 - ax0) * rt->pivot.x + rt->anchoredPosition.x * scale;
         float py = ay0 - (ay0 - ay1) * rt->pivot.y - rt->anchoredPosition.y * scale;
-        Vec3 s = o->transform.localScale;
+        Vec3 s = o->localScale();
         w *= s.x;
         h *= s.y;
         r = {px - w * rt->pivot.x, py - h * (1 - rt->pivot.y), px + w * (1 - rt->pivot.x), py + h * rt->pivot.y};

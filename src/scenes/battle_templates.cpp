@@ -388,7 +388,7 @@ Templates& GetTemplates() {
     t->barrier = {"Barrier", [](GameObject& root) {
                       auto* r = AddSprite(&root, "barrier", 3);
                       r->size = {1.5f, kFieldTop - kFieldBottom + 1.0f};
-                      root.transform.localPosition.y = 0;
+                      root.SetLocalPosition({root.localPosition().x, 0, root.localPosition().z});
                       AddBox(&root, {1.2f, 12}, {0, 0});
                   }};
     auto floating = [](const char* name, Color c) {

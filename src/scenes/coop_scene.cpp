@@ -119,7 +119,7 @@ Template MakeEnemy(const Templates* t, const std::string& name, const std::strin
             auto* ce = root.AddComponent<CooperativeEnemy>();
             ce->tower = tower;
             GameObject* body = s.Create("Body", &root);
-            body->transform.localScale = {kScale, kScale, 1};
+            body->SetLocalScale({kScale, kScale, 1});
             auto* r = AddSprite(body, sprite, 10, true);
             r->flipX = true;  // facing the tanks, which come from the left
             auto* anim = body->AddComponent<eng::Animator>();
@@ -254,7 +254,7 @@ Templates& GetTemplates() {
 GameObject* BuildDisplay(eng::Scene& s, GameObject* holder, int i) {
     const std::string n = std::to_string(i);
     GameObject* body = s.Create("Tank" + n, holder);
-    body->transform.localScale = {kScale, kScale, 1};
+    body->SetLocalScale({kScale, kScale, 1});
     AddSprite(body, "tank_body_" + n, 10, true);
     const TankArtLayout lay = GetTankArtLayout(i);
     // Child 0: the muzzle, where the shell appears.

@@ -111,7 +111,7 @@ void BuildTabs(eng::Scene& s, GameObject* canvas, MenuController* mc) {
         Bind(tab, mc, "PressMenuBtn", i);
         Icon(s, tab, "Icon", {0.5f, 0.5f}, {0, 22}, {62, 62}, icons[i]);
         Label(s, tab, "Text", {0.5f, 0.5f}, {0, -30}, {250, 36}, names[i], 28, Color::White());
-        if (i == 0) tab->transform.localScale = {1.2f, 1.2f, 1.2f};
+        if (i == 0) tab->SetLocalScale({1.2f, 1.2f, 1.2f});
         if (i == 2) {
             mc->missionReadyNotify = El(s, tab, "Notify", {1, 1}, {-8, -8}, {48, 48});
             Img(mc->missionReadyNotify, "menu_node", kRed);

@@ -379,14 +379,14 @@ TEST_F(Enemies, HealthBarDrainsFromItsLeftEnd) {
     EnemyTankController& e = Spawn(Plain());
     auto leftEdge = [&] {
         eng::GameObject& f = e.hpFill->gameObject();
-        return f.position().x - e.hpFill->WorldSizeOf().x * 0.5f * f.transform.localScale.x;
+        return f.position().x - e.hpFill->WorldSizeOf().x * 0.5f * f.localScale().x;
     };
     float left = leftEdge();
     e.Hitted(50);
-    EXPECT_FLOAT_EQ(e.hpFill->gameObject().transform.localScale.x, 0.75f);
+    EXPECT_FLOAT_EQ(e.hpFill->gameObject().localScale().x, 0.75f);
     EXPECT_NEAR(leftEdge(), left, 1e-4f);
     e.Hitted(150);
-    EXPECT_FLOAT_EQ(e.hpFill->gameObject().transform.localScale.x, 0.0f);
+    EXPECT_FLOAT_EQ(e.hpFill->gameObject().localScale().x, 0.0f);
 }
 
 // In view: on the attack list and firing; out of view: off the list, still firing; back: once more on the

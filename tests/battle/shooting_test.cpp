@@ -78,7 +78,7 @@ TEST_F(Shooting, NoTargetFiresRightAndTheButtonReloads) {
         Boot();
         auto& b = bc();
         b.fireRate = c.fireRate;
-        tank().transform.localEuler.y = 180;  // facing left does not matter without a target
+        tank().SetEuler({tank().eulerAngles().x, 180, tank().eulerAngles().z});  // facing left does not matter without a target
         b.shootBtn->Click();                  // the button is bound to Shoot
         EXPECT_EQ(b.shootBtn->interactable, c.fireRate <= 0);
         // Frame by frame from the tap: the shot leaves after 0.35 s, the bar fills a step every 0.1 s.
@@ -169,7 +169,7 @@ TEST_F(Shooting, AShotAfterTheTankTurnedStillGoesWhereItWasAimed) {
     eng::GameObject* e = Dummy(tank().position() + eng::Vec3{10, 3, 0});
     b.AddEnemyToAttackList(e);
     Step(33);
-    tank().transform.localEuler.y = 180;  // the player steers left just before the shot leaves
+    tank().SetEuler({tank().eulerAngles().x, 180, tank().eulerAngles().z});  // the player steers left just before the shot leaves
     b.MakeBullet();
     auto shells = Shells();
     ASSERT_EQ(shells.size(), 1u);

@@ -175,7 +175,7 @@ TEST_F(MenuMap, TabsSoundAndRating) {
     mc.PressMenuBtn(2);
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(On(mc.panelsHolder->GetChild(i)), i == 2) << i;
-        EXPECT_FLOAT_EQ(mc.btnsHolder->GetChild(i)->transform.localScale.x, i == 2 ? 1.2f : 1.0f) << i;
+        EXPECT_FLOAT_EQ(mc.btnsHolder->GetChild(i)->localScale().x, i == 2 ? 1.2f : 1.0f) << i;
     }
     EXPECT_FALSE(mc.MapInputOpen());
     mc.PressMenuBtn(0);

@@ -19,7 +19,7 @@ protected:
             if (shown >= 0) return -1;
             shown = std::stoi(mc.tanksHolder->GetChild(i)->name);
             if (!On(mc.tanksStatsHolder->GetChild(i))) return -1;
-            if (mc.dotsHolder->GetChild(i)->transform.localScale.x != 1.5f) return -1;
+            if (mc.dotsHolder->GetChild(i)->localScale().x != 1.5f) return -1;
         }
         for (int i = 0; i < mc.tanksStatsHolder->childCount(); ++i)
             if (i != shown && On(mc.tanksStatsHolder->GetChild(i))) return -1;

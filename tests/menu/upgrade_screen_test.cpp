@@ -45,7 +45,7 @@ TEST_F(Workshop, StartUnlocksTanksOneToFiveWithoutTouchingCampaignLevels) {
     EXPECT_EQ(workshop().activeTank, 0);
     workshop().ChangeChoosenTank(-1);
     EXPECT_EQ(workshop().activeTank, kWorkshopTanks - 1);
-    EXPECT_FLOAT_EQ(workshop().dotsHolder->GetChild(kWorkshopTanks - 1)->transform.localScale.x, 1.4f);
+    EXPECT_FLOAT_EQ(workshop().dotsHolder->GetChild(kWorkshopTanks - 1)->localScale().x, 1.4f);
     EXPECT_EQ(workshop().dotsHolder->GetChild(kWorkshopTanks - 1)->GetComponent<eng::Image>()->sprite,
               workshop().activeDotSprite);
 }

@@ -531,7 +531,7 @@ TEST(EngineLifecycle, WorldPositionsSurviveAParentsTurnMirrorAndScale) {
         GameObject* parent = h.scene().Create("Parent");
         parent->SetLocalPosition({5, -2, 1});
         parent->SetEuler(c.euler);
-        parent->transform.localScale = c.scale;
+        parent->SetLocalScale(c.scale);
         GameObject* child = h.scene().Create("Child", parent);
         child->SetPosition({-3, 7, -4});
         Vec3 p = child->position();
@@ -576,19 +576,19 @@ TEST(EngineLifecycle, CachedFlagsAndMatricesFollowEveryChange) {
     keep->SetParent(nullptr);
     EXPECT_TRUE(keep->activeInHierarchy());
 
-    // The transform is written directly: the world matrix must see each write, at every level.
+    // The world matrix must see each write, at every level.
     EXPECT_NEAR(leaf->position().x, 1, 1e-5);
-    root->transform.localPosition.x = 10;
+    root->SetLocalPosition({10, 0, 0});
     EXPECT_NEAR(leaf->position().x, 11, 1e-5);
-    mid->transform.localEuler.z = 90;
+    mid->SetEuler({0, 0, 90});
     EXPECT_NEAR(leaf->position().x, 10, 1e-5);
     EXPECT_NEAR(leaf->position().y, 1, 1e-5);
-    root->transform.localScale.x = 2;
+    root->SetLocalScale({2, 1, 1});
     EXPECT_NEAR(leaf->position().x, 10, 1e-5);
     EXPECT_NEAR(leaf->position().y, 1, 1e-5);
-    mid->transform.localEuler.z = 0;
+    mid->SetEuler({0, 0, 0});
     EXPECT_NEAR(leaf->position().x, 12, 1e-5);
-    leaf->transform.localEuler.y = 180;
+    leaf->SetEuler({0, 180, 0});
     EXPECT_NEAR(leaf->Right().x, -1, 1e-5);
 }
 
@@ -683,13 +683,13 @@ TEST(EngineVisibility, FollowsEveryChangeAboveTheRenderer) {
     using P = std::pair<size_t, size_t>;
     h.Step(2);
     EXPECT_EQ(seen(), P(1, 0));
-    top->transform.localPosition.x = 30;  // out of view with its grandparent
+    top->SetLocalPosition({30, top->localPosition().y, top->localPosition().z});  // out of view with its grandparent
     h.Step(2);
     EXPECT_EQ(seen(), P(1, 1));
-    top->transform.localPosition.x = 10;  // 12: still out; mirrored about mid, 8: in
+    top->SetLocalPosition({10, top->localPosition().y, top->localPosition().z});  // 12: still out; mirrored about mid, 8: in
     h.Step(2);
     EXPECT_EQ(seen(), P(1, 1));
-    mid->transform.localEuler.y = 180;
+    mid->SetEuler({0, 180, 0});
     h.Step(2);
     EXPECT_EQ(seen(), P(2, 1));
     top->SetActive(false);  // out of the hierarchy: gone, and back
@@ -699,7 +699,7 @@ TEST(EngineVisibility, FollowsEveryChangeAboveTheRenderer) {
     h.Step(2);
     EXPECT_EQ(seen(), P(3, 2));
     look->size = {40, 1};  // a bigger picture reaches the view from further out
-    top->transform.localPosition.x = 30;
+    top->SetLocalPosition({30, top->localPosition().y, top->localPosition().z});
     h.Step(2);
     EXPECT_EQ(seen(), P(3, 2));
     look->size = {1, 1};

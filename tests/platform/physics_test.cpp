@@ -61,7 +61,7 @@ protected:
     GameObject* Make(const std::string& name, Vec2 pos, Kind kind, bool trigger, Vec2 size = {1, 1},
                      GameObject* parent = nullptr) {
         GameObject* o = scene->Create(name, parent);
-        o->transform.localPosition = {pos.x, pos.y, 0};
+        o->SetLocalPosition({pos.x, pos.y, 0});
         if (kind != Static) o->AddComponent<RigidBody2D>()->isKinematic = kind == Kinematic;
         auto* col = o->AddComponent<BoxCollider2D>();
         col->size = size;
@@ -213,7 +213,7 @@ TEST_F(PhysicsTest, TriggerOnTheTankFiresOnceWhileItStaysOnAStaticBox) {
 TEST_F(PhysicsTest, CollisionOfAChildColliderNamesTheBody) {
     GameObject* tank = Make("Tank", {0, 0}, Dynamic, false);
     GameObject* armor = scene->Create("Armor", tank);
-    armor->transform.localPosition = {1, 0, 0};
+    armor->SetLocalPosition({1, 0, 0});
     armor->AddComponent<BoxCollider2D>();
     Make("Wall", {3, 0}, Static, false);
 
@@ -312,7 +312,7 @@ TEST_F(PhysicsTest, ObjectDestroyedByItsContactHandlerLeavesTheWorldCleanly) {
 
 TEST_F(PhysicsTest, ObjectsMovedByCodeAreWhereCodePutThem) {
     GameObject* mover = Make("Mover", {0, 0}, Dynamic, false);
-    mover->transform.localPosition.z = 2;
+    mover->SetLocalPosition({0, 0, 2});
     GameObject* wall = Make("Wall", {20, 5}, Static, false);
     auto drive = [&] { Body(mover)->velocity = {3, 0}; };
     Steps(5, drive);
@@ -363,7 +363,7 @@ TEST_F(PhysicsTest, BoxesFollowWorldScaleMirrorAndTurn) {
     };
     auto plain = [](Scene& s, Transform t, Vec2 size, Vec2 offset) {
         GameObject* o = s.Create("Box");
-        o->transform = t;
+        o->SetTransform(t);
         auto* c = o->AddComponent<BoxCollider2D>();
         c->size = size;
         c->offset = offset;
@@ -382,7 +382,7 @@ TEST_F(PhysicsTest, BoxesFollowWorldScaleMirrorAndTurn) {
         {"child of a scaled parent",
          [&](Scene& s) {
              GameObject* p = s.Create("Parent");
-             p->transform = {{1, 2, 0}, {}, {2, 2, 1}};
+             p->SetTransform({{1, 2, 0}, {}, {2, 2, 1}});
              GameObject* c = plain(s, {{1, 0, 0}, {}, {1, 1, 1}}, {1, 1}, {});
              c->SetParent(p);
              return c;
@@ -391,7 +391,7 @@ TEST_F(PhysicsTest, BoxesFollowWorldScaleMirrorAndTurn) {
         {"child of a mirrored body",
          [&](Scene& s) {
              GameObject* p = s.Create("Tank");
-             p->transform = {{1, 2, 0}, {0, 180, 0}, {1, 1, 1}};
+             p->SetTransform({{1, 2, 0}, {0, 180, 0}, {1, 1, 1}});
              p->AddComponent<RigidBody2D>();
              GameObject* c = plain(s, {{1, 0, 0}, {}, {1, 1, 1}}, {1, 1}, {0.5f, 0});
              c->SetParent(p);
@@ -427,10 +427,10 @@ TEST_F(PhysicsTest, BoxesFollowLaterChangesAboveThem) {
     // top (at 1,2) > mid (at 1,0) > a 1 x 1 collider (at 1,0 under mid): first at 2.5..3.5, 1.5..2.5.
     const Row rows[] = {
         {"nothing", [](GameObject&, GameObject&) {}, 2.5f, 1.5f, 3.5f, 2.5f},
-        {"top moved", [](GameObject& t, GameObject&) { t.transform.localPosition.x = 4; }, 5.5f, 1.5f, 6.5f, 2.5f},
-        {"top scaled", [](GameObject& t, GameObject&) { t.transform.localScale = {2, 2, 1}; }, 4, 1, 6, 3},
-        {"mid mirrored", [](GameObject&, GameObject& m) { m.transform.localEuler.y = 180; }, 0.5f, 1.5f, 1.5f, 2.5f},
-        {"mid turned", [](GameObject&, GameObject& m) { m.transform.localEuler.z = 90; }, 1.5f, 2.5f, 2.5f, 3.5f},
+        {"top moved", [](GameObject& t, GameObject&) { t.SetLocalPosition({4, 2, 0}); }, 5.5f, 1.5f, 6.5f, 2.5f},
+        {"top scaled", [](GameObject& t, GameObject&) { t.SetLocalScale({2, 2, 1}); }, 4, 1, 6, 3},
+        {"mid mirrored", [](GameObject&, GameObject& m) { m.SetEuler({0, 180, 0}); }, 0.5f, 1.5f, 1.5f, 2.5f},
+        {"mid turned", [](GameObject&, GameObject& m) { m.SetEuler({0, 0, 90}); }, 1.5f, 2.5f, 2.5f, 3.5f},
         {"mid moved to the root", [](GameObject&, GameObject& m) { m.SetParent(nullptr); }, 1.5f, -0.5f, 2.5f, 0.5f},
     };
     for (bool body : {false, true}) {
@@ -438,12 +438,12 @@ TEST_F(PhysicsTest, BoxesFollowLaterChangesAboveThem) {
             SCOPED_TRACE(std::string(r.name) + (body ? ", on a body" : ", static"));
             scene = std::make_unique<Scene>(engine, "physics");
             GameObject* top = scene->Create("Top");
-            top->transform.localPosition = {1, 2, 0};
+            top->SetLocalPosition({1, 2, 0});
             if (body) top->AddComponent<RigidBody2D>()->isKinematic = true;
             GameObject* mid = scene->Create("Mid", top);
-            mid->transform.localPosition = {1, 0, 0};
+            mid->SetLocalPosition({1, 0, 0});
             GameObject* o = scene->Create("Box", mid);
-            o->transform.localPosition = {1, 0, 0};
+            o->SetLocalPosition({1, 0, 0});
             o->AddComponent<BoxCollider2D>();
             Steps(2);
             r.change(*top, *mid);
