@@ -38,8 +38,12 @@ struct BareWorld {
     GameLikeFilter filter;
     int bodies = 0, fixtures = 0;
 
-    explicit BareWorld(const b2World& from) {
+    // `sleeping`: whether bodies at rest may sleep. The game's world never lets them (a trigger moved onto a
+    // sleeping tank would go unheard), so a copy stepped as the game steps it keeps them awake too; the
+    // sleeping world is the lower floor the figures were first measured against.
+    explicit BareWorld(const b2World& from, bool sleeping = false) {
         world.SetContactFilter(&filter);
+        world.SetAllowSleeping(sleeping);
         for (const b2Body* b = from.GetBodyList(); b; b = b->GetNext()) {
             b2BodyDef d;
             d.type = b->GetType();

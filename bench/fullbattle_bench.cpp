@@ -103,24 +103,28 @@ Census Count(const eng::Scene& s) {
 // second; and the bare world copied 20 s in. Args: tank, map level.
 void BM_BotBattle(benchmark::State& state) {
     const int tank = static_cast<int>(state.range(0)), level = static_cast<int>(state.range(1));
-    double game = 0, wall = 0, bareSpeed = 0;
+    double game = 0, wall = 0, bareSpeed = 0, sleepingSpeed = 0;
     long frames = 0, seed = 1;
     for (auto _ : state) {
         BotRun run(static_cast<uint64_t>(seed++), tank, 2, level, 20);
-        std::unique_ptr<BareWorld> mid;
+        std::unique_ptr<BareWorld> mid, midSleeping;
         auto t0 = Clock::now();
         while (!run.Over()) {
             run.Frame();
             ++frames;
             if (!mid && run.engine->time >= 20) {
                 double pause = Since(t0);
-                if (b2World* w = WorldOf(*run.engine->scene())) mid = std::make_unique<BareWorld>(*w);
+                if (b2World* w = WorldOf(*run.engine->scene())) {
+                    mid = std::make_unique<BareWorld>(*w);
+                    midSleeping = std::make_unique<BareWorld>(*w, true);
+                }
                 t0 = Clock::now() - std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(pause));
             }
         }
         wall += Since(t0);
         game += run.engine->time;
         if (mid) bareSpeed = 1 / mid->SecondsPerGameSecond(3000);
+        if (midSleeping) sleepingSpeed = 1 / midSleeping->SecondsPerGameSecond(3000);
         state.counters["level_reached"] = run.bc() ? run.bc()->level : 0;
     }
     state.counters["game_s"] = game;
@@ -128,6 +132,7 @@ void BM_BotBattle(benchmark::State& state) {
     state.counters["us_per_frame"] = wall / static_cast<double>(frames) * 1e6;
     state.counters["bare_box2d_game_s_per_wall_s"] = bareSpeed;
     state.counters["x_slower_than_bare"] = bareSpeed > 0 ? bareSpeed / (game / wall) : 0;
+    state.counters["x_slower_than_bare_sleeping"] = sleepingSpeed > 0 ? sleepingSpeed / (game / wall) : 0;
 }
 BENCHMARK(BM_BotBattle)->Args({0, 0})->Args({11, 10})->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -149,11 +154,14 @@ void BM_BossStageFrame(benchmark::State& state) {
         double bestWindow = 0, windowTime = 0, total = 0;
         int bestLoad = -1, windowLoad = 0, n = 0, frames = 0;
         Census peak;
-        std::unique_ptr<BareWorld> bare, candidate;
+        std::unique_ptr<BareWorld> bare, candidate, bareSleeping, candidateSleeping;
         long long allocs = 0;
         while (!run.Over() && frames < 60 * 60) {
             if (n == 0) {
-                if (b2World* w = WorldOf(*run.engine->scene())) candidate = std::make_unique<BareWorld>(*w);
+                if (b2World* w = WorldOf(*run.engine->scene())) {
+                    candidate = std::make_unique<BareWorld>(*w);
+                    candidateSleeping = std::make_unique<BareWorld>(*w, true);
+                }
             }
             long long a0 = countalloc::count.load();
             auto t0 = Clock::now();
@@ -169,6 +177,7 @@ void BM_BossStageFrame(benchmark::State& state) {
                 if (windowLoad > bestLoad) {
                     bestLoad = windowLoad, bestWindow = windowTime / kWindow, peak = c;
                     bare = std::move(candidate);
+                    bareSleeping = std::move(candidateSleeping);
                 }
                 n = 0, windowTime = 0, windowLoad = 0;
             }
@@ -188,6 +197,10 @@ void BM_BossStageFrame(benchmark::State& state) {
             state.counters["bare_box2d_us_per_frame"] = bareFrame * 1e6;
             state.counters["x_slower_than_bare"] = bareFrame > 0 ? bestWindow / bareFrame : 0;
             state.counters["bare_bodies"] = bare->bodies;
+        }
+        if (bareSleeping) {
+            double sleepingFrame = bareSleeping->SecondsPerGameSecond(3000) * kFrame;
+            state.counters["x_slower_than_bare_sleeping"] = sleepingFrame > 0 ? bestWindow / sleepingFrame : 0;
         }
     }
 }
