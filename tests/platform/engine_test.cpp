@@ -590,6 +590,22 @@ TEST(EngineLifecycle, CachedFlagsAndMatricesFollowEveryChange) {
     EXPECT_NEAR(leaf->position().x, 12, 1e-5);
     leaf->SetEuler({0, 180, 0});
     EXPECT_NEAR(leaf->Right().x, -1, 1e-5);
+
+    // The stamps the caches check: a move above reaches the whole subtree, and only a turn or a scale (or
+    // another parent) counts as a change of shape; setting what is there already changes nothing.
+    const uint64_t placed = leaf->PlacedAt(), shaped = leaf->ShapedAt();
+    root->SetLocalPosition(root->localPosition());
+    EXPECT_EQ(leaf->PlacedAt(), placed);
+    root->SetLocalPosition({3, 0, 0});
+    EXPECT_GT(leaf->PlacedAt(), placed);
+    EXPECT_EQ(leaf->ShapedAt(), shaped);
+    const uint64_t rootShaped = root->ShapedAt();
+    mid->SetLocalScale({1, 2, 1});
+    EXPECT_GT(leaf->ShapedAt(), shaped);
+    EXPECT_EQ(root->ShapedAt(), rootShaped);  // a change below leaves the parent alone
+    const uint64_t before = leaf->ShapedAt();
+    mid->SetParent(nullptr);
+    EXPECT_GT(leaf->ShapedAt(), before);
 }
 
 // Lookups are remembered: a kind added later is found, the first of a kind stays the one found, a base class

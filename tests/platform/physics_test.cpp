@@ -461,6 +461,45 @@ TEST_F(PhysicsTest, BoxesFollowLaterChangesAboveThem) {
     }
 }
 
+// A collider on its body's own object minds only the turn and scale of its placement: a move must still
+// take the body along, and every other change must still reach the box.
+TEST_F(PhysicsTest, ABoxOnItsBodysOwnObjectFollowsLaterChanges) {
+    struct Row {
+        const char* name;
+        std::function<void(GameObject& tank, BoxCollider2D& col)> change;
+        float x0, y0, x1, y1;  // the box in the world afterwards
+    };
+    // A 2 x 1 box, 0.5 to the right of the tank at (1, 2): first at 0.5..2.5, 1.5..2.5.
+    const Row rows[] = {
+        {"moved", [](GameObject& t, BoxCollider2D&) { t.SetLocalPosition({4, 2, 0}); }, 3.5f, 1.5f, 5.5f, 2.5f},
+        {"turned", [](GameObject& t, BoxCollider2D&) { t.SetEuler({0, 0, 90}); }, 0.5f, 1.5f, 1.5f, 3.5f},
+        {"scaled", [](GameObject& t, BoxCollider2D&) { t.SetLocalScale({2, 2, 1}); }, 0, 1, 4, 3},
+        {"mirrored", [](GameObject& t, BoxCollider2D&) { t.SetEuler({0, 180, 0}); }, -0.5f, 1.5f, 1.5f, 2.5f},
+        {"offset", [](GameObject&, BoxCollider2D& c) { c.offset = {0, 1}; }, 0, 2.5f, 2, 3.5f},
+        {"resized", [](GameObject&, BoxCollider2D& c) { c.size = {4, 1}; }, -0.5f, 1.5f, 3.5f, 2.5f},
+    };
+    for (bool kinematic : {true, false}) {
+        for (const Row& r : rows) {
+            SCOPED_TRACE(std::string(r.name) + (kinematic ? ", kinematic" : ", dynamic"));
+            scene = std::make_unique<Scene>(engine, "physics");
+            GameObject* tank = Make("Tank", {1, 2}, kinematic ? Kinematic : Dynamic, true, {2, 1});
+            Collider(tank)->offset = {0.5f, 0};
+            Steps(2);
+            r.change(*tank, *Collider(tank));
+            Steps(2);
+            auto* f = static_cast<b2Fixture*>(Collider(tank)->fixture);
+            ASSERT_NE(f, nullptr);
+            b2AABB box;
+            f->GetShape()->ComputeAABB(&box, f->GetBody()->GetTransform(), 0);
+            const float skin = b2_polygonRadius + 1e-3f;
+            EXPECT_NEAR(box.lowerBound.x, r.x0 - b2_polygonRadius, skin);
+            EXPECT_NEAR(box.lowerBound.y, r.y0 - b2_polygonRadius, skin);
+            EXPECT_NEAR(box.upperBound.x, r.x1 + b2_polygonRadius, skin);
+            EXPECT_NEAR(box.upperBound.y, r.y1 + b2_polygonRadius, skin);
+        }
+    }
+}
+
 TEST_F(PhysicsTest, ResizedColliderKeepsItsContactAndGrowsIntoNewOnes) {
     GameObject* tank = Make("Tank", {0, 0}, Kinematic, true);
     Make("Near", {0.9f, 0}, Static, false);
