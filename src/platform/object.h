@@ -370,6 +370,7 @@ private:
     static constexpr unsigned kLookups = 4;
     mutable Lookup lookups_[kLookups];
     mutable unsigned lookupNext_ = 0;
+    size_t index_ = 0;  // in the scene's list of objects
     int behaviourCount_ = 0;
     int rendererCount_ = 0;  // sprite renderers among the components
     mutable UiParts uiParts_;

@@ -29,6 +29,7 @@ Scene::Scene(Engine& engine, std::string name) : engine_(&engine), name_(std::mo
     rendererLive_.reserve(512);
     calls_.reserve(64);
     destroys_.reserve(64);
+    doomed_.reserve(64);
     contacts_.reserve(64);
     // Clone names longer than the short-string buffer take these (and the freed objects' own) instead of
     // the heap; the first shells of a kind would otherwise allocate theirs.
@@ -48,6 +49,7 @@ Scene::~Scene() {
 
 void Scene::Reserve(std::size_t n) {
     for (auto* v : {&objects_, &dead_}) v->reserve(n);
+    doomed_.reserve(n);
     for (auto* v : {&behaviours_, &joining_}) v->reserve(n);
     renderers_.reserve(n);
     rendererLive_.reserve(n);
@@ -62,6 +64,7 @@ void Scene::Reserve(std::size_t n) {
 GameObject* Scene::Create(const std::string& name, GameObject* parent) {
     objects_.push_back(std::make_unique<GameObject>(*this, name));
     GameObject* o = objects_.back().get();
+    o->index_ = objects_.size() - 1;
     if (parent) o->SetParent(parent);
     return o;
 }
@@ -392,7 +395,9 @@ void Scene::NoteActiveChanged(const GameObject& obj) {
 }
 
 void Scene::DestroyNow(GameObject* obj) {
+    if (obj->destroyPending_) return;  // and so is its whole subtree
     obj->destroyPending_ = true;
+    doomed_.push_back(obj);
     for (auto* c : obj->children_) DestroyNow(c);
 }
 
@@ -411,21 +416,31 @@ void Scene::RunDeferred() {
             ++i;
         }
     }
-    if (any) {
-        for (auto& o : objects_)
-            if (o->destroyPending_ && o->parent_ && !o->parent_->destroyPending_) {
+    if (any && !doomed_.empty()) {
+        // Only the marked objects and those after the first of them are touched: most of a scene stays.
+        size_t first = objects_.size();
+        for (GameObject* o : doomed_) {
+            first = std::min(first, o->index_);
+            if (o->parent_ && !o->parent_->destroyPending_) {
                 auto& sib = o->parent_->children_;
-                sib.erase(std::remove(sib.begin(), sib.end(), o.get()), sib.end());
+                sib.erase(std::remove(sib.begin(), sib.end(), o), sib.end());
                 o->parent_ = nullptr;
             }
+        }
+        doomed_.clear();
         ForgetFreedUI(*this, *engine_);
         // Free the marked objects; the rest keep their order. Children of a freed object are freed too,
         // and none of them points at a freed parent any more once all are gone.
         auto& dead = dead_;
-        size_t w = 0;
-        for (size_t r = 0; r < objects_.size(); ++r) {
-            if (objects_[r]->destroyPending_) dead.push_back(std::move(objects_[r]));
-            else objects_[w++] = std::move(objects_[r]);
+        size_t w = first;
+        for (size_t r = first; r < objects_.size(); ++r) {
+            if (objects_[r]->destroyPending_) {
+                dead.push_back(std::move(objects_[r]));
+            } else {
+                if (w != r) objects_[w] = std::move(objects_[r]);
+                objects_[w]->index_ = w;
+                ++w;
+            }
         }
         objects_.resize(w);
         for (auto& d : dead) {

@@ -151,6 +151,7 @@ private:
     std::vector<Call> calls_;
     std::vector<PendingDestroy> destroys_;
     std::vector<ContactEvent> contacts_;
+    std::vector<GameObject*> doomed_;                // marked for freeing at this end of frame
     std::vector<std::unique_ptr<GameObject>> dead_;  // the end of frame's freed objects, kept for its capacity
     std::vector<std::string> spareNames_;            // long names of freed objects, kept for the clones' names
     uint64_t serial_ = 0;

@@ -418,6 +418,41 @@ TEST(EngineDestroy, AParentTakesItsWholeSubtree) {
     h.Step(2);  // the survivors run on
 }
 
+// Freeing touches only the marked objects and those after them: the survivors keep their order, and each
+// round of destroys, made after others and after new objects joined, still frees the right ones.
+TEST(EngineDestroy, SurvivorsKeepTheirOrderOverRoundsOfDestroys) {
+    Headless h;
+    h.Load("T", [](Scene& s) {
+        for (const char* n : {"A", "B", "C", "D", "E"}) s.Create(n);
+    });
+    Scene& s = h.scene();
+    auto names = [&s] {
+        std::string r;
+        for (auto& o : s.objects()) r += o->name;
+        return r;
+    };
+    h.Step(1);
+    GameObject* d = s.Find("D");
+    s.Create("d", d);
+    s.Destroy(s.Find("B"));
+    s.Destroy(d);
+    s.Destroy(s.Find("d"));  // also taken with its parent
+    h.Step(1);
+    EXPECT_EQ(names(), "ACE");
+    s.Create("F");
+    s.Create("G");
+    s.Destroy(s.Find("A"));
+    s.Destroy(s.Find("F"));
+    h.Step(1);
+    EXPECT_EQ(names(), "CEG");
+    s.Destroy(s.Find("G"));
+    h.Step(1);
+    EXPECT_EQ(names(), "CE");
+    s.Destroy(s.Find("C"));
+    h.Step(1);
+    EXPECT_EQ(names(), "E");
+}
+
 TEST(EngineDestroy, FindSkipsInactiveAndDestroyedObjects) {
     Headless h;
     GameObject *hidden = nullptr, *shown = nullptr, *holder = nullptr;
