@@ -256,9 +256,10 @@ void Scene::RunUpdates() {
     }
 }
 
-void Scene::ResumeRoutinesOf(Behaviour* b, double now, double realNow, bool active) {
+void Scene::ResumeRoutinesOf(Behaviour* b, double now, double realNow) {
     auto& rs = b->routines_;
     if (rs.empty()) return;  // most behaviours run none
+    const bool active = b->gameObject().activeInHierarchy();
     const uint64_t frame = b->engine().frameCount;
     size_t n = rs.size();  // routines started during this pass wait for the next one
     for (size_t i = 0; i < n && i < rs.size(); ++i) {
@@ -283,10 +284,8 @@ void Scene::ResumeRoutinesOf(Behaviour* b, double now, double realNow, bool acti
 void Scene::RunRoutinesAndCalls() {
     double now = engine_->time, realNow = engine_->realTime;
     RoutineClock::Set(now, realNow);
-    for (size_t i = 0; i < behaviours_.size(); ++i)
-        ResumeRoutinesOf(behaviours_[i], now, realNow, behaviours_[i]->gameObject().activeInHierarchy());
-    for (size_t i = 0; i < joining_.size(); ++i)
-        ResumeRoutinesOf(joining_[i], now, realNow, joining_[i]->gameObject().activeInHierarchy());
+    for (size_t i = 0; i < behaviours_.size(); ++i) ResumeRoutinesOf(behaviours_[i], now, realNow);
+    for (size_t i = 0; i < joining_.size(); ++i) ResumeRoutinesOf(joining_[i], now, realNow);
 
     // Delayed calls that fell due, in the order they were queued; calls queued now wait for the next frame.
     static thread_local std::vector<Call> due;

@@ -132,7 +132,7 @@ private:
     void NoteLive(const SpriteRenderer& r) {
         rendererLive_[r.index_] = r.gameObject().activeInHierarchy() || r.visible;
     }
-    static void ResumeRoutinesOf(Behaviour* b, double now, double realNow, bool active);
+    static void ResumeRoutinesOf(Behaviour* b, double now, double realNow);
     void Awaken(GameObject* obj);
 
     Engine* engine_;
