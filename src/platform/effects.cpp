@@ -23,6 +23,7 @@ static void ForEachEffectBelow(GameObject& o, F&& f) {
 void ParticleEffect::Play(bool withChildren) {
     ++playCount;
     emitting_ = true;
+    gameObject().scene().WakeEffect(*this);
     emitTime_ = 0;
     emitAccum_ = 0;
     pendingBurst_ += burst;

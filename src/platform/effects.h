@@ -26,7 +26,7 @@ public:
     int burst = 0;                           // particles at each Play
     float duration = 0.5f;                   // emission time; looping effects ignore it
     bool looping = false;
-    bool playOnAwake = false;
+    bool playOnAwake = false;  // set before the effect's first frame, or it waits for a Play
     float emitRadius = 0;                    // particles start within this distance of the origin
     int order = 50;
     bool localSpace = false;                 // particles follow the effect's object
@@ -48,7 +48,9 @@ public:
     const std::vector<Particle, pool::Alloc<Particle>>& particles() const { return particles_; }
 
 private:
+    friend class Scene;
     std::vector<Particle, pool::Alloc<Particle>> particles_;
+    size_t index_ = 0;  // in the scene's list of effects
     bool emitting_ = false;
     float emitTime_ = 0;
     float emitAccum_ = 0;

@@ -67,8 +67,10 @@ void Engine::DoLoad(const std::string& name) {
 
 static void TickEffects(Scene& s, float dt, Random& rnd, bool particles) {
     for (size_t i = 0; particles && i < s.particleEffects().size(); ++i) {
+        if (!s.effectsAwake()[i]) continue;
         ParticleEffect* pe = s.particleEffects()[i];
-        if (!pe->Idle() && pe->gameObject().activeInHierarchy()) pe->Simulate(dt, rnd);
+        if (pe->Idle()) s.EffectIdle(i);
+        else if (pe->gameObject().activeInHierarchy()) pe->Simulate(dt, rnd);
     }
     for (size_t i = 0; i < s.animators().size(); ++i) {
         Animator* an = s.animators()[i];

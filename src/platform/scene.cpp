@@ -54,6 +54,7 @@ void Scene::Reserve(std::size_t n) {
     renderers_.reserve(n);
     rendererLive_.reserve(n);
     particles_.reserve(n);
+    particlesAwake_.reserve(n);
     animators_.reserve(n);
     audioSources_.reserve(n);
     worldTexts_.reserve(n);
@@ -150,7 +151,11 @@ void Scene::Register(Component* c) {
         NoteLive(*r);
         ++r->gameObject().rendererCount_;
     }
-    else if (auto* pe = dynamic_cast<ParticleEffect*>(c)) particles_.push_back(pe);
+    else if (auto* pe = dynamic_cast<ParticleEffect*>(c)) {
+        pe->index_ = particles_.size();
+        particles_.push_back(pe);
+        particlesAwake_.push_back(1);
+    }
     else if (auto* an = dynamic_cast<Animator*>(c)) animators_.push_back(an);
     else if (auto* as = dynamic_cast<AudioSource*>(c)) audioSources_.push_back(as);
     else if (auto* wt = dynamic_cast<WorldText*>(c)) worldTexts_.push_back(wt);
@@ -174,7 +179,10 @@ void Scene::Unregister(Component* c) {
         rendererLive_.erase(rendererLive_.begin() + static_cast<std::ptrdiff_t>(i));
         for (size_t k = i; k < renderers_.size(); ++k) renderers_[k]->index_ = k;
     } else if (auto* pe = dynamic_cast<ParticleEffect*>(c)) {
-        EraseValue(particles_, pe);
+        const size_t i = pe->index_;
+        particles_.erase(particles_.begin() + static_cast<std::ptrdiff_t>(i));
+        particlesAwake_.erase(particlesAwake_.begin() + static_cast<std::ptrdiff_t>(i));
+        for (size_t k = i; k < particles_.size(); ++k) particles_[k]->index_ = k;
     } else if (auto* an = dynamic_cast<Animator*>(c)) {
         EraseValue(animators_, an);
     } else if (auto* as = dynamic_cast<AudioSource*>(c)) {
@@ -386,6 +394,10 @@ void Scene::RunVisibility(int screenW, int screenH) {
                 gen = Sprites::Generation();
             }
     }
+}
+
+void Scene::WakeEffect(const ParticleEffect& pe) {
+    if (pe.index_ < particles_.size() && particles_[pe.index_] == &pe) particlesAwake_[pe.index_] = 1;
 }
 
 void Scene::NoteActiveChanged(const GameObject& obj) {

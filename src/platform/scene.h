@@ -105,6 +105,11 @@ public:
     const std::vector<Behaviour*>& behaviours() const { return behaviours_; }
     // Components the engine visits every frame, kept as lists so a frame need not search every object.
     const std::vector<ParticleEffect*>& particleEffects() const { return particles_; }
+    // By effect: whether it may have anything to simulate. Set on every Play and when it joins; the frame's
+    // effect pass clears it for an idle one, so most pooled effects cost nothing there.
+    const std::vector<uint8_t>& effectsAwake() const { return particlesAwake_; }
+    void WakeEffect(const ParticleEffect& pe);
+    void EffectIdle(size_t i) { particlesAwake_[i] = 0; }
     const std::vector<Animator*>& animators() const { return animators_; }
     const std::vector<AudioSource*>& audioSources() const { return audioSources_; }
 
@@ -145,6 +150,7 @@ private:
     // hierarchy and that is not showing can neither appear nor vanish, and most of a battle's are pooled.
     std::vector<uint8_t> rendererLive_;
     std::vector<ParticleEffect*> particles_;
+    std::vector<uint8_t> particlesAwake_;
     std::vector<Animator*> animators_;
     std::vector<AudioSource*> audioSources_;
     std::vector<WorldText*> worldTexts_;

@@ -850,6 +850,45 @@ TEST(EngineEffects, PlayWithChildrenReachesEveryNestedEffect) {
     EXPECT_FALSE(all[3]->IsEmitting());
 }
 
+// An idle effect drops out of the frame's effect pass: a Play after frames of idleness, one that plays on
+// awake, and one played while its object is switched off and switched on later must all still run, and one
+// that went idle in between must wake again.
+TEST(EngineEffects, IdleEffectsWakeOnPlay) {
+    Headless h;
+    ParticleEffect *later = nullptr, *awake = nullptr, *hidden = nullptr;
+    h.Load("T", [&](Scene& s) {
+        auto make = [&s](const char* name) {
+            auto* pe = s.Create(name)->AddComponent<ParticleEffect>();
+            pe->burst = 5;
+            pe->lifetime = 0.2f, pe->lifetimeJitter = 0;
+            return pe;
+        };
+        later = make("Later");
+        awake = make("Awake");
+        awake->playOnAwake = true;
+        hidden = make("Hidden");
+    });
+    h.engine.playEffects = true;
+    hidden->gameObject().SetActive(false);
+    h.Step(1);
+    EXPECT_FALSE(awake->particles().empty());
+    EXPECT_TRUE(later->particles().empty());
+    h.Step(30);  // all idle now
+    ASSERT_TRUE(awake->particles().empty());
+    later->Play();
+    hidden->Play();
+    h.Step(1);
+    EXPECT_FALSE(later->particles().empty());
+    EXPECT_TRUE(hidden->particles().empty());  // waits for its object
+    hidden->gameObject().SetActive(true);
+    h.Step(1);
+    EXPECT_FALSE(hidden->particles().empty());
+    h.Step(30);
+    awake->Play();
+    h.Step(1);
+    EXPECT_FALSE(awake->particles().empty());
+}
+
 // ---- Contacts --------------------------------------------------------------------------------------------
 
 TEST(EnginePhysics, ObjectsDestroyedInAContactHandlerDoNotBreakTheStep) {
