@@ -142,6 +142,7 @@ Camera* Scene::mainCamera() const {
 }
 
 void Scene::Register(Component* c) {
+    ++componentsAttached_;
     physics_.Register(c);
     if (auto* b = dynamic_cast<Behaviour*>(c)) joining_.push_back(b);
     else if (auto* r = dynamic_cast<SpriteRenderer*>(c)) {

@@ -113,6 +113,8 @@ public:
     const std::vector<Animator*>& animators() const { return animators_; }
     const std::vector<AudioSource*>& audioSources() const { return audioSources_; }
 
+    // Components attached so far: what was found among the objects holds while this stays.
+    uint64_t componentsAttached() const { return componentsAttached_; }
     // Every UI canvas of the scene; the UI code keeps them.
     std::vector<Component*> canvases;
     double createdAt = 0;  // game time at load
@@ -161,6 +163,7 @@ private:
     std::vector<std::unique_ptr<GameObject>> dead_;  // the end of frame's freed objects, kept for its capacity
     std::vector<std::string> spareNames_;            // long names of freed objects, kept for the clones' names
     uint64_t serial_ = 0;
+    uint64_t componentsAttached_ = 0;
     uint64_t callSeq_ = 0;
     uint64_t transformClock_ = 0;  // ticks with every change of an object's placement (GameObject::PlacedAt)
     bool unregisterDirty_ = false;

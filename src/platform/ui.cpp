@@ -69,6 +69,9 @@ struct UIState {
     // Draw order of the last layout, back to front. Plain pointers, rebuilt every frame: the scene takes
     // out what it frees (ForgetFreedUI) and a new scene is laid out afresh before anything reads them.
     std::vector<GameObject*> order;
+    // Those of `order` that hold a stick or a button, in the same order, as of `attachedAt`.
+    std::vector<GameObject*> inputs;
+    uint64_t attachedAt = 0;
     uint64_t orderSerial = 0;  // the scene it is of
     std::vector<Ref<GameObject>> sticks;  // fed in the last frame
     bool padPrev[2][3]{};
@@ -77,10 +80,11 @@ UIState& State(Engine& engine) { return engine.context().Get<UIState>(); }
 
 Rect Inset(Rect r, const SafeArea& sa) { return {r.x0 + sa.left, r.y0 + sa.top, r.x1 - sa.right, r.y1 - sa.bottom}; }
 
-void LayoutTree(GameObject* o, Rect parent, float scale, std::vector<GameObject*>& order) {
+void LayoutTree(GameObject* o, Rect parent, float scale, UIState& st) {
     if (!o->activeSelf()) return;
     Rect r = parent;
-    if (auto* rt = PartsOf(o).rect) {
+    const UiParts& parts = PartsOf(o);
+    if (auto* rt = parts.rect) {
         // Anchors read y up from the bottom of the parent; the screen runs y down.
         float pw = parent.w(), ph = parent.h();
         float ax0 = parent.x0 + rt->anchorMin.x * pw, ax1 = parent.x0 + rt->anchorMax.x * pw;
@@ -95,8 +99,9 @@ void LayoutTree(GameObject* o, Rect parent, float scale, std::vector<GameObject*
         r = {px - w * rt->pivot.x, py - h * (1 - rt->pivot.y), px + w * (1 - rt->pivot.x), py + h * rt->pivot.y};
         rt->screen = r;
     }
-    order.push_back(o);
-    for (auto* c : o->children()) LayoutTree(c, r, scale, order);
+    st.order.push_back(o);
+    if (parts.stick || parts.button) st.inputs.push_back(o);
+    for (auto* c : o->children()) LayoutTree(c, r, scale, st);
 }
 
 void Layout(Scene& scene, Engine& engine) {
@@ -107,6 +112,8 @@ void Layout(Scene& scene, Engine& engine) {
         st.captures.clear();
     }
     st.order.clear();
+    st.inputs.clear();
+    st.attachedAt = scene.componentsAttached();
     st.orderSerial = scene.serial();
     static thread_local std::vector<Canvas*> cs;
     cs.clear();
@@ -122,7 +129,7 @@ void Layout(Scene& scene, Engine& engine) {
         float lw = std::log(area.w() / c->reference.x), lh = std::log(area.h() / c->reference.y);
         c->scale = std::exp(lw + (lh - lw) * c->match);
         c->area = area;
-        LayoutTree(&c->gameObject(), area, c->scale, st.order);
+        LayoutTree(&c->gameObject(), area, c->scale, st);
     }
 }
 
@@ -249,8 +256,9 @@ void LayoutUI(Scene& scene, Engine& engine) { Layout(scene, engine); }
 void ForgetFreedUI(const Scene& scene, Engine& engine) {
     auto& st = State(engine);
     if (st.orderSerial != scene.serial()) return;
-    st.order.erase(std::remove_if(st.order.begin(), st.order.end(), [](GameObject* o) { return o->destroyed(); }),
-                   st.order.end());
+    auto gone = [](GameObject* o) { return o->destroyed(); };
+    st.order.erase(std::remove_if(st.order.begin(), st.order.end(), gone), st.order.end());
+    st.inputs.erase(std::remove_if(st.inputs.begin(), st.inputs.end(), gone), st.inputs.end());
 }
 
 void ProcessUI(Scene& scene, Engine& engine) {
@@ -327,7 +335,9 @@ void ProcessUI(Scene& scene, Engine& engine) {
     // Sticks, keys and pad buttons.
     static thread_local std::vector<Ref<GameObject>> fed;
     fed.clear();
-    for (GameObject* o : st.order) {
+    // A click above may have given a laid-out object a stick or a button: then every object is looked at.
+    const bool same = st.attachedAt == scene.componentsAttached();
+    for (GameObject* o : same ? st.inputs : st.order) {
         if (!o->activeInHierarchy()) continue;
         if (auto* js = PartsOf(o).stick) {
             fed.emplace_back(o);
