@@ -200,20 +200,26 @@ void Scene::Unregister(Component* c) {
 void Scene::RunStarts() {
     // Index loops: Awake and Start may create objects, which join at the end of the frame.
     // Every Awake of the pass runs before any Start: a Start may read what another behaviour's Awake set.
+    // The second loop has work only if one is waiting to start or game code ran in the first (and may have
+    // switched on anything); most frames neither.
+    bool starts = false;
     for (size_t i = 0; i < behaviours_.size(); ++i) {
         Behaviour* b = behaviours_[i];
         bool active = b->ActiveAndEnabled();
+        if (active && !b->started_) starts = true;
         if (active && !b->awoken_) {
             b->awoken_ = true;
             b->Awake();
+            starts = true;
         }
         if (active != b->wasActive_) {
             b->wasActive_ = active;
             if (active) b->OnEnable();
             else if (b->started_) b->OnDisable();
+            starts = true;
         }
     }
-    for (size_t i = 0; i < behaviours_.size(); ++i) {
+    for (size_t i = 0; starts && i < behaviours_.size(); ++i) {
         Behaviour* b = behaviours_[i];
         if (b->started_ || !b->ActiveAndEnabled()) continue;
         if (!b->awoken_) {  // switched on by another's Awake after its turn in the first loop
