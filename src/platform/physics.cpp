@@ -83,6 +83,7 @@ struct PhysicsFixtureRec {
     BoxInputs seen;  // what `box` was last worked out from: while none of it changes, neither does the box
     bool seenValid = false;
     uint64_t seenAt = 0;  // the scene's transform clock when `seen` was last found to hold
+    bool sensor = false;  // the fixture's, which never changes: another kind is another fixture
 };
 
 namespace {
@@ -205,6 +206,7 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
         for (b2Fixture* f = r->body->GetFixtureList(); f; f = f->GetNext()) {
             PhysicsFixtureRec* fr = RecOf(f);
             fr->col->fixture = nullptr;
+            fr->col->rec_ = nullptr;
             delete fr;
         }
         world.DestroyBody(r->body);
@@ -262,6 +264,8 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
         fd.userData.pointer = reinterpret_cast<uintptr_t>(fr);
         fr->fx = owner->body->CreateFixture(&fd);
         col->fixture = fr->fx;
+        col->rec_ = fr;
+        fr->sensor = col->isTrigger;
         ++owner->fixtures;
         ApplyMass(owner);
     }
@@ -279,6 +283,7 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
         PhysicsBodyRec* owner = fr->owner;
         owner->body->DestroyFixture(fr->fx);
         fr->col->fixture = nullptr;
+        fr->col->rec_ = nullptr;
         delete fr;
         if (--owner->fixtures == 0 && !owner->rb) DestroyBody(owner);
         else ApplyMass(owner);
@@ -353,7 +358,7 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
 
     void SyncCollider(BoxCollider2D* col) {
         GameObject& o = col->gameObject();
-        PhysicsFixtureRec* fr = col->fixture ? RecOf(static_cast<b2Fixture*>(col->fixture)) : nullptr;
+        PhysicsFixtureRec* fr = col->rec_;
         bool want = col->enabled && !o.destroyed() && o.activeInHierarchy();
         if (!want) {
             if (fr) DestroyFixture(fr);
@@ -371,7 +376,7 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
         }
         if (!owner) return;
         if (fr && fr->seenValid && fr->owner == owner && fr->gen == gen && fr->parentSeen == o.parent() &&
-            fr->fx->IsSensor() == col->isTrigger && Unchanged(*fr, *col, o, *owner))
+            fr->sensor == col->isTrigger && Unchanged(*fr, *col, o, *owner))
             return;
         BoxInputs in;
         {
@@ -388,7 +393,7 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
             in.angle = owner->body->GetAngle();
             in.owner = owner;
         }
-        if (fr && fr->seenValid && fr->seen == in && fr->fx->IsSensor() == col->isTrigger) {
+        if (fr && fr->seenValid && fr->seen == in && fr->sensor == col->isTrigger) {
             // Nothing moved it: the box is the one worked out last time, which the fixture already has (or
             // is within the tolerance of).
             fr->gen = gen;
@@ -403,7 +408,7 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
             r->seenValid = true;
             r->seenAt = now;
         };
-        if (fr && fr->fx->IsSensor() != col->isTrigger) {
+        if (fr && fr->sensor != col->isTrigger) {
             // A new kind of contact: let pairs that touch now begin again as that kind.
             bool lastOfStatic = !owner->rb && owner->fixtures == 1;
             DestroyFixture(fr);
@@ -450,6 +455,7 @@ PhysicsWorld::~PhysicsWorld() {
     for (auto* col : impl_->colliders) {
         if (col->fixture) delete RecOf(static_cast<b2Fixture*>(col->fixture));
         col->fixture = nullptr;
+        col->rec_ = nullptr;
         col->world_ = nullptr;
     }
     for (auto* r : impl_->statics) delete r;

@@ -20,6 +20,7 @@
 namespace eng {
 
 class PhysicsWorld;
+struct PhysicsFixtureRec;
 
 class RigidBody2D : public Component {
 public:
@@ -49,6 +50,7 @@ public:
 private:
     friend class PhysicsWorld;
     PhysicsWorld* world_ = nullptr;
+    PhysicsFixtureRec* rec_ = nullptr;  // the world's record of `fixture`, read every step without it
 };
 
 // One fixture pair that began touching in a step. Each side is named as the other side sees it: for a
