@@ -38,6 +38,10 @@ void AtlasPainters::Work() {
         lock.unlock();
         AtlasPiece piece = Paint(i);
         lock.lock();
+        if (s.drop) {
+            s.state = State::Taken;
+            continue;
+        }
         held_ += Bytes(piece);
         s.piece = std::move(piece);
         s.state = State::Ready;
@@ -53,9 +57,23 @@ AtlasPiece AtlasPainters::Paint(size_t i) {
     return piece;
 }
 
+void AtlasPainters::Drop(size_t i) {
+    std::lock_guard<std::mutex> lock(m_);
+    Slot& s = slots_[i];
+    if (s.state != State::Ready) {
+        s.drop = s.state != State::Taken;
+        return;
+    }
+    held_ -= Bytes(s.piece);
+    s.piece = AtlasPiece{};
+    s.state = State::Taken;
+    cv_.notify_all();
+}
+
 AtlasPiece AtlasPainters::Take(size_t i) {
     std::unique_lock<std::mutex> lock(m_);
     Slot& s = slots_[i];
+    s.drop = false;
     if (s.state == State::Waiting || s.state == State::Taken) {  // taken: asked again after a repack
         s.state = State::Taken;
         lock.unlock();
