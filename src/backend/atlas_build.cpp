@@ -312,8 +312,15 @@ AtlasPiece PaintAtlasPiece(const SpriteDef& d, int limit) {
         x1 = std::min(p.w - 1, x1 + 1), y1 = std::min(p.h - 1, y1 + 1);
     }
     pc.keepX = x0, pc.keepY = y0;
-    pc.px = Pixmap(x1 - x0 + 1, y1 - y0 + 1);
     pc.opaque = true;
+    if (x0 == 0 && y0 == 0 && x1 == p.w - 1 && y1 == p.h - 1) {
+        // Kept whole: the picture itself, not a second copy of it (the biggest ones are kept whole).
+        for (uint32_t c : p.px) pc.opaque = pc.opaque && Alpha(c) == 255;
+        pc.px = std::move(p);
+        if (!pc.opaque) FindStrips(pc.px, d.border, pc);
+        return pc;
+    }
+    pc.px = Pixmap(x1 - x0 + 1, y1 - y0 + 1);
     for (int y = y0; y <= y1; ++y)
         for (int x = x0; x <= x1; ++x) {
             const uint32_t c = p.at(x, y);

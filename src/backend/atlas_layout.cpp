@@ -24,13 +24,14 @@ int AtlasGroupOf(const std::string& spriteName) {
                 return kAtlasBiome0 + static_cast<int>(b);
         return -1;
     };
-    // A biome's own pictures, and the enemies of its set; the gray set fights in two biomes.
+    // A biome's own pictures, and the enemies of its set; the gray set fights in two biomes, on a page of its own.
     for (std::string_view p : {"bg_far_", "bg_sky_", "ground_", "border_up_", "border_down_", "envi_", "decor_",
                                "mine_", "enemy_", "tower_", "boss_"})
         if (StartsWith(n, p)) {
             const int g = biomeAfter(p.size());
             if (g >= 0) return g;
-            if (p == "enemy_" || p == "tower_" || p == "boss_") return kAtlasBattle;
+            if (p == "enemy_" || p == "tower_" || p == "boss_")
+                return StartsWith(n.substr(p.size()), "gray") ? kAtlasGrayEnemies : kAtlasBattle;
         }
     if (StartsWith(n, "classic_") || n == "finish_line") return kAtlasClassic;
     if (StartsWith(n, "coop_")) return kAtlasCoop;

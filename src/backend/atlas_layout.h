@@ -35,6 +35,7 @@ enum AtlasGroup : int {
     kAtlasMenu = kAtlasBiome0 + 6,  // the menu, the upgrade screen and the garage
     kAtlasClassic,
     kAtlasCoop,
+    kAtlasGrayEnemies,  // the enemy set two biomes share
 };
 int AtlasGroupOf(const std::string& spriteName);
 

@@ -9,6 +9,9 @@
 #include <cstring>
 #include <functional>
 #include <iterator>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "backend/atlas_painters.h"
 
@@ -606,10 +609,27 @@ void GlRenderer::Upload(int page, int x, int y, const Pixmap& px) {
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, ps.w, ps.h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
         PageMade(page);
     }
-    const Pixmap block = Extruded(px, kPad);
     glBindTexture(GL_TEXTURE_2D, t);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, x - kPad, y - kPad, block.w, block.h, GL_RGBA, GL_UNSIGNED_BYTE,
-                    block.px.data());
+    if (px.w <= 0 || px.h <= 0) return;
+    // The picture as it is and its extruded edges round it: no second, padded copy of a big picture.
+    glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, px.w, px.h, GL_RGBA, GL_UNSIGNED_BYTE, px.px.data());
+    static thread_local std::vector<uint32_t> edge;
+    const int wide = px.w + 2 * kPad;
+    auto row = [&](int sy, int ty) {
+        edge.resize(static_cast<size_t>(wide));
+        const uint32_t* src = &px.px[static_cast<size_t>(sy) * static_cast<size_t>(px.w)];
+        for (int i = 0; i < wide; ++i) edge[static_cast<size_t>(i)] = src[std::clamp(i - kPad, 0, px.w - 1)];
+        glTexSubImage2D(GL_TEXTURE_2D, 0, x - kPad, ty, wide, 1, GL_RGBA, GL_UNSIGNED_BYTE, edge.data());
+    };
+    for (int k = 1; k <= kPad; ++k) row(0, y - k), row(px.h - 1, y + px.h - 1 + k);
+    auto column = [&](int sx, int tx) {
+        edge.resize(static_cast<size_t>(px.h) * kPad);
+        for (int r = 0; r < px.h; ++r)
+            for (int k = 0; k < kPad; ++k)
+                edge[static_cast<size_t>(r * kPad + k)] = px.px[static_cast<size_t>(r) * static_cast<size_t>(px.w) + static_cast<size_t>(sx)];
+        glTexSubImage2D(GL_TEXTURE_2D, 0, tx, y, kPad, px.h, GL_RGBA, GL_UNSIGNED_BYTE, edge.data());
+    };
+    column(0, x - kPad), column(px.w - 1, x + px.w);
 }
 
 const AtlasPlace& GlRenderer::SpritePlace(size_t i) const {
@@ -673,6 +693,10 @@ bool GlRenderer::PaintSprite(size_t i) {
         PlaceAtlasPiece(s, pc, p.page, p.x, p.y, ps.w, ps.h);
     }
     atlas_.spriteScale = std::min(atlas_.spriteScale, pc.scale);
+#ifdef __GLIBC__
+    // A big picture's buffers go back to the system at once, not kept as free heap past the start's peak.
+    if (pc.px.px.size() >= (256u << 10) / sizeof(uint32_t)) malloc_trim(0);
+#endif
     painted_[i] = kPainted;
     if (--leftToPaint_ == 0) Finish();
     return true;

@@ -226,8 +226,9 @@ TEST(AtlasInPlace, TheArtFallsIntoTheGroupsThatDrawIt) {
         {"ground_forest", kAtlasBiome0},          {"border_down_lava", kAtlasBiome0 + 5},
         {"envi_deadland_3", kAtlasBiome0 + 3},    {"decor_desert_0", kAtlasBiome0 + 1},
         {"bg_sky_snow", kAtlasBiome0 + 4},        {"enemy_jungle_1", kAtlasBiome0 + 2},
-        {"boss_forest", kAtlasBiome0},            {"enemy_gray_2", kAtlasBattle},  // two biomes fight the gray set
-        {"tower_gray_0", kAtlasBattle},           {"tank_body_3", kAtlasBattle},
+        {"boss_forest", kAtlasBiome0},            {"enemy_gray_2", kAtlasGrayEnemies},
+        {"tower_gray_0", kAtlasGrayEnemies},      {"enemy_steel_0", kAtlasBattle},
+        {"tank_body_3", kAtlasBattle},
         {"fx_smoke", kAtlasBattle},               {"fx_dot", kAtlasCommon},
         {"coin", kAtlasBattle},                   {"icon_coin", kAtlasCommon},
         {"ui_panel", kAtlasCommon},               {"ui_ring_top", kAtlasBattle},
