@@ -1,5 +1,6 @@
 #include "backend/atlas_painters.h"
 
+#include <algorithm>
 #include <utility>
 
 #ifndef __EMSCRIPTEN__
@@ -40,6 +41,7 @@ void AtlasPainters::Work() {
         lock.lock();
         if (s.drop) {
             s.state = State::Taken;
+            cv_.notify_all();
             continue;
         }
         held_ += Bytes(piece);
@@ -68,6 +70,15 @@ void AtlasPainters::Drop(size_t i) {
     s.piece = AtlasPiece{};
     s.state = State::Taken;
     cv_.notify_all();
+}
+
+void AtlasPainters::WaitForAll() {
+    std::unique_lock<std::mutex> lock(m_);
+    if (workers_.empty()) return;
+    cv_.wait(lock, [this] {
+        return std::none_of(slots_.begin(), slots_.end(),
+                            [](const Slot& s) { return s.state == State::Waiting || s.state == State::Painting; });
+    });
 }
 
 AtlasPiece AtlasPainters::Take(size_t i) {

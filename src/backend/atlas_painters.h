@@ -23,6 +23,7 @@ public:
     size_t count() const { return 0; }
     AtlasPiece Take(size_t) { return {}; }
     void Drop(size_t) {}
+    void WaitForAll() {}
 };
 #else
 class AtlasPainters {
@@ -43,6 +44,8 @@ public:
     // Sprite i is not wanted yet: its piece is painted all the same (for the cache) but not kept. A Take
     // later paints it again.
     void Drop(size_t i);
+    // Until the workers have painted every piece no one took: what a cache being recorded needs.
+    void WaitForAll();
 
 private:
     enum class State { Waiting, Painting, Ready, Taken };

@@ -453,7 +453,10 @@ bool GlRenderer::Prepare(double budgetMs) {
 }
 
 bool GlRenderer::PaintSome(double budgetMs) {
-    if (stage_ != Stage::Paint) return stage_ == Stage::Done;
+    if (stage_ != Stage::Paint) {
+        if (stage_ == Stage::Done && budgetMs >= kPaintEverything && painters_) painters_->WaitForAll();
+        return stage_ == Stage::Done;
+    }
     const auto deadline = std::chrono::steady_clock::now() +
                           std::chrono::microseconds(static_cast<long>(std::max(0.0, budgetMs) * 1000));
     do {
@@ -470,6 +473,7 @@ bool GlRenderer::PaintSome(double budgetMs) {
         }
         PaintSprite(nextPaint_);
     } while (stage_ == Stage::Paint && std::chrono::steady_clock::now() < deadline);
+    if (budgetMs >= kPaintEverything && painters_) painters_->WaitForAll();
     return stage_ == Stage::Done;
 }
 

@@ -200,7 +200,10 @@ public:
     // true once everything is on the GPU. Prepare does the whole start; PaintSome only paints, and only
     // once the start is done.
     bool Prepare(double budgetMs);
+    // Sprites on pages no frame has drawn from wait for their page. A budget of kPaintEverything also waits
+    // for the painters' threads to paint those, so a piece cache being recorded gets every piece.
     bool PaintSome(double budgetMs);
+    static constexpr double kPaintEverything = 1e9;
     double prepared() const;  // 0..1, how far Prepare has come
     bool painted() const { return stage_ == Stage::Done; }
     bool drawable() const { return stage_ == Stage::Paint || stage_ == Stage::Done; }  // font baked, pages made

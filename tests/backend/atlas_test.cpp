@@ -240,14 +240,15 @@ TEST(AtlasInPlace, TheArtFallsIntoTheGroupsThatDrawIt) {
     for (const auto& c : cases) EXPECT_EQ(AtlasGroupOf(c.name), c.group) << c.name;
 }
 
-// A dropped piece is painted all the same but not kept, so workers never wait on it; taken later, it is
-// painted again and is the same.
+// A dropped piece is painted all the same but not kept, so workers never wait on it (and a cache still gets
+// it); taken later, it is painted again and is the same.
 TEST(AtlasInPlace, DroppedPiecesAreNotHeldAndCanStillBeTaken) {
     const std::vector<SpriteInfo> sprites = Fixture();
     AtlasPainters painters(sprites, 512, 2, 1);  // one byte held at most: a kept piece would stop the workers
     for (size_t k = 0; k + 1 < sprites.size(); ++k) painters.Drop(k);
     const AtlasPiece last = painters.Take(sprites.size() - 1);
     EXPECT_EQ(last.px.px, PaintAtlasPiece(sprites.back().def, 512).px.px);
+    painters.WaitForAll();  // every dropped one painted, none held: the workers never stopped for them
     const AtlasPiece again = painters.Take(4), want = PaintAtlasPiece(sprites[4].def, 512);
     EXPECT_EQ(again.px.px, want.px.px);
     EXPECT_EQ(again.strips, want.strips);
