@@ -9,7 +9,8 @@
 //   RENDER_BENCH_SIZE=WxH               screen (default 1920x1080)
 //   RENDER_BENCH_PAINTERS=1             also where each scene's painted area goes, by sprite
 //   RENDER_BENCH_CASE=battle|menu|...   only the floors and that case (empty, quad, battle, boss, menu, upgrade)
-//   RENDER_BENCH_SPRITES=1              also every sprite each case drew, with its page and kept size
+//   RENDER_BENCH_SPRITES=1              also every sprite each case drew, with its page and kept size, and
+//                                       the frames on which it made pages
 //   RENDER_BENCH_NOFORK=1               that case alone, in this process (for heaptrack)
 #include <malloc.h>
 #include <EGL/egl.h>
@@ -24,6 +25,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -211,6 +213,7 @@ class TimedRenderer : public eng::IRenderer {
 public:
     explicit TimedRenderer(eng::GlRenderer& r) : r_(r) {}
     void Render(const eng::DrawList& list) override {
+        if (skip && skip()) return;
         drawn.resize(eng::Sprites::All().size());
         for (const auto* items : {&list.world, &list.ui})
             for (const eng::DrawItem& it : *items)
@@ -226,6 +229,7 @@ public:
     const eng::RenderStats* stats() const override { return &r_.lastStats(); }
     double cpu = 0;
     std::vector<uint8_t> drawn;  // per sprite: some frame drew it
+    std::function<bool()> skip;  // frames not to draw
 
 private:
     eng::GlRenderer& r_;
@@ -336,7 +340,8 @@ void PagesOf(const char* what, const eng::GlRenderer& gl, const std::vector<uint
     std::printf("\n");
 }
 
-// stage >= 0: the battle goes on as if that many of its stages were cleared (14: the boss comes next).
+// stage >= 0: the battle goes on as if that many of its stages were cleared (14: the boss comes next), and
+// the case ends with the battle.
 Result SceneLoop(const Config& c, const std::string& scene, int warmFrames, int frames, int stage = -1) {
     Result r;
     OffscreenGl gl;
@@ -359,16 +364,24 @@ Result SceneLoop(const Config& c, const std::string& scene, int warmFrames, int 
     std::unique_ptr<game::Bot> bot;
     if (scene == "Battle") (bot = std::make_unique<game::Bot>(cfg.seed))->Attach(engine);
     engine.LoadScene(scene);
+    auto battleController = [&engine]() -> eng::GameObject* {
+        return engine.scene() ? engine.scene()->Find("BattleController") : nullptr;
+    };
+    // The battle is over: what the scene after it draws and makes is not the battle's.
+    if (stage >= 0) renderer.skip = [&] { return !battleController(); };
     Samples s;
     PeakWatch watch;
+    int pagesSeen = 0;
     for (int i = 0; i < warmFrames + frames; ++i) {
         const double c0 = CpuNow(), w0 = WallNow();
         renderer.cpu = 0;
         engine.Frame(1.0 / 60);
-        if (stage >= 0 && i == 2)  // its start has run by now
-            if (eng::Scene* sc = engine.scene())
-                if (eng::GameObject* o = sc->Find("BattleController"))
-                    if (auto* bc = o->GetComponent<game::BattleController>()) bc->level = std::max(bc->level, stage);
+        if (stage >= 0) {
+            eng::GameObject* o = battleController();
+            if (!o) break;
+            if (i == 2)  // its start has run by now
+                if (auto* bc = o->GetComponent<game::BattleController>()) bc->level = std::max(bc->level, stage);
+        }
         const double p0 = CpuNow();
         gl.Present();
         const double present = CpuNow() - p0;
@@ -377,6 +390,13 @@ Result SceneLoop(const Config& c, const std::string& scene, int warmFrames, int 
         // cost, kept out of the frame's figures; its memory counts in the peak).
         gl_renderer.PaintSome(4);
         watch.Check(i);
+        if (std::getenv("RENDER_BENCH_SPRITES")) {
+            int made = 0;
+            for (size_t p = 0; p < gl_renderer.atlas().layout.pageSizes.size(); ++p) made += gl_renderer.pageMade(p);
+            if (made != pagesSeen)
+                std::printf("%s: frame %d: %d pages made (scene %s)\n", scene.c_str(), i, pagesSeen = made,
+                            engine.scene() ? engine.scene()->name().c_str() : "-");
+        }
     }
     s.Into(r);
     r.peakAt = watch.at;

@@ -530,6 +530,8 @@ void GlRenderer::Remeasure() {
 bool GlRenderer::StartInPlace(const std::vector<std::pair<int, int>>* spriteSizes) {
     if (!textures_.empty()) glDeleteTextures(static_cast<GLsizei>(textures_.size()), textures_.data());
     textures_.clear();
+    painted_.clear();  // of the layout before: nothing of it waits for a page any more
+    deferred_ = 0;
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     std::vector<SpriteInfo>& sprites = Sprites::All();
     std::vector<SdfFont::Glyph>& glyphs = font_.glyphs();
@@ -591,7 +593,6 @@ bool GlRenderer::StartInPlace(const std::vector<std::pair<int, int>>* spriteSize
         s.strips.clear();
     }
     painted_.assign(sprites.size(), kToPaint);
-    deferred_ = 0;
     first_.clear();
     nextPaint_ = 0;
     leftToPaint_ = sprites.size();
@@ -628,9 +629,10 @@ void GlRenderer::Upload(int page, int x, int y, const Pixmap& px) {
     for (int k = 1; k <= kPad; ++k) row(0, y - k), row(px.h - 1, y + px.h - 1 + k);
     auto column = [&](int sx, int tx) {
         edge.resize(static_cast<size_t>(px.h) * kPad);
-        for (int r = 0; r < px.h; ++r)
-            for (int k = 0; k < kPad; ++k)
-                edge[static_cast<size_t>(r * kPad + k)] = px.px[static_cast<size_t>(r) * static_cast<size_t>(px.w) + static_cast<size_t>(sx)];
+        for (int r = 0; r < px.h; ++r) {
+            const uint32_t c = px.px[static_cast<size_t>(r) * static_cast<size_t>(px.w) + static_cast<size_t>(sx)];
+            for (int k = 0; k < kPad; ++k) edge[static_cast<size_t>(r * kPad + k)] = c;
+        }
         glTexSubImage2D(GL_TEXTURE_2D, 0, tx, y, kPad, px.h, GL_RGBA, GL_UNSIGNED_BYTE, edge.data());
     };
     column(0, x - kPad), column(px.w - 1, x + px.w);
