@@ -474,7 +474,18 @@ bool GlRenderer::PaintSome(double budgetMs) {
         PaintSprite(nextPaint_);
     } while (stage_ == Stage::Paint && std::chrono::steady_clock::now() < deadline);
     if (budgetMs >= kPaintEverything && painters_) painters_->WaitForAll();
+    TrimHeap();
     return stage_ == Stage::Done;
+}
+
+// Big pictures' buffers go back to the system once they are placed, not kept as free heap past the peak
+// of the start. Once per batch of painting: a trim walks the whole heap.
+void GlRenderer::TrimHeap() {
+    if (!trimDue_) return;
+    trimDue_ = false;
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
 }
 
 double GlRenderer::prepared() const {
@@ -699,10 +710,7 @@ bool GlRenderer::PaintSprite(size_t i) {
         PlaceAtlasPiece(s, pc, p.page, p.x, p.y, ps.w, ps.h);
     }
     atlas_.spriteScale = std::min(atlas_.spriteScale, pc.scale);
-#ifdef __GLIBC__
-    // A big picture's buffers go back to the system at once, not kept as free heap past the start's peak.
-    if (pc.px.px.size() >= (256u << 10) / sizeof(uint32_t)) malloc_trim(0);
-#endif
+    trimDue_ = trimDue_ || pc.px.px.size() >= (256u << 10) / sizeof(uint32_t);
     painted_[i] = kPainted;
     if (--leftToPaint_ == 0) Finish();
     return true;
@@ -736,6 +744,7 @@ void GlRenderer::PaintFor(const DrawList& list) {
                 again = !PaintSprite(static_cast<size_t>(id));
             }
     }
+    TrimHeap();
 }
 
 void GlRenderer::Push4(const Proj& pr, const Vec2 p[4], const Vec2 uv[4], uint32_t rgba, uint8_t sdf, uint8_t edge,

@@ -241,6 +241,7 @@ private:
     void Defer(size_t i);
     void PageMade(int page);
     void Finish();
+    void TrimHeap();
     void PaintFor(const DrawList& list);
     void Upload(int page, int x, int y, const Pixmap& px);
     void EmitItems(const std::vector<DrawItem>& items, const Proj& pr, bool world, float pxPerUnit);
@@ -261,6 +262,7 @@ private:
     enum : uint8_t { kToPaint, kPainted, kDeferred };
     std::vector<uint8_t> painted_;   // per sprite, while any is not painted
     size_t deferred_ = 0;            // sprites waiting for their page to be made
+    bool trimDue_ = false;           // a big picture was painted since the heap was last trimmed
     std::unique_ptr<AtlasPainters> painters_;
     uint32_t paintersGeneration_ = 0;  // the sprites they paint: after a new Register they are of no use
     size_t nextPaint_ = 0, leftToPaint_ = 0;
