@@ -8,7 +8,9 @@
 //   RENDER_BENCH_SECONDS=S              game seconds of the rendered battle for its peak RSS (default 60)
 //   RENDER_BENCH_SIZE=WxH               screen (default 1920x1080)
 //   RENDER_BENCH_PAINTERS=1             also where each scene's painted area goes, by sprite
-//   RENDER_BENCH_CASE=battle|menu|...   only the floors and that case (empty, quad, battle, menu, upgrade)
+//   RENDER_BENCH_CASE=battle|menu|...   only the floors and that case (empty, quad, battle, boss, menu, upgrade)
+//   RENDER_BENCH_SPRITES=1              also every sprite each case drew, with its page and kept size, and
+//                                       the frames on which it made pages
 //   RENDER_BENCH_NOFORK=1               that case alone, in this process (for heaptrack)
 #include <malloc.h>
 #include <EGL/egl.h>
@@ -23,14 +25,17 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/bot.h"
 #include "platform/engine.h"
 #include "platform/profile_store.h"
 #include "backend/render_gl.h"
+#include "battle/battle_controller.h"
 #include "assets/art.h"
 #include "assets/sounds.h"
 #include "scenes/game_scenes.h"
@@ -59,6 +64,7 @@ double WallNow() {
 struct RssBreakdown {
     double heap = 0, anon = 0, libs = 0, driver = 0, other = 0;  // MB resident
     double mallocUsed = 0, mallocFree = 0;                        // MB, glibc's own count
+    int frame = -1;                                               // the case's frame it was read after
     double total() const { return heap + anon + libs + driver + other; }
 };
 
@@ -104,6 +110,8 @@ struct Result {
     double peakRssMb = 0;
     RssBreakdown peakAt;  // where the memory was at the peak
     double clipMb = -1;   // the sound clips, where the case loaded them
+    int pages = 0, pagesMade = 0;
+    double pagesMadeMb = 0;  // texture of the pages it made
     bool ok = false;
 };
 
@@ -184,10 +192,11 @@ RssBreakdown ReadSmaps() {
 struct PeakWatch {
     double peak = 0;
     RssBreakdown at;
-    void Check() {
+    void Check(int frame) {
         const double now = CurrentRssMb();
         if (now < peak + 0.5) return;
         at = ReadSmaps();
+        at.frame = frame;
         peak = CurrentRssMb();
     }
 };
@@ -204,6 +213,13 @@ class TimedRenderer : public eng::IRenderer {
 public:
     explicit TimedRenderer(eng::GlRenderer& r) : r_(r) {}
     void Render(const eng::DrawList& list) override {
+        if (skip && skip()) return;
+        drawn.resize(eng::Sprites::All().size());
+        for (const auto* items : {&list.world, &list.ui})
+            for (const eng::DrawItem& it : *items)
+                if (it.kind == eng::DrawItem::Quad && it.quad.sprite >= 0 &&
+                    static_cast<size_t>(it.quad.sprite) < drawn.size())
+                    drawn[static_cast<size_t>(it.quad.sprite)] = 1;
         const double t0 = CpuNow();
         r_.Render(list);
         glFinish();
@@ -212,6 +228,8 @@ public:
     bool ReadPixels(int& w, int& h, std::vector<unsigned char>& rgba) override { return r_.ReadPixels(w, h, rgba); }
     const eng::RenderStats* stats() const override { return &r_.lastStats(); }
     double cpu = 0;
+    std::vector<uint8_t> drawn;  // per sprite: some frame drew it
+    std::function<bool()> skip;  // frames not to draw
 
 private:
     eng::GlRenderer& r_;
@@ -235,7 +253,7 @@ Result EmptyLoop(const Config& c, int frames) {
         gl.Present();
         const double cpu = CpuNow() - c0;
         if (i >= 30) s.Add(cpu, WallNow() - w0, cpu, nullptr);
-        watch.Check();
+        watch.Check(i);
     }
     r.peakAt = watch.at;
     s.Into(r);
@@ -260,7 +278,8 @@ Result QuadLoop(const Config& c) {
             std::printf(" %dx%d", p.w, p.h);
             mb += static_cast<double>(p.w) * p.h * 4 / (1024.0 * 1024.0);
         }
-        std::printf(" (%.0f MB of texture; peak RSS with the renderer ready %.0f MB)\n", mb, PeakRssMb());
+        std::printf(" (%.0f MB of texture were every page made; peak RSS with the renderer ready %.0f MB)\n", mb,
+                    PeakRssMb());
     }
     eng::SpriteId sprite = eng::Sprites::Find("ground_forest");
     if (sprite == eng::kNoSprite) {
@@ -283,7 +302,7 @@ Result QuadLoop(const Config& c) {
         gl.Present();
         const double cpu = CpuNow() - c0;
         if (i >= 30) s.Add(cpu, WallNow() - w0, cpu, &renderer.lastStats());
-        watch.Check();
+        watch.Check(i);
     }
     r.peakAt = watch.at;
     s.Into(r);
@@ -292,7 +311,38 @@ Result QuadLoop(const Config& c) {
 }
 
 // A scene of the game played as in a window: the bot drives in a battle; menus stand.
-Result SceneLoop(const Config& c, const std::string& scene, int warmFrames, int frames) {
+// The pages a case made, and with RENDER_BENCH_SPRITES what it drew from each.
+void PagesOf(const char* what, const eng::GlRenderer& gl, const std::vector<uint8_t>& drawn, Result& r) {
+    const eng::AtlasLayout& layout = gl.atlas().layout;
+    r.pages = static_cast<int>(layout.pageSizes.size());
+    for (size_t p = 0; p < layout.pageSizes.size(); ++p)
+        if (gl.pageMade(p)) {
+            ++r.pagesMade;
+            r.pagesMadeMb += static_cast<double>(layout.pageSizes[p].w) * layout.pageSizes[p].h * 4 / (1024.0 * 1024.0);
+        }
+    if (!std::getenv("RENDER_BENCH_SPRITES")) return;
+    const auto& all = eng::Sprites::All();
+    std::vector<double> area(layout.pageSizes.size());
+    std::vector<int> count(layout.pageSizes.size());
+    std::printf("%s draws:", what);
+    for (size_t i = 0; i < drawn.size() && i < all.size(); ++i) {
+        if (!drawn[i]) continue;
+        const eng::AtlasPlace& pl = layout.places[1 + static_cast<size_t>(layout.glyphs) + i];
+        std::printf(" %s(p%d %dx%d)", all[i].def.name.c_str(), pl.page, pl.w, pl.h);
+        if (pl.w == 0) continue;
+        area[static_cast<size_t>(pl.page)] += static_cast<double>(pl.w + 2 * eng::kAtlasPad) * (pl.h + 2 * eng::kAtlasPad);
+        ++count[static_cast<size_t>(pl.page)];
+    }
+    std::printf("\n%s: page area drawn:", what);
+    for (size_t p = 0; p < area.size(); ++p)
+        std::printf(" p%zu %dx%d%s %d sprites %.2f MB;", p, layout.pageSizes[p].w, layout.pageSizes[p].h,
+                    gl.pageMade(p) ? " made" : "", count[p], area[p] * 4 / (1024.0 * 1024.0));
+    std::printf("\n");
+}
+
+// stage >= 0: the battle goes on as if that many of its stages were cleared (14: the boss comes next), and
+// the case ends with the battle.
+Result SceneLoop(const Config& c, const std::string& scene, int warmFrames, int frames, int stage = -1) {
     Result r;
     OffscreenGl gl;
     if (!gl.Open(c.w, c.h)) return r;
@@ -314,12 +364,24 @@ Result SceneLoop(const Config& c, const std::string& scene, int warmFrames, int 
     std::unique_ptr<game::Bot> bot;
     if (scene == "Battle") (bot = std::make_unique<game::Bot>(cfg.seed))->Attach(engine);
     engine.LoadScene(scene);
+    auto battleController = [&engine]() -> eng::GameObject* {
+        return engine.scene() ? engine.scene()->Find("BattleController") : nullptr;
+    };
+    // The battle is over: what the scene after it draws and makes is not the battle's.
+    if (stage >= 0) renderer.skip = [&] { return !battleController(); };
     Samples s;
     PeakWatch watch;
+    int pagesSeen = 0;
     for (int i = 0; i < warmFrames + frames; ++i) {
         const double c0 = CpuNow(), w0 = WallNow();
         renderer.cpu = 0;
         engine.Frame(1.0 / 60);
+        if (stage >= 0) {
+            eng::GameObject* o = battleController();
+            if (!o) break;
+            if (i == 2)  // its start has run by now
+                if (auto* bc = o->GetComponent<game::BattleController>()) bc->level = std::max(bc->level, stage);
+        }
         const double p0 = CpuNow();
         gl.Present();
         const double present = CpuNow() - p0;
@@ -327,11 +389,19 @@ Result SceneLoop(const Config& c, const std::string& scene, int warmFrames, int 
         // As the game does between frames: what no frame drew yet is painted a little at a time (a start-up
         // cost, kept out of the frame's figures; its memory counts in the peak).
         gl_renderer.PaintSome(4);
-        watch.Check();
+        watch.Check(i);
+        if (std::getenv("RENDER_BENCH_SPRITES")) {
+            int made = 0;
+            for (size_t p = 0; p < gl_renderer.atlas().layout.pageSizes.size(); ++p) made += gl_renderer.pageMade(p);
+            if (made != pagesSeen)
+                std::printf("%s: frame %d: %d pages made (scene %s)\n", scene.c_str(), i, pagesSeen = made,
+                            engine.scene() ? engine.scene()->name().c_str() : "-");
+        }
     }
     s.Into(r);
     r.peakAt = watch.at;
     r.clipMb = ClipMb();
+    PagesOf(stage >= 0 ? "boss stage" : scene.c_str(), gl_renderer, renderer.drawn, r);
     r.ok = true;
     if (std::getenv("RENDER_BENCH_PAINTERS")) {
         // One more frame, logged: where its painted area goes, biggest first.
@@ -423,8 +493,8 @@ void BreakdownRow(const char* what, const Result& r) {
     const RssBreakdown& b = r.peakAt;
     char clips[16] = "-";
     if (r.clipMb >= 0) std::snprintf(clips, sizeof clips, "%.1f", r.clipMb);
-    std::printf("| %-34s | %7.1f | %7.1f | %7.1f | %7.1f | %7.1f | %7.1f | %7.1f | %7s |\n", what, b.total(), b.heap,
-                b.anon, b.driver, b.libs + b.other, b.mallocUsed, b.mallocFree, clips);
+    std::printf("| %-34s | %7.1f | %7.1f | %7.1f | %7.1f | %7.1f | %7.1f | %7.1f | %7s | %6d |\n", what, b.total(),
+                b.heap, b.anon, b.driver, b.libs + b.other, b.mallocUsed, b.mallocFree, clips, b.frame);
 }
 
 }  // namespace
@@ -450,6 +520,8 @@ int main() {
     const Result quad = floors ? InChild([&] { return QuadLoop(c); }) : Result{};
     // The battle from its fifth second, so the first wave is on the field.
     const Result battle = want("battle") ? InChild([&] { return SceneLoop(c, "Battle", 300, battleFrames - 300); }) : Result{};
+    const Result boss = want("boss") ? InChild([&] { return SceneLoop(c, "Battle", 300, battleFrames - 300, 14); })
+                                     : Result{};
     const Result menu = want("menu") ? InChild([&] { return SceneLoop(c, "Menu", 60, c.frames); }) : Result{};
     const Result upgrade = want("upgrade") ? InChild([&] { return SceneLoop(c, "Upgrade", 60, c.frames); }) : Result{};
 
@@ -461,16 +533,22 @@ int main() {
     char battleName[64];
     std::snprintf(battleName, sizeof battleName, "battle, bot, %d s rendered", battleFrames / 60 + 5);
     Row(battleName, battle, true);
+    Row("boss stage", boss, true);
     Row("menu", menu, true);
     Row("upgrade", upgrade, true);
     std::printf("\nresident at each case's peak, MB (from smaps; the GL driver's textures and buffers are anonymous "
                 "memory or heap):\n\n| case | total | [heap] | anonymous | driver files | libraries + other | "
-                "malloc in use | malloc free | sound clips |\n| --- | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: |\n");
+                "malloc in use | malloc free | sound clips | at frame |\n| --- | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: |\n");
     BreakdownRow("empty clear + present", empty);
     BreakdownRow("one opaque full-screen quad", quad);
     BreakdownRow(battleName, battle);
+    BreakdownRow("boss stage", boss);
     BreakdownRow("menu", menu);
     BreakdownRow("upgrade", upgrade);
+    std::printf("\n| case | atlas pages made | texture MB |\n| --- | ---: | ---: |\n");
+    for (auto [what, r] : {std::pair<const char*, const Result*>{battleName, &battle}, {"boss stage", &boss},
+                           {"menu", &menu}, {"upgrade", &upgrade}})
+        if (r->ok) std::printf("| %-34s | %d of %d | %5.1f |\n", what, r->pagesMade, r->pages, r->pagesMadeMb);
     if (empty.ok && quad.ok && battle.ok) {
         std::printf("\nbattle frame CPU: %.2fx the full-screen quad (goal <= 1.5x), %.1fx the empty loop\n",
                     battle.cpuMedian / quad.cpuMedian, battle.cpuMedian / empty.cpuMedian);
@@ -479,7 +557,7 @@ int main() {
         std::printf("peak RSS: battle %.0f MB, empty loop %.0f MB: +%.0f MB (goal <= +60 MB)\n", battle.peakRssMb,
                     empty.peakRssMb, battle.peakRssMb - empty.peakRssMb);
     }
-    return empty.ok && quad.ok && (battle.ok || !want("battle")) && (menu.ok || !want("menu")) &&
+    return empty.ok && quad.ok && (battle.ok || !want("battle")) && (boss.ok || !want("boss")) && (menu.ok || !want("menu")) &&
                    (upgrade.ok || !want("upgrade"))
                ? 0
                : 1;

@@ -312,8 +312,15 @@ AtlasPiece PaintAtlasPiece(const SpriteDef& d, int limit) {
         x1 = std::min(p.w - 1, x1 + 1), y1 = std::min(p.h - 1, y1 + 1);
     }
     pc.keepX = x0, pc.keepY = y0;
-    pc.px = Pixmap(x1 - x0 + 1, y1 - y0 + 1);
     pc.opaque = true;
+    if (x0 == 0 && y0 == 0 && x1 == p.w - 1 && y1 == p.h - 1) {
+        // Kept whole: the picture itself, not a second copy of it (the biggest ones are kept whole).
+        for (uint32_t c : p.px) pc.opaque = pc.opaque && Alpha(c) == 255;
+        pc.px = std::move(p);
+        if (!pc.opaque) FindStrips(pc.px, d.border, pc);
+        return pc;
+    }
+    pc.px = Pixmap(x1 - x0 + 1, y1 - y0 + 1);
     for (int y = y0; y <= y1; ++y)
         for (int x = x0; x <= x1; ++x) {
             const uint32_t c = p.at(x, y);
@@ -379,10 +386,12 @@ uint32_t AtlasKey(const std::vector<SpriteInfo>& sprites, const SdfFont* font, i
     return h;
 }
 
-bool PackAtlas(const std::vector<std::pair<int, int>>& sizes, int limit, int glyphs, AtlasLayout& out) {
+bool PackAtlas(const std::vector<std::pair<int, int>>& sizes, int limit, int glyphs, AtlasLayout& out,
+               const std::vector<int>& groups) {
     out.limit = limit;
     out.glyphs = glyphs;
     out.pageSizes.clear();
+    out.pageGroups.clear();
     out.places.clear();
     // Rects: the white block, the glyphs, then the sprites; blanks take no room.
     std::vector<stbrp_rect> rects(sizes.size());
@@ -393,60 +402,84 @@ bool PackAtlas(const std::vector<std::pair<int, int>>& sizes, int limit, int gly
         rects[i].h = w > 0 && h > 0 ? h + 2 * kPad : 0;
         rects[i].was_packed = 0;
     }
+    const size_t textEnd = 1 + static_cast<size_t>(std::max(0, glyphs));
+    auto groupOf = [&](size_t i) { return i < textEnd || i >= groups.size() ? 0 : std::max(0, groups[i]); };
+    std::vector<int> order{0};
+    for (size_t i = 0; i < rects.size(); ++i)
+        if (rects[i].w > 0 && std::find(order.begin(), order.end(), groupOf(i)) == order.end())
+            order.push_back(groupOf(i));
+    std::sort(order.begin(), order.end());
 
-    // Full pages first; the white block and the glyphs go first on page 0, where all text draws from.
+    // Each group on pages of its own: full pages first, the white block and the glyphs first on page 0, where
+    // all text draws from; then the group's last page only as big as its pictures need.
     std::vector<int> pageOf(rects.size(), -1);
     std::vector<stbrp_node> nodes(static_cast<size_t>(limit));
-    size_t left = 0;
-    for (auto& r : rects) left += r.w > 0;
-    for (int page = 0; left > 0; ++page) {
-        stbrp_context ctx;
-        stbrp_init_target(&ctx, limit, limit, nodes.data(), limit);
-        std::vector<stbrp_rect> batch;
-        auto packSome = [&](size_t from, size_t to) {
-            batch.clear();
-            for (size_t i = from; i < to; ++i)
-                if (rects[i].w > 0 && pageOf[i] < 0) batch.push_back(rects[i]);
-            if (batch.empty()) return;
-            stbrp_pack_rects(&ctx, batch.data(), static_cast<int>(batch.size()));
-            for (const stbrp_rect& r : batch)
-                if (r.was_packed) {
-                    rects[static_cast<size_t>(r.id)] = r;
-                    pageOf[static_cast<size_t>(r.id)] = page;
-                    --left;
-                }
-        };
-        const size_t before = left;
-        if (page == 0) packSome(0, 1 + static_cast<size_t>(std::max(0, glyphs)));
-        packSome(0, rects.size());
-        if (left == before) {
-            std::fprintf(stderr, "renderer: the atlas packer placed nothing on a %dx%d page\n", limit, limit);
-            return false;
+    for (const int group : order) {
+        size_t left = 0;
+        for (size_t i = 0; i < rects.size(); ++i) left += rects[i].w > 0 && groupOf(i) == group;
+        const int firstPage = static_cast<int>(out.pageSizes.size());
+        for (int page = firstPage; left > 0; ++page) {
+            stbrp_context ctx;
+            stbrp_init_target(&ctx, limit, limit, nodes.data(), limit);
+            std::vector<stbrp_rect> batch;
+            auto packSome = [&](size_t from, size_t to) {
+                batch.clear();
+                for (size_t i = from; i < to; ++i)
+                    if (rects[i].w > 0 && pageOf[i] < 0 && groupOf(i) == group) batch.push_back(rects[i]);
+                if (batch.empty()) return;
+                stbrp_pack_rects(&ctx, batch.data(), static_cast<int>(batch.size()));
+                for (const stbrp_rect& r : batch)
+                    if (r.was_packed) {
+                        rects[static_cast<size_t>(r.id)] = r;
+                        pageOf[static_cast<size_t>(r.id)] = page;
+                        --left;
+                    }
+            };
+            const size_t before = left;
+            if (page == 0) packSome(0, std::min(textEnd, rects.size()));
+            packSome(0, rects.size());
+            if (left == before) {
+                std::fprintf(stderr, "renderer: the atlas packer placed nothing on a %dx%d page\n", limit, limit);
+                return false;
+            }
+            out.pageSizes.push_back({0, 0, 0, limit, limit});
+            out.pageGroups.push_back(group);
         }
-        out.pageSizes.push_back({0, 0, 0, limit, limit});
-    }
-    if (out.pageSizes.empty()) out.pageSizes.push_back({0, 0, 0, 64, 64});
+        if (static_cast<int>(out.pageSizes.size()) == firstPage) continue;
 
-    // The last page only as big as its pictures need: the smallest power-of-two page, or a half, three
-    // quarters or any eighth of one (pages are sampled clamped and without mipmaps, so any height will do).
-    {
+        // The smallest page that takes them: a power-of-two width and any height in steps of 32 (pages are
+        // sampled clamped and without mipmaps, so any height will do).
         const int last = static_cast<int>(out.pageSizes.size()) - 1;
         std::vector<stbrp_rect> mine;
+        long area = 0;
+        int widest = 0;
         for (size_t i = 0; i < rects.size(); ++i)
-            if (pageOf[i] == last) mine.push_back(rects[i]);
-        bool done = false;
-        for (int s = 64; s <= limit && !done; s *= 2)
-            for (int h : {s / 2, 5 * s / 8, 3 * s / 4, 7 * s / 8, s}) {
-                if (h < 64 || done || (s == limit && h == limit)) continue;
-                std::vector<stbrp_node> n(static_cast<size_t>(s));
-                stbrp_context ctx;
-                stbrp_init_target(&ctx, s, h, n.data(), s);
-                std::vector<stbrp_rect> trial = mine;
-                if (stbrp_pack_rects(&ctx, trial.data(), static_cast<int>(trial.size())) != 1) continue;
-                for (const stbrp_rect& r : trial) rects[static_cast<size_t>(r.id)] = r;
-                out.pageSizes.back().w = s, out.pageSizes.back().h = h;
-                done = true;
+            if (pageOf[i] == last) {
+                mine.push_back(rects[i]);
+                area += static_cast<long>(rects[i].w) * rects[i].h;
+                widest = std::max(widest, rects[i].w);
             }
+        std::vector<std::pair<int, int>> trials;
+        for (int w = 64; w <= limit; w *= 2)
+            for (int h = 64; h <= w; h += 32)
+                if (w >= widest && static_cast<long>(w) * h >= area && !(w == limit && h == limit))
+                    trials.emplace_back(w, h);
+        std::stable_sort(trials.begin(), trials.end(),
+                         [](auto& a, auto& b) { return static_cast<long>(a.first) * a.second < static_cast<long>(b.first) * b.second; });
+        std::vector<stbrp_node> n(static_cast<size_t>(limit));
+        for (const auto& [w, h] : trials) {
+            stbrp_context ctx;
+            stbrp_init_target(&ctx, w, h, n.data(), w);
+            std::vector<stbrp_rect> trial = mine;
+            if (stbrp_pack_rects(&ctx, trial.data(), static_cast<int>(trial.size())) != 1) continue;
+            for (const stbrp_rect& r : trial) rects[static_cast<size_t>(r.id)] = r;
+            out.pageSizes.back().w = w, out.pageSizes.back().h = h;
+            break;
+        }
+    }
+    if (out.pageSizes.empty()) {
+        out.pageSizes.push_back({0, 0, 0, 64, 64});
+        out.pageGroups.push_back(0);
     }
     out.places.resize(rects.size());
     for (size_t i = 0; i < rects.size(); ++i)
@@ -454,6 +487,12 @@ bool PackAtlas(const std::vector<std::pair<int, int>>& sizes, int limit, int gly
             out.places[i] = {pageOf[i], rects[i].x + kPad, rects[i].y + kPad, rects[i].w - 2 * kPad,
                              rects[i].h - 2 * kPad};
     return true;
+}
+
+std::vector<int> AtlasGroups(const std::vector<SpriteInfo>& sprites, int glyphs) {
+    std::vector<int> g(1 + static_cast<size_t>(std::max(0, glyphs)), kAtlasCommon);
+    for (const SpriteInfo& s : sprites) g.push_back(AtlasGroupOf(s.def.name));
+    return g;
 }
 
 bool BuildAtlas(std::vector<SpriteInfo>& sprites, SdfFont* font, int maxSize, Atlas& out,
@@ -481,7 +520,9 @@ bool BuildAtlas(std::vector<SpriteInfo>& sprites, SdfFont* font, int maxSize, At
     for (size_t i = 0; i < nGlyphs; ++i) sizes[1 + i] = {(*glyphs)[i].bitmap.w, (*glyphs)[i].bitmap.h};
     for (size_t i = 0; i < sprites.size(); ++i)
         if (!pieces[i].empty) sizes[1 + nGlyphs + i] = {pieces[i].px.w, pieces[i].px.h};
-    if (!PackAtlas(sizes, limit, static_cast<int>(nGlyphs), out.layout)) return false;
+    if (!PackAtlas(sizes, limit, static_cast<int>(nGlyphs), out.layout,
+                   AtlasGroups(sprites, static_cast<int>(nGlyphs))))
+        return false;
     out.layout.key = AtlasKey(sprites, font, limit);
     for (const AtlasPlace& ps : out.layout.pageSizes) {
         out.pages.emplace_back();

@@ -22,8 +22,22 @@ struct AtlasLayout {
     int limit = 0;                      // side of a full page
     int glyphs = 0;                     // places[1 .. glyphs] are the glyphs'
     std::vector<AtlasPlace> pageSizes;  // w and h of each page
+    std::vector<int> pageGroups;        // the AtlasGroup each page holds
     std::vector<AtlasPlace> places;     // the white block, the glyphs, then the sprites, in their order
 };
+
+// Which pages a sprite goes on, by what draws it: a scene then makes only the pages of its own art. The
+// white block and the glyphs are kCommon: every scene writes text.
+enum AtlasGroup : int {
+    kAtlasCommon = 0,  // text and the small UI every screen uses
+    kAtlasBattle,      // the battle's own art whatever the biome: tanks, shells, effects, pickups, HUD
+    kAtlasBiome0,      // kAtlasBiome0 + b: biome b's ground, backdrop, obstacles and enemies
+    kAtlasMenu = kAtlasBiome0 + 6,  // the menu, the upgrade screen and the garage
+    kAtlasClassic,
+    kAtlasCoop,
+    kAtlasGrayEnemies,  // the enemy set two biomes share
+};
+int AtlasGroupOf(const std::string& spriteName);
 
 // What the tool found for the game's art: the key, the page limit and each sprite's trimmed size (0 x 0:
 // nothing shows). Packing them with the glyphs (PackAtlas) gives the places: the packer is quick, the

@@ -1,5 +1,6 @@
 #include "backend/atlas_painters.h"
 
+#include <algorithm>
 #include <utility>
 
 #ifndef __EMSCRIPTEN__
@@ -38,6 +39,11 @@ void AtlasPainters::Work() {
         lock.unlock();
         AtlasPiece piece = Paint(i);
         lock.lock();
+        if (s.drop) {
+            s.state = State::Taken;
+            cv_.notify_all();
+            continue;
+        }
         held_ += Bytes(piece);
         s.piece = std::move(piece);
         s.state = State::Ready;
@@ -53,9 +59,32 @@ AtlasPiece AtlasPainters::Paint(size_t i) {
     return piece;
 }
 
+void AtlasPainters::Drop(size_t i) {
+    std::lock_guard<std::mutex> lock(m_);
+    Slot& s = slots_[i];
+    if (s.state != State::Ready) {
+        s.drop = s.state != State::Taken;
+        return;
+    }
+    held_ -= Bytes(s.piece);
+    s.piece = AtlasPiece{};
+    s.state = State::Taken;
+    cv_.notify_all();
+}
+
+void AtlasPainters::WaitForAll() {
+    std::unique_lock<std::mutex> lock(m_);
+    if (workers_.empty()) return;
+    cv_.wait(lock, [this] {
+        return std::none_of(slots_.begin(), slots_.end(),
+                            [](const Slot& s) { return s.state == State::Waiting || s.state == State::Painting; });
+    });
+}
+
 AtlasPiece AtlasPainters::Take(size_t i) {
     std::unique_lock<std::mutex> lock(m_);
     Slot& s = slots_[i];
+    s.drop = false;
     if (s.state == State::Waiting || s.state == State::Taken) {  // taken: asked again after a repack
         s.state = State::Taken;
         lock.unlock();

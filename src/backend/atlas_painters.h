@@ -22,6 +22,8 @@ public:
     int limit() const { return 0; }
     size_t count() const { return 0; }
     AtlasPiece Take(size_t) { return {}; }
+    void Drop(size_t) {}
+    void WaitForAll() {}
 };
 #else
 class AtlasPainters {
@@ -39,12 +41,18 @@ public:
     size_t count() const { return slots_.size(); }
     // Sprite i's piece: a worker's, once it is done, or painted here and now. Each piece is taken once.
     AtlasPiece Take(size_t i);
+    // Sprite i is not wanted yet: its piece is painted all the same (for the cache) but not kept. A Take
+    // later paints it again.
+    void Drop(size_t i);
+    // Until the workers have painted every piece no one took: what a cache being recorded needs.
+    void WaitForAll();
 
 private:
     enum class State { Waiting, Painting, Ready, Taken };
     struct Slot {
         SpriteDef def;
         State state = State::Waiting;
+        bool drop = false;
         AtlasPiece piece;
     };
     void Work();

@@ -9,6 +9,9 @@
 #include <cstring>
 #include <functional>
 #include <iterator>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "backend/atlas_painters.h"
 
@@ -450,20 +453,39 @@ bool GlRenderer::Prepare(double budgetMs) {
 }
 
 bool GlRenderer::PaintSome(double budgetMs) {
-    if (stage_ != Stage::Paint) return stage_ == Stage::Done;
+    if (stage_ != Stage::Paint) {
+        if (stage_ == Stage::Done && budgetMs >= kPaintEverything && painters_) painters_->WaitForAll();
+        return stage_ == Stage::Done;
+    }
     const auto deadline = std::chrono::steady_clock::now() +
                           std::chrono::microseconds(static_cast<long>(std::max(0.0, budgetMs) * 1000));
     do {
-        while (!first_.empty() && painted_[static_cast<size_t>(first_.back())]) first_.pop_back();
+        while (!first_.empty() && painted_[static_cast<size_t>(first_.back())] == kPainted) first_.pop_back();
         if (!first_.empty()) {
             PaintSprite(static_cast<size_t>(first_.back()));
             continue;
         }
-        while (nextPaint_ < painted_.size() && painted_[nextPaint_]) ++nextPaint_;
+        while (nextPaint_ < painted_.size() && painted_[nextPaint_] != kToPaint) ++nextPaint_;
         if (nextPaint_ >= painted_.size()) break;
+        if (!pageMade(static_cast<size_t>(SpritePlace(nextPaint_).page))) {
+            Defer(nextPaint_);
+            continue;
+        }
         PaintSprite(nextPaint_);
     } while (stage_ == Stage::Paint && std::chrono::steady_clock::now() < deadline);
+    if (budgetMs >= kPaintEverything && painters_) painters_->WaitForAll();
+    TrimHeap();
     return stage_ == Stage::Done;
+}
+
+// Big pictures' buffers go back to the system once they are placed, not kept as free heap past the peak
+// of the start. Once per batch of painting: a trim walks the whole heap.
+void GlRenderer::TrimHeap() {
+    if (!trimDue_) return;
+    trimDue_ = false;
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
 }
 
 double GlRenderer::prepared() const {
@@ -519,6 +541,8 @@ void GlRenderer::Remeasure() {
 bool GlRenderer::StartInPlace(const std::vector<std::pair<int, int>>* spriteSizes) {
     if (!textures_.empty()) glDeleteTextures(static_cast<GLsizei>(textures_.size()), textures_.data());
     textures_.clear();
+    painted_.clear();  // of the layout before: nothing of it waits for a page any more
+    deferred_ = 0;
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     std::vector<SpriteInfo>& sprites = Sprites::All();
     std::vector<SdfFont::Glyph>& glyphs = font_.glyphs();
@@ -536,7 +560,9 @@ bool GlRenderer::StartInPlace(const std::vector<std::pair<int, int>>* spriteSize
     for (const SdfFont::Glyph& g : glyphs) sizes.emplace_back(g.bitmap.w, g.bitmap.h);
     sizes.insert(sizes.end(), spriteSizes->begin(), spriteSizes->end());
     AtlasLayout packed;
-    if (!PackAtlas(sizes, limit, static_cast<int>(glyphs.size()), packed)) return false;
+    if (!PackAtlas(sizes, limit, static_cast<int>(glyphs.size()), packed,
+                   AtlasGroups(sprites, static_cast<int>(glyphs.size()))))
+        return false;
     packed.key = AtlasKey(sprites, &font_, limit);
     atlas_ = Atlas{};
     atlas_.layout = std::move(packed);
@@ -577,7 +603,7 @@ bool GlRenderer::StartInPlace(const std::vector<std::pair<int, int>>* spriteSize
         s.opaque = false;
         s.strips.clear();
     }
-    painted_.assign(sprites.size(), 0);
+    painted_.assign(sprites.size(), kToPaint);
     first_.clear();
     nextPaint_ = 0;
     leftToPaint_ = sprites.size();
@@ -597,17 +623,75 @@ void GlRenderer::Upload(int page, int x, int y, const Pixmap& px) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         // Not cleared: nothing ever samples between the pictures' extruded edges.
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, ps.w, ps.h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        PageMade(page);
     }
-    const Pixmap block = Extruded(px, kPad);
     glBindTexture(GL_TEXTURE_2D, t);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, x - kPad, y - kPad, block.w, block.h, GL_RGBA, GL_UNSIGNED_BYTE,
-                    block.px.data());
+    if (px.w <= 0 || px.h <= 0) return;
+    // The picture as it is and its extruded edges round it: no second, padded copy of a big picture.
+    glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, px.w, px.h, GL_RGBA, GL_UNSIGNED_BYTE, px.px.data());
+    static thread_local std::vector<uint32_t> edge;
+    const int wide = px.w + 2 * kPad;
+    auto row = [&](int sy, int ty) {
+        edge.resize(static_cast<size_t>(wide));
+        const uint32_t* src = &px.px[static_cast<size_t>(sy) * static_cast<size_t>(px.w)];
+        for (int i = 0; i < wide; ++i) edge[static_cast<size_t>(i)] = src[std::clamp(i - kPad, 0, px.w - 1)];
+        glTexSubImage2D(GL_TEXTURE_2D, 0, x - kPad, ty, wide, 1, GL_RGBA, GL_UNSIGNED_BYTE, edge.data());
+    };
+    for (int k = 1; k <= kPad; ++k) row(0, y - k), row(px.h - 1, y + px.h - 1 + k);
+    auto column = [&](int sx, int tx) {
+        edge.resize(static_cast<size_t>(px.h) * kPad);
+        for (int r = 0; r < px.h; ++r) {
+            const uint32_t c = px.px[static_cast<size_t>(r) * static_cast<size_t>(px.w) + static_cast<size_t>(sx)];
+            for (int k = 0; k < kPad; ++k) edge[static_cast<size_t>(r * kPad + k)] = c;
+        }
+        glTexSubImage2D(GL_TEXTURE_2D, 0, tx, y, kPad, px.h, GL_RGBA, GL_UNSIGNED_BYTE, edge.data());
+    };
+    column(0, x - kPad), column(px.w - 1, x + px.w);
+}
+
+const AtlasPlace& GlRenderer::SpritePlace(size_t i) const {
+    return atlas_.layout.places[1 + static_cast<size_t>(atlas_.layout.glyphs) + i];
+}
+
+// A sprite on a page no frame has drawn from: painted once its page is made. The painters still paint it,
+// for the piece cache, but keep nothing of it.
+void GlRenderer::Defer(size_t i) {
+    if (painters_ && painters_->limit() == atlas_.layout.limit) painters_->Drop(i);
+    painted_[i] = kDeferred;
+    ++deferred_;
+    if (--leftToPaint_ == 0) Finish();
+}
+
+// The rest of the page's sprites are painted between frames from now on.
+void GlRenderer::PageMade(int page) {
+    if (deferred_ == 0) return;
+    for (size_t i = 0; i < painted_.size(); ++i)
+        if (painted_[i] == kDeferred && SpritePlace(i).page == page) {
+            painted_[i] = kToPaint;
+            --deferred_;
+            ++leftToPaint_;
+            nextPaint_ = std::min(nextPaint_, i);
+        }
+    if (leftToPaint_ > 0 && stage_ == Stage::Done) stage_ = Stage::Paint;
+}
+
+void GlRenderer::Finish() {
+    stage_ = Stage::Done;
+    if (deferred_ > 0) return;  // their pages may yet be made
+    painted_ = {};
+    first_ = {};
+    painters_.reset();
 }
 
 bool GlRenderer::PaintSprite(size_t i) {
     std::vector<SpriteInfo>& sprites = Sprites::All();
     SpriteInfo& s = sprites[i];
-    const AtlasPlace& p = atlas_.layout.places[1 + font_.glyphs().size() + i];
+    if (painted_[i] == kDeferred) {  // a frame draws it: its page is made now
+        painted_[i] = kToPaint;
+        --deferred_;
+        ++leftToPaint_;
+    }
+    const AtlasPlace& p = SpritePlace(i);
     const AtlasPiece pc = painters_ && painters_->limit() == atlas_.layout.limit ? painters_->Take(i)
                                                                                  : PaintAtlasPiece(s.def, atlas_.layout.limit);
     const bool fits = pc.scale >= 0.125f && (pc.empty ? p.w == 0 : pc.px.w == p.w && pc.px.h == p.h);
@@ -626,40 +710,41 @@ bool GlRenderer::PaintSprite(size_t i) {
         PlaceAtlasPiece(s, pc, p.page, p.x, p.y, ps.w, ps.h);
     }
     atlas_.spriteScale = std::min(atlas_.spriteScale, pc.scale);
-    painted_[i] = 1;
-    if (--leftToPaint_ == 0) {
-        stage_ = Stage::Done;
-        painted_ = {};
-        first_ = {};
-        painters_.reset();
-    }
+    trimDue_ = trimDue_ || pc.px.px.size() >= (256u << 10) / sizeof(uint32_t);
+    painted_[i] = kPainted;
+    if (--leftToPaint_ == 0) Finish();
     return true;
 }
 
 size_t GlRenderer::PaintFirst(const DrawList& list) {
-    if (stage_ != Stage::Paint) return 0;
+    if (stage_ == Stage::Font || stage_ == Stage::Layout) return 0;
     for (const auto* items : {&list.ui, &list.world})  // popped from the back: the world first
         for (const DrawItem& it : *items) {
             const SpriteId id = it.kind == DrawItem::Quad ? it.quad.sprite : kNoSprite;
-            if (id >= 0 && static_cast<size_t>(id) < painted_.size() && !painted_[static_cast<size_t>(id)] &&
+            if (id >= 0 && static_cast<size_t>(id) < painted_.size() &&
+                painted_[static_cast<size_t>(id)] != kPainted &&
                 std::find(first_.begin(), first_.end(), id) == first_.end())
                 first_.push_back(id);
         }
+    if (!first_.empty() && stage_ == Stage::Done) stage_ = Stage::Paint;  // sprites of a page not made yet
     return first_.size();
 }
 
 // Whatever the frame draws is painted before it is drawn.
 void GlRenderer::PaintFor(const DrawList& list) {
-    for (bool again = true; again && stage_ == Stage::Paint;) {
+    for (bool again = true; again && !painted_.empty();) {
         again = false;  // unless the layout is made anew on the way: then every sprite is to paint again
         for (const auto* items : {&list.world, &list.ui})
             for (const DrawItem& it : *items) {
-                if (again || stage_ != Stage::Paint || it.kind != DrawItem::Quad) continue;
+                if (again || painted_.empty() || it.kind != DrawItem::Quad) continue;
                 const SpriteId id = it.quad.sprite;
-                if (id < 0 || static_cast<size_t>(id) >= painted_.size() || painted_[static_cast<size_t>(id)]) continue;
+                if (id < 0 || static_cast<size_t>(id) >= painted_.size() ||
+                    painted_[static_cast<size_t>(id)] == kPainted)
+                    continue;
                 again = !PaintSprite(static_cast<size_t>(id));
             }
     }
+    TrimHeap();
 }
 
 void GlRenderer::Push4(const Proj& pr, const Vec2 p[4], const Vec2 uv[4], uint32_t rgba, uint8_t sdf, uint8_t edge,

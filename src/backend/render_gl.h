@@ -95,7 +95,8 @@ struct Atlas {
 // Paints every sprite (a null painter leaves it blank), trims each to what shows of it (with one clear texel
 // round it, so filtering at the edge looks as before; nine-slice panels keep all their pixels), and packs
 // them with the font's glyphs and a white block 2 px apart with extruded edges onto pages of at most
-// maxSize squared: full pages, then a last one only as big as it must be. Writes each sprite's kept part,
+// maxSize squared, each AtlasGroup on pages of its own: full pages, then a last one only as big as it must
+// be. Writes each sprite's kept part,
 // page, texture coordinates (v0 at the bottom row), whether it is opaque and its strips. A sprite bigger than
 // a page shrinks by halves; false with a message when not even 1/8 of it fits. onPage, when given, gets
 // each page as soon as it is complete and may free its pixels before the next one is made.
@@ -103,8 +104,13 @@ bool BuildAtlas(std::vector<SpriteInfo>& sprites, SdfFont* font, int maxSize, At
                 const std::function<void(int, AtlasPage&)>& onPage = {});
 
 // Packs pictures of these sizes (the white block, `glyphs` glyphs, the sprites; 0 x 0 for a blank) as
-// BuildAtlas does: the same sizes give the same places. False with a message when a page takes none of them.
-bool PackAtlas(const std::vector<std::pair<int, int>>& sizes, int limit, int glyphs, AtlasLayout& out);
+// BuildAtlas does: the same sizes and groups give the same places. False with a message when a page takes
+// none of them.
+// groups: each picture's AtlasGroup, pages of its own for each (none: all on the common pages).
+bool PackAtlas(const std::vector<std::pair<int, int>>& sizes, int limit, int glyphs, AtlasLayout& out,
+               const std::vector<int>& groups = {});
+// The groups of the white block, `glyphs` glyphs and these sprites, for PackAtlas.
+std::vector<int> AtlasGroups(const std::vector<SpriteInfo>& sprites, int glyphs);
 
 // The side of a full page for a texture limit: the largest power of two within it.
 int AtlasPageLimit(int maxSize);
@@ -187,12 +193,17 @@ public:
     const RenderStats* stats() const override { return showStats ? &stats_ : nullptr; }
     const RenderStats& lastStats() const { return stats_; }  // always counted
     const Atlas& atlas() const { return atlas_; }  // the pages' pixels are freed once uploaded
+    // Whether page i has its texture yet: a page is made when a frame first draws from it.
+    bool pageMade(size_t i) const { return i < textures_.size() && textures_[i] != 0; }
 
     // Bakes the font, lays out the atlas and paints sprites until the budget is spent (at least one step);
     // true once everything is on the GPU. Prepare does the whole start; PaintSome only paints, and only
     // once the start is done.
     bool Prepare(double budgetMs);
+    // Sprites on pages no frame has drawn from wait for their page. A budget of kPaintEverything also waits
+    // for the painters' threads to paint those, so a piece cache being recorded gets every piece.
     bool PaintSome(double budgetMs);
+    static constexpr double kPaintEverything = 1e9;
     double prepared() const;  // 0..1, how far Prepare has come
     bool painted() const { return stage_ == Stage::Done; }
     bool drawable() const { return stage_ == Stage::Paint || stage_ == Stage::Done; }  // font baked, pages made
@@ -226,6 +237,11 @@ private:
     void Remeasure();
     bool StartInPlace(const std::vector<std::pair<int, int>>* spriteSizes);
     bool PaintSprite(size_t i);  // false when it had to lay the atlas out anew
+    const AtlasPlace& SpritePlace(size_t i) const;
+    void Defer(size_t i);
+    void PageMade(int page);
+    void Finish();
+    void TrimHeap();
     void PaintFor(const DrawList& list);
     void Upload(int page, int x, int y, const Pixmap& px);
     void EmitItems(const std::vector<DrawItem>& items, const Proj& pr, bool world, float pxPerUnit);
@@ -243,7 +259,10 @@ private:
     Stage stage_ = Stage::Font;
     bool glyphPixelsFreed_ = false;  // on the GPU only: laying out again bakes them again
     bool measured_ = false;          // the sizes in use were painted here, not the built-in ones
-    std::vector<uint8_t> painted_;   // per sprite, while painting in place
+    enum : uint8_t { kToPaint, kPainted, kDeferred };
+    std::vector<uint8_t> painted_;   // per sprite, while any is not painted
+    size_t deferred_ = 0;            // sprites waiting for their page to be made
+    bool trimDue_ = false;           // a big picture was painted since the heap was last trimmed
     std::unique_ptr<AtlasPainters> painters_;
     uint32_t paintersGeneration_ = 0;  // the sprites they paint: after a new Register they are of no use
     size_t nextPaint_ = 0, leftToPaint_ = 0;

@@ -185,3 +185,71 @@ TEST(AtlasInPlace, PaintersOnThreadsGiveThePiecesPaintingHereGives) {
     AtlasPainters dropped(sprites, 512, 2);
     (void)dropped.Take(0);
 }
+
+// Pages hold one group each, so a scene makes only the pages of the art it draws: the text is on page 0
+// with the common art, every other group starts a page of its own, and each group's last page is no bigger
+// than its pictures need.
+TEST(AtlasInPlace, EachGroupGetsPagesOfItsOwn) {
+    // The white block, two glyphs, then sprites of groups 0, 3, 1, 3, 1 and a blank of group 5.
+    const std::vector<std::pair<int, int>> sizes{{4, 4},     {30, 40},  {28, 40},  {100, 60}, {300, 200},
+                                                 {120, 90},  {250, 250}, {80, 300}, {0, 0}};
+    const std::vector<int> groups{0, 0, 0, 0, 3, 1, 3, 1, 5};
+    AtlasLayout l;
+    ASSERT_TRUE(PackAtlas(sizes, 512, 2, l, groups));
+    ASSERT_EQ(l.pageSizes.size(), 3u) << "groups 0, 1 and 3; the blank makes no page";
+    ASSERT_EQ(l.pageGroups, (std::vector<int>{0, 1, 3}));
+    for (size_t i = 0; i < sizes.size(); ++i) {
+        if (sizes[i].first == 0) continue;
+        EXPECT_EQ(l.pageGroups[static_cast<size_t>(l.places[i].page)], groups[i]) << i;
+    }
+    for (const AtlasPlace& ps : l.pageSizes) EXPECT_TRUE(ps.w < 512 || ps.h < 512) << "no page is full here";
+    EXPECT_LE(l.pageSizes[0].w * l.pageSizes[0].h, 256 * 128) << "the text and one picture need little";
+
+    // The same with groups that need more than a page: the group's pages come one after another.
+    std::vector<std::pair<int, int>> many{{4, 4}};
+    std::vector<int> manyGroups{0};
+    for (int i = 0; i < 20; ++i) many.emplace_back(200, 150), manyGroups.push_back(i % 2 ? 2 : 1);  // 6 a page
+    ASSERT_TRUE(PackAtlas(many, 512, 0, l, manyGroups));
+    ASSERT_EQ(l.pageGroups, (std::vector<int>{0, 1, 1, 2, 2}));
+    EXPECT_TRUE(l.pageSizes[1].w == 512 && l.pageSizes[1].h == 512) << "a group's full page";
+
+    // No groups: everything on the common pages, as before.
+    ASSERT_TRUE(PackAtlas(sizes, 512, 2, l));
+    EXPECT_EQ(l.pageSizes.size(), 1u);
+}
+
+TEST(AtlasInPlace, TheArtFallsIntoTheGroupsThatDrawIt) {
+    const struct {
+        const char* name;
+        int group;
+    } cases[] = {
+        {"ground_forest", kAtlasBiome0},          {"border_down_lava", kAtlasBiome0 + 5},
+        {"envi_deadland_3", kAtlasBiome0 + 3},    {"decor_desert_0", kAtlasBiome0 + 1},
+        {"bg_sky_snow", kAtlasBiome0 + 4},        {"enemy_jungle_1", kAtlasBiome0 + 2},
+        {"boss_forest", kAtlasBiome0},            {"enemy_gray_2", kAtlasGrayEnemies},
+        {"tower_gray_0", kAtlasGrayEnemies},      {"enemy_steel_0", kAtlasBattle},
+        {"tank_body_3", kAtlasBattle},
+        {"fx_smoke", kAtlasBattle},               {"fx_dot", kAtlasCommon},
+        {"coin", kAtlasBattle},                   {"icon_coin", kAtlasCommon},
+        {"ui_panel", kAtlasCommon},               {"ui_ring_top", kAtlasBattle},
+        {"tank_icon_0", kAtlasMenu},              {"floor_garage", kAtlasMenu},
+        {"map_cloud", kAtlasMenu},                {"classic_tank_2", kAtlasClassic},
+        {"finish_line", kAtlasClassic},           {"coop_marker_1", kAtlasCoop},
+        {"ground_moon", kAtlasCommon},            {"something_new", kAtlasCommon},
+    };
+    for (const auto& c : cases) EXPECT_EQ(AtlasGroupOf(c.name), c.group) << c.name;
+}
+
+// A dropped piece is painted all the same but not kept, so workers never wait on it (and a cache still gets
+// it); taken later, it is painted again and is the same.
+TEST(AtlasInPlace, DroppedPiecesAreNotHeldAndCanStillBeTaken) {
+    const std::vector<SpriteInfo> sprites = Fixture();
+    AtlasPainters painters(sprites, 512, 2, 1);  // one byte held at most: a kept piece would stop the workers
+    for (size_t k = 0; k + 1 < sprites.size(); ++k) painters.Drop(k);
+    const AtlasPiece last = painters.Take(sprites.size() - 1);
+    EXPECT_EQ(last.px.px, PaintAtlasPiece(sprites.back().def, 512).px.px);
+    painters.WaitForAll();  // every dropped one painted, none held: the workers never stopped for them
+    const AtlasPiece again = painters.Take(4), want = PaintAtlasPiece(sprites[4].def, 512);
+    EXPECT_EQ(again.px.px, want.px.px);
+    EXPECT_EQ(again.strips, want.strips);
+}
