@@ -22,6 +22,7 @@ public:
     int limit() const { return 0; }
     size_t count() const { return 0; }
     AtlasPiece Take(size_t) { return {}; }
+    void Prefer(const std::vector<size_t>&) {}
 };
 #else
 class AtlasPainters {
@@ -39,6 +40,9 @@ public:
     size_t count() const { return slots_.size(); }
     // Sprite i's piece: a worker's, once it is done, or painted here and now. Each piece is taken once.
     AtlasPiece Take(size_t i);
+    // The sprites a frame is about to take, in the order it takes them: the workers paint these next, and
+    // a Take that would wait for a worker paints one of them meanwhile.
+    void Prefer(const std::vector<size_t>& ids);
 
 private:
     enum class State { Waiting, Painting, Ready, Taken };
@@ -49,6 +53,11 @@ private:
     };
     void Work();
     AtlasPiece Paint(size_t i);
+    // Under the lock: the next sprite to paint (the preferred first; with onlyPreferred, no other), or
+    // count() when there is none.
+    size_t Next(bool onlyPreferred);
+    // Paints sprite i, unlocking meanwhile, and leaves it ready.
+    void PaintSlot(std::unique_lock<std::mutex>& lock, size_t i);
 
     int limit_;
     size_t maxHeld_;
@@ -56,6 +65,8 @@ private:
     std::mutex m_;
     std::condition_variable cv_;
     size_t next_ = 0, held_ = 0;
+    std::vector<size_t> preferred_;
+    size_t preferredAt_ = 0;
     bool stop_ = false;
     std::shared_ptr<PieceCache> cache_;
     std::vector<std::thread> workers_;

@@ -650,6 +650,15 @@ size_t GlRenderer::PaintFirst(const DrawList& list) {
 
 // Whatever the frame draws is painted before it is drawn.
 void GlRenderer::PaintFor(const DrawList& list) {
+    if (painters_ && stage_ == Stage::Paint) {  // the workers paint what this frame needs first
+        std::vector<size_t> want;
+        for (const auto* items : {&list.world, &list.ui})
+            for (const DrawItem& it : *items)
+                if (it.kind == DrawItem::Quad && it.quad.sprite >= 0 && static_cast<size_t>(it.quad.sprite) < painted_.size() &&
+                    !painted_[static_cast<size_t>(it.quad.sprite)])
+                    want.push_back(static_cast<size_t>(it.quad.sprite));
+        if (!want.empty()) painters_->Prefer(want);
+    }
     for (bool again = true; again && stage_ == Stage::Paint;) {
         again = false;  // unless the layout is made anew on the way: then every sprite is to paint again
         for (const auto* items : {&list.world, &list.ui})
