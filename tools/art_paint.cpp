@@ -119,9 +119,11 @@ int main(int argc, char** argv) {
                         menu[i] ? 'M' : '.', hashes[i]);
     }
     if (times) {
-        std::printf("whole set: %zu sprites, %.1f ms (median of %d)\n", n, Median(whole), runs);
-        std::printf("menu's first frame at %dx%d: %zu sprites, %.1f ms (median of %d)\n", sw, sh, menuCount,
-                    Median(menuSet), runs);
+        // The fastest run beside the median: on a busy machine it moves less.
+        std::printf("whole set: %zu sprites, %.1f ms (median of %d; fastest %.1f)\n", n, Median(whole), runs,
+                    *std::min_element(whole.begin(), whole.end()));
+        std::printf("menu's first frame at %dx%d: %zu sprites, %.1f ms (median of %d; fastest %.1f)\n", sw, sh,
+                    menuCount, Median(menuSet), runs, *std::min_element(menuSet.begin(), menuSet.end()));
     }
     return 0;
 }
