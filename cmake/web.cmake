@@ -132,6 +132,10 @@ list(FILTER WEB_COLD_SRC EXCLUDE REGEX "(parallax|run_web)\\.cpp$")  # these run
 # three times slower for some 13 KB of the module.
 list(FILTER WEB_COLD_SRC EXCLUDE REGEX "assets/art_(world|raster|layer)\\.cpp$")
 set_source_files_properties(${WEB_COLD_SRC} PROPERTIES COMPILE_OPTIONS -Os)
+# The painters turn floats to ints in their inner loops (floors, table lookups, 8-bit channels): without
+# this, every one is a range check and a branch. The same results wherever the value fits an int.
+file(GLOB WEB_ART_SRC CONFIGURE_DEPENDS src/assets/art*.cpp)
+set_property(SOURCE ${WEB_ART_SRC} APPEND PROPERTY COMPILE_OPTIONS -mnontrapping-fptoint)
 
 # The painting check (tools/art_paint.cpp) under node: the page's floating point paints its own hashes.
 add_executable(art_paint_tool EXCLUDE_FROM_ALL tools/art_paint.cpp src/backend/atlas_layout_table.cpp)
