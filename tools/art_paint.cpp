@@ -2,7 +2,8 @@
 // painting time, a hash of the painted pixels and the trimmed size the atlas keeps; then the time of the
 // whole set and of the sprites the Menu scene's first frame draws. Two builds that print the same hashes
 // paint the same pictures, bit for bit: compare the output without the times (--no-times).
-//   art_paint [--runs N] [--screen WxH] [--no-times] [--only TEXT]   (--only: sprites whose name has TEXT)
+//   art_paint [--runs N] [--screen WxH] [--no-times] [--only TEXT] [--menu]
+// (--only: the sprites whose name has TEXT; --menu: the menu's first frame's only)
 #include <algorithm>
 #include <chrono>
 #include <cinttypes>
@@ -60,6 +61,7 @@ int main(int argc, char** argv) {
     int runs = 5, sw = 1280, sh = 720;
     bool times = true;
     std::string only;
+    bool menuOnly = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--runs" && i + 1 < argc) {
@@ -68,10 +70,12 @@ int main(int argc, char** argv) {
             ++i;
         } else if (a == "--only" && i + 1 < argc) {
             only = argv[++i];
+        } else if (a == "--menu") {
+            menuOnly = true;
         } else if (a == "--no-times") {
             times = false;
         } else {
-            std::fprintf(stderr, "usage: art_paint [--runs N] [--screen WxH] [--no-times] [--only TEXT]\n");
+            std::fprintf(stderr, "usage: art_paint [--runs N] [--screen WxH] [--no-times] [--only TEXT] [--menu]\n");
             return 2;
         }
     }
@@ -87,7 +91,7 @@ int main(int argc, char** argv) {
         double sum = 0, menuSum = 0;
         for (size_t i = 0; i < n; ++i) {
             const eng::SpriteDef& d = all[i].def;
-            if (!only.empty() && d.name.find(only) == std::string::npos) continue;
+            if ((!only.empty() && d.name.find(only) == std::string::npos) || (menuOnly && !menu[i])) continue;
             eng::Pixmap p(std::max(1, d.w), std::max(1, d.h));
             const auto t0 = std::chrono::steady_clock::now();
             if (d.paint) d.paint(p);
@@ -107,7 +111,7 @@ int main(int argc, char** argv) {
     size_t menuCount = 0;
     for (size_t i = 0; i < n; ++i) {
         const eng::SpriteDef& d = all[i].def;
-        if (!only.empty() && d.name.find(only) == std::string::npos) continue;
+        if ((!only.empty() && d.name.find(only) == std::string::npos) || (menuOnly && !menu[i])) continue;
         const eng::AtlasPiece pc = eng::PaintAtlasPiece(d, 2048);
         const int tw = pc.empty ? 0 : pc.px.w, th = pc.empty ? 0 : pc.px.h;
         menuCount += menu[i];
