@@ -141,5 +141,5 @@ set_property(SOURCE ${WEB_ART_SRC} APPEND PROPERTY COMPILE_OPTIONS -mnontrapping
 add_executable(art_paint_tool EXCLUDE_FROM_ALL tools/art_paint.cpp src/backend/atlas_layout_table.cpp)
 target_link_libraries(art_paint_tool PRIVATE game)
 set_target_properties(art_paint_tool PROPERTIES SUFFIX ".js")
-target_link_options(art_paint_tool PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sWASM_ASYNC_COMPILATION=0
+target_link_options(art_paint_tool PRIVATE --profiling-funcs -sENVIRONMENT=node -sNODERAWFS=1 -sWASM_ASYNC_COMPILATION=0
   -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1)
