@@ -650,7 +650,8 @@ size_t GlRenderer::PaintFirst(const DrawList& list) {
 
 // Whatever the frame draws is painted before it is drawn.
 void GlRenderer::PaintFor(const DrawList& list) {
-    if (painters_ && stage_ == Stage::Paint) {  // the workers paint what this frame needs first
+    // The workers paint what this frame needs first (when their pieces are the ones it takes).
+    if (painters_ && painters_->limit() == atlas_.layout.limit && stage_ == Stage::Paint) {
         std::vector<size_t> want;
         for (const auto* items : {&list.world, &list.ui})
             for (const DrawItem& it : *items)
