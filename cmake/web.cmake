@@ -128,4 +128,18 @@ add_custom_target(web_page ALL DEPENDS "${WEB_STAMP}")
 file(GLOB WEB_COLD_SRC CONFIGURE_DEPENDS src/*/art*.cpp src/assets/sound*.cpp src/backend/atlas*.cpp src/scenes/*.cpp src/menu/*.cpp src/app/*.cpp src/shell/*.cpp
   src/classic/*.cpp src/coop/*.cpp)
 list(FILTER WEB_COLD_SRC EXCLUDE REGEX "(parallax|run_web)\\.cpp$")  # these run every frame
+# The backgrounds' painters and the rasteriser paint most of the first frame's pixels: -Os makes them about
+# three times slower for some 13 KB of the module.
+list(FILTER WEB_COLD_SRC EXCLUDE REGEX "assets/art_(world|raster|layer)\\.cpp$")
 set_source_files_properties(${WEB_COLD_SRC} PROPERTIES COMPILE_OPTIONS -Os)
+# The painters turn floats to ints in their inner loops (floors, table lookups, 8-bit channels): without
+# this, every one is a range check and a branch. The same results wherever the value fits an int.
+file(GLOB WEB_ART_SRC CONFIGURE_DEPENDS src/assets/art*.cpp)
+set_property(SOURCE ${WEB_ART_SRC} APPEND PROPERTY COMPILE_OPTIONS -mnontrapping-fptoint)
+
+# The painting check (tools/art_paint.cpp) under node: the page's floating point paints its own hashes.
+add_executable(art_paint_tool EXCLUDE_FROM_ALL tools/art_paint.cpp src/backend/atlas_layout_table.cpp)
+target_link_libraries(art_paint_tool PRIVATE game)
+set_target_properties(art_paint_tool PROPERTIES SUFFIX ".js")
+target_link_options(art_paint_tool PRIVATE --profiling-funcs -sENVIRONMENT=node -sNODERAWFS=1 -sWASM_ASYNC_COMPILATION=0
+  -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1)

@@ -322,16 +322,28 @@ void PaintGround(Canvas& c, int b) {
             lo[static_cast<size_t>(ly) * static_cast<size_t>(lw) + static_cast<size_t>(lx)] = {col, m};
         }
     }
-    // Rows interpolated across first, so each pixel only blends two of them.
+    // Rows interpolated across first, so each pixel only blends two of them. One plane per channel: the
+    // pixel pass below then reads them in step.
     const float inv = 1.0f / kStep;
-    std::vector<Cell> wide(static_cast<size_t>(lh) * static_cast<size_t>(kGroundW));
+    constexpr size_t kW = kGroundW;
+    std::vector<float> wide(static_cast<size_t>(lh) * kW * 4);
+    auto plane = [&](int ly, int ch) { return &wide[(static_cast<size_t>(ly) * 4 + static_cast<size_t>(ch)) * kW]; };
+    std::vector<int> cx0(kW), cx1(kW);
+    std::vector<float> ctx(kW), gain(kW);
     for (int x = 0; x < kGroundW; ++x) {
-        float gx = (static_cast<float>(x) + 0.5f) * inv - 0.5f, fgx = Floor(gx), tx = gx - fgx;
-        int x0 = (static_cast<int>(fgx) + lw) % lw, x1 = (x0 + 1) % lw;
-        for (int ly = 0; ly < lh; ++ly) {
-            const Cell& p0 = lo[static_cast<size_t>(ly) * static_cast<size_t>(lw) + static_cast<size_t>(x0)];
-            const Cell& p1 = lo[static_cast<size_t>(ly) * static_cast<size_t>(lw) + static_cast<size_t>(x1)];
-            wide[static_cast<size_t>(ly) * static_cast<size_t>(kGroundW) + static_cast<size_t>(x)] = {Mix(p0.col, p1.col, tx), p0.n + (p1.n - p0.n) * tx};
+        float gx = (static_cast<float>(x) + 0.5f) * inv - 0.5f, fgx = Floor(gx);
+        const auto i = static_cast<size_t>(x);
+        cx0[i] = (static_cast<int>(fgx) + lw) % lw, cx1[i] = (cx0[i] + 1) % lw, ctx[i] = gx - fgx;
+    }
+    for (int ly = 0; ly < lh; ++ly) {
+        const Cell* cells = &lo[static_cast<size_t>(ly) * static_cast<size_t>(lw)];
+        float *pr = plane(ly, 0), *pg = plane(ly, 1), *pb = plane(ly, 2), *pn = plane(ly, 3);
+        for (size_t x = 0; x < kW; ++x) {
+            const Cell& p0 = cells[static_cast<size_t>(cx0[x])];
+            const Cell& p1 = cells[static_cast<size_t>(cx1[x])];
+            const float tx = ctx[x];
+            const Rgba m = Mix(p0.col, p1.col, tx);
+            pr[x] = m.r, pg[x] = m.g, pb[x] = m.b, pn[x] = p0.n + (p1.n - p0.n) * tx;
         }
     }
     for (int y = 0; y < kGroundH; ++y) {
@@ -339,27 +351,32 @@ void PaintGround(Canvas& c, int b) {
         int y0 = static_cast<int>(Max(0.0f, Floor(gy)));
         int y1 = std::min(y0 + 1, lh - 1);
         float ty = Sat(gy - static_cast<float>(y0));
-        const Cell* r0 = &wide[static_cast<size_t>(y0) * static_cast<size_t>(kGroundW)];
-        const Cell* r1 = &wide[static_cast<size_t>(y1) * static_cast<size_t>(kGroundW)];
         float fy = (static_cast<float>(y) + 0.5f) / S, depth = fy / H;
         float rippleK = 0.09f - 0.04f * depth;
+        // The grain's generator runs serially, so it goes first, on its own.
         uint32_t grain = static_cast<uint32_t>(y) * 2654435761u + static_cast<uint32_t>(b) * 40503u + 1u;
-        float* out = c.Row(y);
-        for (int x = 0; x < kGroundW; ++x, out += 4) {
-            const Rgba& a = r0[x].col;
-            const Rgba& e = r1[x].col;
+        for (size_t x = 0; x < kW; ++x) {
             grain ^= grain << 13, grain ^= grain >> 17, grain ^= grain << 5;
-            float k = 0.95f + 0.1f * static_cast<float>(grain >> 24) * (1.0f / 256);  // grain
-            if (b == kDesert) {  // wind ripples
-                float n = r0[x].n + (r1[x].n - r0[x].n) * ty;
+            float k = 0.95f + 0.1f * static_cast<float>(grain >> 24) * (1.0f / 256);
+            if (b == kSnow && (grain & 0x3ff) == 7) k = 4;  // sparkle, clipped to white
+            gain[x] = k;
+        }
+        if (b == kDesert) {  // wind ripples
+            const float *n0 = plane(y0, 3), *n1 = plane(y1, 3);
+            for (size_t x = 0; x < kW; ++x) {
+                float n = n0[x] + (n1[x] - n0[x]) * ty;
                 float ph = (fy + 30 * n) * rippleK;
                 ph -= Floor(ph);
-                k *= 1 + 0.06f * (Abs(ph - 0.5f) * 4 - 1);
-            } else if (b == kSnow && (grain & 0x3ff) == 7) {
-                k = 4;  // sparkle, clipped to white
+                gain[x] *= 1 + 0.06f * (Abs(ph - 0.5f) * 4 - 1);
             }
-            out[0] = (a.r + (e.r - a.r) * ty) * k, out[1] = (a.g + (e.g - a.g) * ty) * k, out[2] = (a.b + (e.b - a.b) * ty) * k;
-            out[3] = 1;
+        }
+        float* out = c.Row(y);
+        const float *ar = plane(y0, 0), *ag = plane(y0, 1), *ab = plane(y0, 2);
+        const float *er = plane(y1, 0), *eg = plane(y1, 1), *eb = plane(y1, 2);
+        for (size_t x = 0; x < kW; ++x, out += 4) {
+            const float k = gain[x];
+            out[0] = (ar[x] + (er[x] - ar[x]) * ty) * k, out[1] = (ag[x] + (eg[x] - ag[x]) * ty) * k;
+            out[2] = (ab[x] + (eb[x] - ab[x]) * ty) * k, out[3] = 1;
         }
     }
     c.View(S, 0, 0);

@@ -31,24 +31,44 @@ void AtlasPainters::Work() {
     for (;;) {
         // Far ahead of the renderer: wait for it to take some, so the pieces never pile up.
         cv_.wait(lock, [this] { return stop_ || held_ < maxHeld_; });
-        while (next_ < slots_.size() && slots_[next_].state != State::Waiting) ++next_;
-        if (stop_ || next_ >= slots_.size()) return;
-        const size_t i = next_++;
-        Slot& s = slots_[i];
-        s.state = State::Painting;
-        lock.unlock();
-        AtlasPiece piece = Paint(i);
-        lock.lock();
-        if (s.drop) {
-            s.state = State::Taken;
-            cv_.notify_all();
-            continue;
-        }
-        held_ += Bytes(piece);
-        s.piece = std::move(piece);
-        s.state = State::Ready;
-        cv_.notify_all();
+        if (stop_) return;
+        const size_t i = Next(false);
+        if (i >= slots_.size()) return;
+        PaintSlot(lock, i);
     }
+}
+
+size_t AtlasPainters::Next(bool onlyPreferred) {
+    while (preferredAt_ < preferred_.size()) {
+        const size_t i = preferred_[preferredAt_++];
+        if (i < slots_.size() && slots_[i].state == State::Waiting) return i;
+    }
+    if (onlyPreferred) return slots_.size();
+    while (next_ < slots_.size() && slots_[next_].state != State::Waiting) ++next_;
+    return next_ < slots_.size() ? next_++ : slots_.size();
+}
+
+void AtlasPainters::PaintSlot(std::unique_lock<std::mutex>& lock, size_t i) {
+    Slot& s = slots_[i];
+    s.state = State::Painting;
+    lock.unlock();
+    AtlasPiece piece = Paint(i);
+    lock.lock();
+    if (s.drop) {  // no longer wanted while it was painted: the cache has it, nothing is held
+        s.state = State::Taken;
+        cv_.notify_all();
+        return;
+    }
+    held_ += Bytes(piece);
+    s.piece = std::move(piece);
+    s.state = State::Ready;
+    cv_.notify_all();
+}
+
+void AtlasPainters::Prefer(const std::vector<size_t>& ids) {
+    std::lock_guard<std::mutex> lock(m_);
+    preferred_ = ids;
+    preferredAt_ = 0;
 }
 
 AtlasPiece AtlasPainters::Paint(size_t i) {
@@ -90,7 +110,11 @@ AtlasPiece AtlasPainters::Take(size_t i) {
         lock.unlock();
         return Paint(i);
     }
-    cv_.wait(lock, [&s] { return s.state == State::Ready; });
+    while (s.state == State::Painting) {
+        const size_t j = Next(true);  // rather than wait idle, paint one the frame takes later
+        if (j < slots_.size()) PaintSlot(lock, j);
+        else cv_.wait(lock, [&s] { return s.state == State::Ready; });
+    }
     AtlasPiece piece = std::move(s.piece);
     s.piece = AtlasPiece{};
     s.state = State::Taken;

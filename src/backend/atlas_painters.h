@@ -24,6 +24,7 @@ public:
     AtlasPiece Take(size_t) { return {}; }
     void Drop(size_t) {}
     void WaitForAll() {}
+    void Prefer(const std::vector<size_t>&) {}
 };
 #else
 class AtlasPainters {
@@ -46,6 +47,9 @@ public:
     void Drop(size_t i);
     // Until the workers have painted every piece no one took: what a cache being recorded needs.
     void WaitForAll();
+    // The sprites a frame is about to take, in the order it takes them: the workers paint these next, and
+    // a Take that would wait for a worker paints one of them meanwhile.
+    void Prefer(const std::vector<size_t>& ids);
 
 private:
     enum class State { Waiting, Painting, Ready, Taken };
@@ -57,6 +61,11 @@ private:
     };
     void Work();
     AtlasPiece Paint(size_t i);
+    // Under the lock: the next sprite to paint (the preferred first; with onlyPreferred, no other), or
+    // count() when there is none.
+    size_t Next(bool onlyPreferred);
+    // Paints sprite i, unlocking meanwhile, and leaves it ready.
+    void PaintSlot(std::unique_lock<std::mutex>& lock, size_t i);
 
     int limit_;
     size_t maxHeld_;
@@ -64,6 +73,8 @@ private:
     std::mutex m_;
     std::condition_variable cv_;
     size_t next_ = 0, held_ = 0;
+    std::vector<size_t> preferred_;
+    size_t preferredAt_ = 0;
     bool stop_ = false;
     std::shared_ptr<PieceCache> cache_;
     std::vector<std::thread> workers_;

@@ -732,6 +732,16 @@ size_t GlRenderer::PaintFirst(const DrawList& list) {
 
 // Whatever the frame draws is painted before it is drawn.
 void GlRenderer::PaintFor(const DrawList& list) {
+    // The workers paint what this frame needs first (when their pieces are the ones it takes).
+    if (painters_ && painters_->limit() == atlas_.layout.limit && !painted_.empty()) {
+        std::vector<size_t> want;
+        for (const auto* items : {&list.world, &list.ui})
+            for (const DrawItem& it : *items)
+                if (it.kind == DrawItem::Quad && it.quad.sprite >= 0 && static_cast<size_t>(it.quad.sprite) < painted_.size() &&
+                    painted_[static_cast<size_t>(it.quad.sprite)] != kPainted)
+                    want.push_back(static_cast<size_t>(it.quad.sprite));
+        if (!want.empty()) painters_->Prefer(want);
+    }
     for (bool again = true; again && !painted_.empty();) {
         again = false;  // unless the layout is made anew on the way: then every sprite is to paint again
         for (const auto* items : {&list.world, &list.ui})

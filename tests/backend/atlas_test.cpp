@@ -253,3 +253,19 @@ TEST(AtlasInPlace, DroppedPiecesAreNotHeldAndCanStillBeTaken) {
     EXPECT_EQ(again.px.px, want.px.px);
     EXPECT_EQ(again.strips, want.strips);
 }
+
+// A frame's sprites, preferred in the order it takes them, while the renderer paints some of them itself
+// rather than wait for a worker: each still comes out once, as painting here gives it, and so do the rest.
+TEST(AtlasInPlace, PreferredSpritesComeOutAsPaintingHereGives) {
+    const std::vector<SpriteInfo> sprites = Fixture();
+    AtlasPainters painters(sprites, 512, 2, 1);
+    std::vector<size_t> frame, rest;
+    for (size_t k = sprites.size(); k-- > 0;) (k % 3 ? rest : frame).push_back(k);
+    painters.Prefer(frame);
+    for (const std::vector<size_t>* order : {&frame, &rest})
+        for (size_t k : *order) {
+            const AtlasPiece got = painters.Take(k), want = PaintAtlasPiece(sprites[k].def, 512);
+            EXPECT_EQ(got.px.px, want.px.px) << sprites[k].def.name;
+            EXPECT_TRUE(got.px.w == want.px.w && got.px.h == want.px.h && got.empty == want.empty) << sprites[k].def.name;
+        }
+}
