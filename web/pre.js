@@ -1,5 +1,5 @@
 // Part of tanks.js (emcc --pre-js), so it sees the module's FS: the profile folder lives in IndexedDB,
-// is loaded before main starts and written back after every change the game makes; and the page learns
+// is loaded before main starts (while the code compiles) and written back after every change the game makes; and the page learns
 // how main ended (a refused command line returns 2 and leaves nothing running).
 (function () {
   var dir = '/tank-battle-profile';
@@ -7,8 +7,10 @@
   var again = false;
   var waiting = [];
 
-  Module.preRun = Module.preRun || [];
-  Module.preRun.push(function () {
+  // preInit, not preRun: the runtime calls preRun only once the code is instantiated, and opening the
+  // database meanwhile costs the start nothing. It needs only the file system, which exists by then.
+  Module.preInit = Module.preInit || [];
+  Module.preInit.push(function () {
     FS.mkdir(dir);
     FS.mount(IDBFS, {}, dir);
     addRunDependency('tanks-profile');

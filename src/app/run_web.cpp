@@ -276,14 +276,28 @@ void StartStep() {
     g->last = g->canvas->Now();
 }
 
-// The start's steps are tasks of their own: the page draws its bar and answers between them. Up to the
-// WebGL context each waits for the display's next frame (a context made before the browser's compositor
-// is up takes several times as long); after it they run back to back. The frames follow once all are done.
+// The next start step as a task of its own, queued at once: a nested setTimeout(0) waits 4 ms or more, and
+// the start has a score of steps.
+EM_JS(void, PostStartTask, (), {
+    if (!Module.tanksStartPort) {
+        var channel = new MessageChannel();
+        channel.port1.onmessage = function() { Module._tanks_start_task(); };
+        Module.tanksStartPort = channel.port2;
+    }
+    Module.tanksStartPort.postMessage(0);
+});
+
+// The start's steps are tasks of their own: the page draws its bar and answers between them. The WebGL
+// context waits for the display's next frame (one made before the browser's compositor is up takes
+// several times as long); the other steps run back to back. The frames follow once all are done.
 void StartTask(void*) {
+    // The page's timeline (performance marks) shows where the start spends its time.
+    EM_ASM({ performance.mark('tanks step ' + $0); }, g->startStep);
     StartStep();
     if (g->failed) return;
     if (g->started) emscripten_set_main_loop(&Tick, 0, false);
-    else emscripten_async_call(&StartTask, nullptr, g->startStep <= 1 ? -1 : 0);  // -1: the next frame
+    else if (g->startStep == 1) emscripten_async_call(&StartTask, nullptr, -1);  // -1: the next frame
+    else PostStartTask();
 }
 
 }  // namespace
@@ -297,8 +311,9 @@ int RunWeb(const Options& opt, const std::string& profilePath, const std::string
     g->first = first;
     g->profilePath = opt.profilePath.empty() ? std::string(kWebProfile) : profilePath;
     // Even the profile and the canvas wait for the first steps: main shares its task with the module's
-    // instantiation, and a WebGL context alone can take a good part of a task's budget.
-    emscripten_async_call(&StartTask, nullptr, -1);
+    // instantiation, and a WebGL context alone can take a good part of a task's budget. The profile opens
+    // while the display makes its first frame.
+    PostStartTask();
     return 0;  // the runtime stays up: the page never exits it
 }
 
@@ -313,6 +328,11 @@ EMSCRIPTEN_KEEPALIVE const char* tanks_report() {
     game::g->report =
         game::BuildReport(*game::g->engine, game::g->bot ? game::g->bot->ReportJson(*game::g->engine) : "");
     return game::g->report.c_str();
+}
+
+// The next step of the start (PostStartTask).
+EMSCRIPTEN_KEEPALIVE void tanks_start_task() {
+    if (game::g && !game::g->started && !game::g->failed) game::StartTask(nullptr);
 }
 
 // Frames drawn since the page started.
