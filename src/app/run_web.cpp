@@ -59,7 +59,7 @@ struct WebGame {
     int startStep = 0;
     bool started = false;     // the steps are done: frames from now on
     bool failed = false;      // the start cannot go on
-    size_t firstSprites = 1;  // what the first frame draws, for the bar
+    size_t firstSprites = 1;  // what the first frame draws and writes, for the bar
     eng::EngineConfig cfg;
     Options opt;
     std::string first;
@@ -201,7 +201,7 @@ bool OpenCanvas() {
 // One step of the start, each well under the longest task a phone forgives, so the bar moves and the page
 // answers while the game bakes its font and paints what the first frame shows.
 void StartStep() {
-    // Each step of the renderer's start stops after this much of its work: the font, then a few sprites.
+    // Each step of the renderer's start stops after this much of its work: a few glyphs and sprites.
     constexpr double kRendererStepMs = 40;
     switch (g->startStep++) {
         case 0:
@@ -232,14 +232,16 @@ void StartStep() {
             StartProgress(0.05);
             return;
         case 3:
-            g->renderer->Prepare(kRendererStepMs);
+            // The glyphs' sizes, then the atlas's layout: the fields come with the sprites, those the first
+            // frame writes first, so nothing else is painted before the scene says what that frame shows.
+            g->renderer->Prepare(0);
             if (!g->renderer->drawable()) --g->startStep;  // this step again next time
-            StartProgress(0.05 + 0.4 * g->renderer->prepared());
+            StartProgress(0.1);
             return;
         case 4:
             if (auto out = eng::MakeOpenALAudio()) g->audio = std::make_unique<LateClipAudio>(std::move(out));
             SoundsInSteps();  // the scene takes its clips now; they are rendered after the first frame
-            StartProgress(0.6);
+            StartProgress(0.15);
             return;
         case 5: {
             eng::EngineConfig& cfg = g->cfg;
@@ -259,13 +261,13 @@ void StartStep() {
             eng::DrawList list;
             g->engine->scene()->BuildDrawList(list, cfg.screenW, cfg.screenH);
             g->firstSprites = std::max<size_t>(1, g->renderer->PaintFirst(list));
-            StartProgress(0.7);
+            StartProgress(0.2);
             return;
         }
         case 6: {
             const size_t left = g->renderer->PaintSome(kRendererStepMs) ? 0 : g->renderer->toPaintFirst();
             if (left > 0) --g->startStep;
-            StartProgress(0.7 + 0.25 * (1 - static_cast<double>(left) / static_cast<double>(g->firstSprites)));
+            StartProgress(0.2 + 0.75 * (1 - static_cast<double>(left) / static_cast<double>(g->firstSprites)));
             return;
         }
         default:
