@@ -152,8 +152,8 @@ void Tick() {
     e.Frame(dt);
     g->stage.AfterFrame(e);
     RenderSomeSound();
-    // A renderer made again after a lost context paints what no frame has needed yet between frames.
-    g->renderer->PaintSome(4);
+    // What no frame has needed yet is painted between frames (after the first: it goes on screen first).
+    if (g->drawn > 0) g->renderer->PaintSome(4);
     g->store->Poll();
     if (e.scene()) NoticeSaveTrouble(*g->store, *e.scene());
     if (++g->drawn == 1) {
@@ -202,7 +202,7 @@ bool OpenCanvas() {
 // answers while the game bakes its font and paints what the first frame shows.
 void StartStep() {
     // Each step of the renderer's start stops after this much of its work: a few glyphs and sprites.
-    constexpr double kRendererStepMs = 40;
+    constexpr double kRendererStepMs = 20;
     switch (g->startStep++) {
         case 0:
             g->store = std::make_unique<eng::ProfileStore>(g->profilePath);
@@ -297,7 +297,10 @@ void StartTask(void*) {
     EM_ASM({ performance.mark('tanks step ' + $0); }, g->startStep);
     StartStep();
     if (g->failed) return;
-    if (g->started) emscripten_set_main_loop(&Tick, 0, false);
+    if (g->started) {
+        Tick();  // the first frame now, not at the display's next one: it shows at that one all the same
+        emscripten_set_main_loop(&Tick, 0, false);
+    }
     else if (g->startStep == 1) emscripten_async_call(&StartTask, nullptr, -1);  // -1: the next frame
     else PostStartTask();
 }
