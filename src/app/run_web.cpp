@@ -59,6 +59,7 @@ struct WebGame {
     int startStep = 0;
     bool started = false;     // the steps are done: frames from now on
     bool failed = false;      // the start cannot go on
+    bool waiting = false;     // for the profile: its arrival calls the next step
     size_t firstSprites = 1;  // what the first frame draws and writes, for the bar
     eng::EngineConfig cfg;
     Options opt;
@@ -117,6 +118,28 @@ void SetAway(bool away) {
 }
 
 void StartStep();
+
+// Whether the saved profile has come from IndexedDB into the page's file system (web/pre.js starts that
+// while the code compiles).
+bool ProfileLoaded() {
+    return EM_ASM_INT({ return Module.tanksProfileLoaded ? 1 : 0; }) != 0;
+}
+
+void OpenProfile() {
+    g->store = std::make_unique<eng::ProfileStore>(g->profilePath);
+    if (!g->store->notice().empty()) {
+        std::fprintf(stderr, "tanks: %s\n", g->store->notice().c_str());
+        SetNotice(g->store->notice());
+    }
+    g->store->SetAfterWrite(&SyncProfile);
+    g->store->watchFile = false;  // the page's own folder: only this session writes it
+    SyncProfile();                // a new profile's tables
+}
+
+// Opens the profile while the display makes its first frame, when it has already arrived.
+void OpenProfileTask(void*) {
+    if (!g->store && !g->failed) OpenProfile();
+}
 
 // After the first frame, a part of the sounds each frame, what was asked for first.
 void RenderSomeSound() {
@@ -205,17 +228,6 @@ void StartStep() {
     constexpr double kRendererStepMs = 20;
     switch (g->startStep++) {
         case 0:
-            g->store = std::make_unique<eng::ProfileStore>(g->profilePath);
-            if (!g->store->notice().empty()) {
-                std::fprintf(stderr, "tanks: %s\n", g->store->notice().c_str());
-                SetNotice(g->store->notice());
-            }
-            g->store->SetAfterWrite(&SyncProfile);
-            g->store->watchFile = false;  // the page's own folder: only this session writes it
-            SyncProfile();                // a new profile's tables
-            StartProgress(0.01);
-            return;
-        case 1:
             if (!OpenCanvas()) {
                 EM_ASM({
                     if (Module.tanksFailed) Module.tanksFailed('This browser cannot show the game: it has no WebGL.');
@@ -225,18 +237,30 @@ void StartStep() {
             }
             StartProgress(0.03);
             return;
-        case 2:
+        case 1:
             RegisterArt(true);
             g->renderer = std::make_unique<eng::GlRenderer>(eng::GlRenderer::InSteps{});
             g->renderer->showStats = g->opt.stats;
             StartProgress(0.05);
             return;
-        case 3:
+        case 2:
             // The glyphs' sizes, then the atlas's layout: the fields come with the sprites, those the first
             // frame writes first, so nothing else is painted before the scene says what that frame shows.
             g->renderer->Prepare(0);
             if (!g->renderer->drawable()) --g->startStep;  // this step again next time
             StartProgress(0.1);
+            return;
+        case 3:
+            if (!g->store) {
+                if (!ProfileLoaded()) {  // still on its way from IndexedDB: this step again once it is here
+                    --g->startStep;
+                    g->waiting = true;
+                    EM_ASM({ Module.tanksOnProfileLoaded = function() { Module._tanks_start_task(); }; });
+                    return;
+                }
+                OpenProfile();
+            }
+            StartProgress(0.12);
             return;
         case 4:
             if (auto out = eng::MakeOpenALAudio()) g->audio = std::make_unique<LateClipAudio>(std::move(out));
@@ -291,17 +315,18 @@ EM_JS(void, PostStartTask, (), {
 
 // The start's steps are tasks of their own: the page draws its bar and answers between them. The WebGL
 // context waits for the display's next frame (one made before the browser's compositor is up takes
-// several times as long); the other steps run back to back. The frames follow once all are done.
+// several times as long); the other steps run back to back, but for the profile's, which may wait for
+// IndexedDB. The frames follow once all are done.
 void StartTask(void*) {
+    g->waiting = false;
     // The page's timeline (performance marks) shows where the start spends its time.
     EM_ASM({ performance.mark('tanks step ' + $0); }, g->startStep);
     StartStep();
-    if (g->failed) return;
+    if (g->failed || g->waiting) return;
     if (g->started) {
         Tick();  // the first frame now, not at the display's next one: it shows at that one all the same
         emscripten_set_main_loop(&Tick, 0, false);
     }
-    else if (g->startStep == 1) emscripten_async_call(&StartTask, nullptr, -1);  // -1: the next frame
     else PostStartTask();
 }
 
@@ -315,10 +340,11 @@ int RunWeb(const Options& opt, const std::string& profilePath, const std::string
     g->stage = StartStage(opt.stage);
     g->first = first;
     g->profilePath = opt.profilePath.empty() ? std::string(kWebProfile) : profilePath;
-    // Even the profile and the canvas wait for the first steps: main shares its task with the module's
-    // instantiation, and a WebGL context alone can take a good part of a task's budget. The profile opens
-    // while the display makes its first frame.
-    PostStartTask();
+    // Even the profile and the canvas wait for tasks of their own: main shares its task with the module's
+    // instantiation, and a WebGL context alone can take a good part of a task's budget. The canvas and the
+    // renderer need no profile: a profile that is still loading opens after them.
+    if (ProfileLoaded()) emscripten_async_call(&OpenProfileTask, nullptr, 0);
+    emscripten_async_call(&StartTask, nullptr, -1);  // -1: the next frame
     return 0;  // the runtime stays up: the page never exits it
 }
 
