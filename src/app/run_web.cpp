@@ -255,7 +255,9 @@ void StartStep() {
                 if (!ProfileLoaded()) {  // still on its way from IndexedDB: this step again once it is here
                     --g->startStep;
                     g->waiting = true;
-                    EM_ASM({ Module.tanksOnProfileLoaded = function() { Module._tanks_start_task(); }; });
+                    EM_ASM({
+                        Module.tanksOnProfileLoaded = function() { Module._tanks_start_task(); };
+                    });
                     return;
                 }
                 OpenProfile();
@@ -326,8 +328,9 @@ void StartTask(void*) {
     if (g->started) {
         Tick();  // the first frame now, not at the display's next one: it shows at that one all the same
         emscripten_set_main_loop(&Tick, 0, false);
+    } else {
+        PostStartTask();
     }
-    else PostStartTask();
 }
 
 }  // namespace

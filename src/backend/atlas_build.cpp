@@ -132,12 +132,11 @@ bool SdfFont::BakeGlyph(size_t index) {
     unsigned char* sdf = stbtt_GetGlyphSDF(&baking_->info, baking_->scale, baking_->glyphIndex[index], kSdfPad,
                                            static_cast<unsigned char>(kOnEdge), kDistScale, &w, &h, &xo, &yo);
     if (!sdf) return false;
-    const bool same = w == g.bitmap.w && h == g.bitmap.h && static_cast<float>(xo) == g.x0 &&
-                      static_cast<float>(yo) == g.y0;
+    const bool same =
+        w == g.bitmap.w && h == g.bitmap.h && static_cast<float>(xo) == g.x0 && static_cast<float>(yo) == g.y0;
     if (same) {
         g.bitmap.px.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
-        for (int i = 0; i < w * h; ++i)
-            g.bitmap.px[static_cast<size_t>(i)] = 0x00FFFFFFu | (uint32_t{sdf[i]} << 24);
+        for (int i = 0; i < w * h; ++i) g.bitmap.px[static_cast<size_t>(i)] = 0x00FFFFFFu | (uint32_t{sdf[i]} << 24);
     }
     stbtt_FreeSDF(sdf, nullptr);
     return same;

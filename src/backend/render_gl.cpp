@@ -487,8 +487,7 @@ double GlRenderer::prepared() const {
     switch (stage_) {
         case Stage::Font: return (glyphs - font_.glyphsToBake()) / total;
         case Stage::Layout: return glyphs / total;
-        case Stage::Paint:
-            return (glyphs + sprites - static_cast<double>(leftToPaint_ + glyphsLeft_)) / total;
+        case Stage::Paint: return (glyphs + sprites - static_cast<double>(leftToPaint_ + glyphsLeft_)) / total;
         case Stage::Done: break;
     }
     return 1;

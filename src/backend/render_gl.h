@@ -200,7 +200,7 @@ public:
     bool PaintSome(double budgetMs);
     double prepared() const;  // 0..1, how far Prepare has come
     bool painted() const { return stage_ == Stage::Done; }
-    bool drawable() const { return stage_ == Stage::Paint || stage_ == Stage::Done; }  // font baked, pages made
+    bool drawable() const { return stage_ == Stage::Paint || stage_ == Stage::Done; }  // laid out, pages made
     // Puts the sprites (and glyphs) a list draws first in line for PaintSome; how many are still to paint.
     size_t PaintFirst(const DrawList& list);
     size_t toPaintFirst() const { return first_.size() + firstGlyphs_.size(); }
@@ -255,10 +255,10 @@ private:
     std::unique_ptr<AtlasPainters> painters_;
     uint32_t paintersGeneration_ = 0;  // the sprites they paint: after a new Register they are of no use
     size_t nextPaint_ = 0, leftToPaint_ = 0;
-    std::vector<SpriteId> first_;  // painted before the rest
-    bool glyphsInSteps_ = false;    // fields baked a glyph at a time, after the layout
-    std::vector<uint8_t> glyphReady_;      // per glyph, with glyphsInSteps_: on the GPU (or blank)
-    std::vector<uint32_t> firstGlyphs_;    // baked before the rest
+    std::vector<SpriteId> first_;        // painted before the rest
+    bool glyphsInSteps_ = false;         // fields baked a glyph at a time, after the layout
+    std::vector<uint8_t> glyphReady_;    // per glyph, with glyphsInSteps_: on the GPU (or blank)
+    std::vector<uint32_t> firstGlyphs_;  // baked before the rest
     size_t nextGlyph_ = 0, glyphsLeft_ = 0;
     int maxTex_ = 2048;
     Program sprite_, text_;
