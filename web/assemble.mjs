@@ -40,7 +40,7 @@ const parts = {};
 for (const f of ['tanks.wasm', 'tanks.data']) parts[f] = { url: url(f), size: files.get(f).length };
 let html = readFileSync(join(web, 'index.html'), 'utf8');
 // (The manifest keeps its address: the installed game is known by it.)
-for (const f of ['page.css', 'page.js', 'tanks.js', 'icon-192.png']) {
+for (const f of ['page.css', 'page.js', 'tanks.js', 'tanks.wasm', 'icon-192.png']) {
   const before = html;
   html = html.replaceAll(`"${f}"`, `"${url(f)}"`);
   if (html === before) throw new Error(`index.html does not load ${f}`);

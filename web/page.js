@@ -63,40 +63,42 @@
     bar.setAttribute('aria-valuenow', Math.round(100 * p));
   }
 
-  // The code: asked for at once, beside tanks.js rather than after it, and fetched here so that its bytes
-  // can be counted; compiled while it streams in.
+  // The code: asked for at once, beside tanks.js rather than after it (index.html preloads it), fetched here
+  // so that its bytes can be counted, and compiled while it streams in: by the time tanks.js asks for it,
+  // only the instantiation is left.
   var wasmUrl = (parts['tanks.wasm'] && parts['tanks.wasm'].url) || 'tanks.wasm';
-  var wasmResponse = fetch(wasmUrl, { credentials: 'same-origin' });
-  wasmResponse.catch(function () {});  // a failure is told when the game asks for the code
+  var wasmModule = fetch(wasmUrl, { credentials: 'same-origin' }).then(function (response) {
+    if (!response.ok) throw new Error('the game\'s code did not arrive (HTTP ' + response.status + ')');
+    var counted = response;
+    if (response.body && window.ReadableStream && response.body.tee) {
+      var two = response.body.tee();
+      var reader = two[0].getReader();
+      (function pump() {
+        reader.read().then(function (r) {
+          if (r.done) return;
+          loaded['tanks.wasm'] += r.value.length;
+          progress();
+          pump();
+        }, function () {});
+      })();
+      counted = new Response(two[1], { headers: { 'Content-Type': 'application/wasm' } });
+    }
+    if (WebAssembly.compileStreaming) return WebAssembly.compileStreaming(counted);
+    return counted.arrayBuffer().then(function (bytes) {
+      loaded['tanks.wasm'] = sizes['tanks.wasm'];
+      return WebAssembly.compile(bytes);
+    });
+  });
+  wasmModule.catch(function () {});  // a failure is told when the game asks for the code
   function instantiateWasm(imports, receive) {
-    wasmResponse
-      .then(function (response) {
-        if (!response.ok) throw new Error('the game\'s code did not arrive (HTTP ' + response.status + ')');
-        var counted = response;
-        if (response.body && window.ReadableStream && response.body.tee) {
-          var two = response.body.tee();
-          var reader = two[0].getReader();
-          (function pump() {
-            reader.read().then(function (r) {
-              if (r.done) return;
-              loaded['tanks.wasm'] += r.value.length;
-              progress();
-              pump();
-            }, function () {});
-          })();
-          counted = new Response(two[1], { headers: { 'Content-Type': 'application/wasm' } });
-        }
-        if (WebAssembly.instantiateStreaming) return WebAssembly.instantiateStreaming(counted, imports);
-        return counted.arrayBuffer().then(function (bytes) {
-          loaded['tanks.wasm'] = sizes['tanks.wasm'];
-          return WebAssembly.instantiate(bytes, imports);
-        });
-      })
-      .then(function (result) {
+    wasmModule
+      .then(function (module) {
         loaded['tanks.wasm'] = sizes['tanks.wasm'];
         steps.compiled = true;
         progress();
-        receive(result.instance, result.module);
+        return WebAssembly.instantiate(module, imports).then(function (instance) {
+          receive(instance, module);
+        });
       })
       .catch(function (e) {
         fail('The game could not load: ' + (e && e.message ? e.message : e) + '. Check the connection and try again.');

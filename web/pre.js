@@ -1,21 +1,25 @@
-// Part of tanks.js (emcc --pre-js), so it sees the module's FS: the profile folder lives in IndexedDB,
-// is loaded before main starts and written back after every change the game makes; and the page learns
-// how main ended (a refused command line returns 2 and leaves nothing running).
+// Part of tanks.js (emcc --pre-js), so it sees the module's FS: the profile folder lives in IndexedDB, is
+// loaded while the code compiles and starts, and written back after every change the game makes; and the
+// page learns how main ended (a refused command line returns 2 and leaves nothing running).
 (function () {
   var dir = '/tank-battle-profile';
   var syncing = false;
   var again = false;
   var waiting = [];
 
-  Module.preRun = Module.preRun || [];
-  Module.preRun.push(function () {
+  // preInit, not preRun: the runtime calls preRun only once the code is instantiated. Nothing waits for it
+  // but the game's profile step (Module.tanksProfileLoaded, then Module.tanksOnProfileLoaded), so the code
+  // compiles, main runs and the canvas starts while the database opens. It needs only the file system,
+  // which exists by then.
+  Module.preInit = Module.preInit || [];
+  Module.preInit.push(function () {
     FS.mkdir(dir);
     FS.mount(IDBFS, {}, dir);
-    addRunDependency('tanks-profile');
     FS.syncfs(true, function (err) {
       // Without IndexedDB (some private modes) the game still plays; its profile lasts the visit only.
       if (err) console.warn('tanks: the saved profile could not be loaded: ' + err);
-      removeRunDependency('tanks-profile');
+      Module.tanksProfileLoaded = true;
+      if (Module.tanksOnProfileLoaded) Module.tanksOnProfileLoaded();
     });
   });
 

@@ -59,7 +59,8 @@ struct WebGame {
     int startStep = 0;
     bool started = false;     // the steps are done: frames from now on
     bool failed = false;      // the start cannot go on
-    size_t firstSprites = 1;  // what the first frame draws, for the bar
+    bool waiting = false;     // for the profile: its arrival calls the next step
+    size_t firstSprites = 1;  // what the first frame draws and writes, for the bar
     eng::EngineConfig cfg;
     Options opt;
     std::string first;
@@ -118,6 +119,28 @@ void SetAway(bool away) {
 
 void StartStep();
 
+// Whether the saved profile has come from IndexedDB into the page's file system (web/pre.js starts that
+// while the code compiles).
+bool ProfileLoaded() {
+    return EM_ASM_INT({ return Module.tanksProfileLoaded ? 1 : 0; }) != 0;
+}
+
+void OpenProfile() {
+    g->store = std::make_unique<eng::ProfileStore>(g->profilePath);
+    if (!g->store->notice().empty()) {
+        std::fprintf(stderr, "tanks: %s\n", g->store->notice().c_str());
+        SetNotice(g->store->notice());
+    }
+    g->store->SetAfterWrite(&SyncProfile);
+    g->store->watchFile = false;  // the page's own folder: only this session writes it
+    SyncProfile();                // a new profile's tables
+}
+
+// Opens the profile while the display makes its first frame, when it has already arrived.
+void OpenProfileTask(void*) {
+    if (!g->store && !g->failed) OpenProfile();
+}
+
 // After the first frame, a part of the sounds each frame, what was asked for first.
 void RenderSomeSound() {
     constexpr double kSoundStepMs = 20;
@@ -152,8 +175,8 @@ void Tick() {
     e.Frame(dt);
     g->stage.AfterFrame(e);
     RenderSomeSound();
-    // A renderer made again after a lost context paints what no frame has needed yet between frames.
-    g->renderer->PaintSome(4);
+    // What no frame has needed yet is painted between frames (after the first: it goes on screen first).
+    if (g->drawn > 0) g->renderer->PaintSome(4);
     g->store->Poll();
     if (e.scene()) NoticeSaveTrouble(*g->store, *e.scene());
     if (++g->drawn == 1) {
@@ -201,21 +224,10 @@ bool OpenCanvas() {
 // One step of the start, each well under the longest task a phone forgives, so the bar moves and the page
 // answers while the game bakes its font and paints what the first frame shows.
 void StartStep() {
-    // Each step of the renderer's start stops after this much of its work: the font, then a few sprites.
-    constexpr double kRendererStepMs = 40;
+    // Each step of the renderer's start stops after this much of its work: a few glyphs and sprites.
+    constexpr double kRendererStepMs = 20;
     switch (g->startStep++) {
         case 0:
-            g->store = std::make_unique<eng::ProfileStore>(g->profilePath);
-            if (!g->store->notice().empty()) {
-                std::fprintf(stderr, "tanks: %s\n", g->store->notice().c_str());
-                SetNotice(g->store->notice());
-            }
-            g->store->SetAfterWrite(&SyncProfile);
-            g->store->watchFile = false;  // the page's own folder: only this session writes it
-            SyncProfile();                // a new profile's tables
-            StartProgress(0.01);
-            return;
-        case 1:
             if (!OpenCanvas()) {
                 EM_ASM({
                     if (Module.tanksFailed) Module.tanksFailed('This browser cannot show the game: it has no WebGL.');
@@ -225,21 +237,37 @@ void StartStep() {
             }
             StartProgress(0.03);
             return;
-        case 2:
+        case 1:
             RegisterArt(true);
             g->renderer = std::make_unique<eng::GlRenderer>(eng::GlRenderer::InSteps{});
             g->renderer->showStats = g->opt.stats;
             StartProgress(0.05);
             return;
-        case 3:
-            g->renderer->Prepare(kRendererStepMs);
+        case 2:
+            // The glyphs' sizes, then the atlas's layout: the fields come with the sprites, those the first
+            // frame writes first, so nothing else is painted before the scene says what that frame shows.
+            g->renderer->Prepare(0);
             if (!g->renderer->drawable()) --g->startStep;  // this step again next time
-            StartProgress(0.05 + 0.4 * g->renderer->prepared());
+            StartProgress(0.1);
+            return;
+        case 3:
+            if (!g->store) {
+                if (!ProfileLoaded()) {  // still on its way from IndexedDB: this step again once it is here
+                    --g->startStep;
+                    g->waiting = true;
+                    EM_ASM({
+                        Module.tanksOnProfileLoaded = function() { Module._tanks_start_task(); };
+                    });
+                    return;
+                }
+                OpenProfile();
+            }
+            StartProgress(0.12);
             return;
         case 4:
             if (auto out = eng::MakeOpenALAudio()) g->audio = std::make_unique<LateClipAudio>(std::move(out));
             SoundsInSteps();  // the scene takes its clips now; they are rendered after the first frame
-            StartProgress(0.6);
+            StartProgress(0.15);
             return;
         case 5: {
             eng::EngineConfig& cfg = g->cfg;
@@ -259,13 +287,13 @@ void StartStep() {
             eng::DrawList list;
             g->engine->scene()->BuildDrawList(list, cfg.screenW, cfg.screenH);
             g->firstSprites = std::max<size_t>(1, g->renderer->PaintFirst(list));
-            StartProgress(0.7);
+            StartProgress(0.2);
             return;
         }
         case 6: {
             const size_t left = g->renderer->PaintSome(kRendererStepMs) ? 0 : g->renderer->toPaintFirst();
             if (left > 0) --g->startStep;
-            StartProgress(0.7 + 0.25 * (1 - static_cast<double>(left) / static_cast<double>(g->firstSprites)));
+            StartProgress(0.2 + 0.75 * (1 - static_cast<double>(left) / static_cast<double>(g->firstSprites)));
             return;
         }
         default:
@@ -276,14 +304,33 @@ void StartStep() {
     g->last = g->canvas->Now();
 }
 
-// The start's steps are tasks of their own: the page draws its bar and answers between them. Up to the
-// WebGL context each waits for the display's next frame (a context made before the browser's compositor
-// is up takes several times as long); after it they run back to back. The frames follow once all are done.
+// The next start step as a task of its own, queued at once: a nested setTimeout(0) waits 4 ms or more, and
+// the start has a score of steps.
+EM_JS(void, PostStartTask, (), {
+    if (!Module.tanksStartPort) {
+        var channel = new MessageChannel();
+        channel.port1.onmessage = function() { Module._tanks_start_task(); };
+        Module.tanksStartPort = channel.port2;
+    }
+    Module.tanksStartPort.postMessage(0);
+});
+
+// The start's steps are tasks of their own: the page draws its bar and answers between them. The WebGL
+// context waits for the display's next frame (one made before the browser's compositor is up takes
+// several times as long); the other steps run back to back, but for the profile's, which may wait for
+// IndexedDB. The frames follow once all are done.
 void StartTask(void*) {
+    g->waiting = false;
+    // The page's timeline (performance marks) shows where the start spends its time.
+    EM_ASM({ performance.mark('tanks step ' + $0); }, g->startStep);
     StartStep();
-    if (g->failed) return;
-    if (g->started) emscripten_set_main_loop(&Tick, 0, false);
-    else emscripten_async_call(&StartTask, nullptr, g->startStep <= 1 ? -1 : 0);  // -1: the next frame
+    if (g->failed || g->waiting) return;
+    if (g->started) {
+        Tick();  // the first frame now, not at the display's next one: it shows at that one all the same
+        emscripten_set_main_loop(&Tick, 0, false);
+    } else {
+        PostStartTask();
+    }
 }
 
 }  // namespace
@@ -296,9 +343,11 @@ int RunWeb(const Options& opt, const std::string& profilePath, const std::string
     g->stage = StartStage(opt.stage);
     g->first = first;
     g->profilePath = opt.profilePath.empty() ? std::string(kWebProfile) : profilePath;
-    // Even the profile and the canvas wait for the first steps: main shares its task with the module's
-    // instantiation, and a WebGL context alone can take a good part of a task's budget.
-    emscripten_async_call(&StartTask, nullptr, -1);
+    // Even the profile and the canvas wait for tasks of their own: main shares its task with the module's
+    // instantiation, and a WebGL context alone can take a good part of a task's budget. The canvas and the
+    // renderer need no profile: a profile that is still loading opens after them.
+    if (ProfileLoaded()) emscripten_async_call(&OpenProfileTask, nullptr, 0);
+    emscripten_async_call(&StartTask, nullptr, -1);  // -1: the next frame
     return 0;  // the runtime stays up: the page never exits it
 }
 
@@ -313,6 +362,11 @@ EMSCRIPTEN_KEEPALIVE const char* tanks_report() {
     game::g->report =
         game::BuildReport(*game::g->engine, game::g->bot ? game::g->bot->ReportJson(*game::g->engine) : "");
     return game::g->report.c_str();
+}
+
+// The next step of the start (PostStartTask).
+EMSCRIPTEN_KEEPALIVE void tanks_start_task() {
+    if (game::g && !game::g->started && !game::g->failed) game::StartTask(nullptr);
 }
 
 // Frames drawn since the page started.

@@ -106,9 +106,46 @@ bool SdfFont::Open(const std::string& ttfPath) {
     return true;
 }
 
+void SdfFont::Measure() {
+    if (!baking_) return;
+    Baking& b = *baking_;
+    for (size_t i = b.next; i < glyphs_.size(); ++i) {
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        stbtt_GetGlyphBitmapBoxSubpixel(&b.info, b.glyphIndex[i], b.scale, b.scale, 0, 0, &x0, &y0, &x1, &y1);
+        Glyph& g = glyphs_[i];
+        if (x0 == x1 || y0 == y1) continue;  // a blank, as the bake leaves it
+        // The bake's own box: the outline's bounds and the pad round them.
+        g.bitmap.w = x1 - x0 + 2 * kSdfPad;
+        g.bitmap.h = y1 - y0 + 2 * kSdfPad;
+        g.bitmap.px.clear();
+        g.x0 = static_cast<float>(x0 - kSdfPad);
+        g.y0 = static_cast<float>(y0 - kSdfPad);
+    }
+    b.next = glyphs_.size();  // Bake has nothing left: BakeGlyph makes each field when it is wanted
+}
+
+bool SdfFont::BakeGlyph(size_t index) {
+    if (!baking_ || index >= glyphs_.size()) return false;
+    Glyph& g = glyphs_[index];
+    if (g.bitmap.w == 0) return true;
+    int w = 0, h = 0, xo = 0, yo = 0;
+    unsigned char* sdf = stbtt_GetGlyphSDF(&baking_->info, baking_->scale, baking_->glyphIndex[index], kSdfPad,
+                                           static_cast<unsigned char>(kOnEdge), kDistScale, &w, &h, &xo, &yo);
+    if (!sdf) return false;
+    const bool same =
+        w == g.bitmap.w && h == g.bitmap.h && static_cast<float>(xo) == g.x0 && static_cast<float>(yo) == g.y0;
+    if (same) {
+        g.bitmap.px.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
+        for (int i = 0; i < w * h; ++i) g.bitmap.px[static_cast<size_t>(i)] = 0x00FFFFFFu | (uint32_t{sdf[i]} << 24);
+    }
+    stbtt_FreeSDF(sdf, nullptr);
+    return same;
+}
+
 bool SdfFont::Bake(std::chrono::steady_clock::time_point deadline) {
     if (!baking_) return true;
     Baking& b = *baking_;
+    if (b.next >= glyphs_.size()) return true;  // measured: baked a glyph at a time
     do {
         Glyph& g = glyphs_[b.next];
         int w = 0, h = 0, xo = 0, yo = 0;

@@ -384,7 +384,7 @@ GlRenderer::GlRenderer() {
     Prepare(-1);  // to the point where frames can be drawn; sprites are painted as they are needed
 }
 
-GlRenderer::GlRenderer(InSteps) { Setup(true); }
+GlRenderer::GlRenderer(InSteps) : glyphsInSteps_(true) { Setup(true); }
 
 GlRenderer::GlRenderer(SdfFont&& font, std::unique_ptr<AtlasPainters> painters) {
     Setup(!font.loaded());
@@ -441,7 +441,8 @@ bool GlRenderer::Prepare(double budgetMs) {
     const auto deadline = budgetMs < 0 ? Clock::time_point::max()
                                        : Clock::now() + std::chrono::microseconds(static_cast<long>(budgetMs * 1000));
     if (stage_ == Stage::Font) {
-        if (!font_.Bake(deadline)) return false;
+        if (glyphsInSteps_) font_.Measure();
+        else if (!font_.Bake(deadline)) return false;
         stage_ = Stage::Layout;
         if (budgetMs >= 0 && Clock::now() >= deadline) return false;
     }
@@ -460,9 +461,21 @@ bool GlRenderer::PaintSome(double budgetMs) {
     const auto deadline = std::chrono::steady_clock::now() +
                           std::chrono::microseconds(static_cast<long>(std::max(0.0, budgetMs) * 1000));
     do {
+        // What the first frame writes, then what it draws; then the other glyphs (small, and soon wanted),
+        // then the other sprites.
+        while (!firstGlyphs_.empty() && glyphReady_[firstGlyphs_.back()]) firstGlyphs_.pop_back();
+        if (!firstGlyphs_.empty()) {
+            BakeGlyph(firstGlyphs_.back());
+            continue;
+        }
         while (!first_.empty() && painted_[static_cast<size_t>(first_.back())] == kPainted) first_.pop_back();
         if (!first_.empty()) {
             PaintSprite(static_cast<size_t>(first_.back()));
+            continue;
+        }
+        while (nextGlyph_ < glyphReady_.size() && glyphReady_[nextGlyph_]) ++nextGlyph_;
+        if (glyphsLeft_ > 0 && nextGlyph_ < glyphReady_.size()) {
+            BakeGlyph(nextGlyph_);
             continue;
         }
         while (nextPaint_ < painted_.size() && painted_[nextPaint_] != kToPaint) ++nextPaint_;
@@ -496,14 +509,17 @@ double GlRenderer::prepared() const {
     switch (stage_) {
         case Stage::Font: return (glyphs - font_.glyphsToBake()) / total;
         case Stage::Layout: return glyphs / total;
-        case Stage::Paint: return (glyphs + sprites - static_cast<double>(leftToPaint_)) / total;
+        case Stage::Paint: return (glyphs + sprites - static_cast<double>(leftToPaint_ + glyphsLeft_)) / total;
         case Stage::Done: break;
     }
     return 1;
 }
 
 void GlRenderer::Repack() {
-    if (stage_ == Stage::Font) font_.Bake(std::chrono::steady_clock::time_point::max());
+    if (stage_ == Stage::Font) {
+        if (glyphsInSteps_) font_.Measure();
+        else font_.Bake(std::chrono::steady_clock::time_point::max());
+    }
     generation_ = Sprites::Generation();
     packed_ = true;
     measured_ = false;
@@ -518,7 +534,9 @@ void GlRenderer::Remeasure() {
     painters_.reset();
     measured_ = true;
     if (glyphPixelsFreed_) {
-        font_.Load(TANKS_FONT);  // their fields went to the GPU only
+        // Their fields went to the GPU only.
+        if (glyphsInSteps_ && font_.Open(TANKS_FONT)) font_.Measure();
+        else if (!glyphsInSteps_) font_.Load(TANKS_FONT);
         glyphPixelsFreed_ = false;
     }
     const int limit = AtlasPageLimit(maxTex_);
@@ -583,11 +601,19 @@ bool GlRenderer::StartInPlace(const std::vector<std::pair<int, int>>* spriteSize
     const float wiw = 1.0f / static_cast<float>(wp.w), wih = 1.0f / static_cast<float>(wp.h);
     atlas_.whiteU = (static_cast<float>(white.x) + kWhiteSize * 0.5f) * wiw;
     atlas_.whiteV = (static_cast<float>(white.y) + kWhiteSize * 0.5f) * wih;
+    glyphReady_.assign(glyphsInSteps_ ? glyphs.size() : 0, 1);
+    firstGlyphs_.clear();
+    nextGlyph_ = glyphsLeft_ = 0;
     for (size_t i = 0; i < glyphs.size(); ++i) {
         SdfFont::Glyph& g = glyphs[i];
         const AtlasPlace& p = layout.places[1 + i];
         if (p.w == 0) continue;
-        Upload(p.page, p.x, p.y, g.bitmap);
+        if (!g.bitmap.px.empty()) {
+            Upload(p.page, p.x, p.y, g.bitmap);
+        } else if (glyphsInSteps_) {
+            glyphReady_[i] = 0;  // its field is baked when it is wanted
+            ++glyphsLeft_;
+        }
         const auto& ps = layout.pageSizes[static_cast<size_t>(p.page)];
         const float iw = 1.0f / static_cast<float>(ps.w), ih = 1.0f / static_cast<float>(ps.h);
         g.u0 = static_cast<float>(p.x) * iw, g.u1 = static_cast<float>(p.x + p.w) * iw;
@@ -607,8 +633,49 @@ bool GlRenderer::StartInPlace(const std::vector<std::pair<int, int>>* spriteSize
     first_.clear();
     nextPaint_ = 0;
     leftToPaint_ = sprites.size();
-    stage_ = leftToPaint_ ? Stage::Paint : Stage::Done;
+    stage_ = Stage::Paint;
+    DoneIfPainted();
     return true;
+}
+
+void GlRenderer::DoneIfPainted() {
+    if (stage_ != Stage::Paint || leftToPaint_ > 0 || glyphsLeft_ > 0) return;
+    stage_ = Stage::Done;
+    if (deferred_ > 0) return;  // their pages may yet be made
+    painted_ = {};
+    first_ = {};
+    firstGlyphs_ = {};
+    painters_.reset();
+}
+
+void GlRenderer::BakeGlyph(size_t i) {
+    if (glyphReady_[i]) return;
+    glyphReady_[i] = 1;
+    --glyphsLeft_;
+    SdfFont::Glyph& g = font_.glyphs()[i];
+    if (font_.BakeGlyph(i) && !g.bitmap.px.empty()) {
+        const AtlasPlace& p = atlas_.layout.places[1 + i];
+        Upload(p.page, p.x, p.y, g.bitmap);
+    } else {
+        std::fprintf(stderr, "renderer: the glyph U+%04X is not the size it was measured at; it stays blank\n",
+                     static_cast<unsigned>(g.codepoint));
+    }
+    g.bitmap.px = {};
+    DoneIfPainted();
+}
+
+// The glyphs a text writes that have no field yet: baked at once, or put in line.
+void GlRenderer::GlyphsFor(const DrawText& t, std::vector<uint32_t>* queue) {
+    if (!glyphsInSteps_ || glyphsLeft_ == 0) return;
+    const char* end = t.text.data() + t.text.size();
+    for (const char* p = t.text.data(); p < end;) {
+        const SdfFont::Glyph* g = font_.FindOrFallback(NextCodepoint(p, end));
+        if (!g) continue;
+        const auto i = static_cast<uint32_t>(g - font_.glyphs().data());
+        if (glyphReady_[i]) continue;
+        if (!queue) BakeGlyph(i);
+        else if (std::find(queue->begin(), queue->end(), i) == queue->end()) queue->push_back(i);
+    }
 }
 
 void GlRenderer::Upload(int page, int x, int y, const Pixmap& px) {
@@ -659,7 +726,8 @@ void GlRenderer::Defer(size_t i) {
     if (painters_ && painters_->limit() == atlas_.layout.limit) painters_->Drop(i);
     painted_[i] = kDeferred;
     ++deferred_;
-    if (--leftToPaint_ == 0) Finish();
+    --leftToPaint_;
+    DoneIfPainted();
 }
 
 // The rest of the page's sprites are painted between frames from now on.
@@ -673,14 +741,6 @@ void GlRenderer::PageMade(int page) {
             nextPaint_ = std::min(nextPaint_, i);
         }
     if (leftToPaint_ > 0 && stage_ == Stage::Done) stage_ = Stage::Paint;
-}
-
-void GlRenderer::Finish() {
-    stage_ = Stage::Done;
-    if (deferred_ > 0) return;  // their pages may yet be made
-    painted_ = {};
-    first_ = {};
-    painters_.reset();
 }
 
 bool GlRenderer::PaintSprite(size_t i) {
@@ -712,7 +772,8 @@ bool GlRenderer::PaintSprite(size_t i) {
     atlas_.spriteScale = std::min(atlas_.spriteScale, pc.scale);
     trimDue_ = trimDue_ || pc.px.px.size() >= (256u << 10) / sizeof(uint32_t);
     painted_[i] = kPainted;
-    if (--leftToPaint_ == 0) Finish();
+    --leftToPaint_;
+    DoneIfPainted();
     return true;
 }
 
@@ -720,6 +781,7 @@ size_t GlRenderer::PaintFirst(const DrawList& list) {
     if (stage_ == Stage::Font || stage_ == Stage::Layout) return 0;
     for (const auto* items : {&list.ui, &list.world})  // popped from the back: the world first
         for (const DrawItem& it : *items) {
+            if (it.kind == DrawItem::Text) GlyphsFor(it.text, &firstGlyphs_);
             const SpriteId id = it.kind == DrawItem::Quad ? it.quad.sprite : kNoSprite;
             if (id >= 0 && static_cast<size_t>(id) < painted_.size() &&
                 painted_[static_cast<size_t>(id)] != kPainted &&
@@ -727,7 +789,7 @@ size_t GlRenderer::PaintFirst(const DrawList& list) {
                 first_.push_back(id);
         }
     if (!first_.empty() && stage_ == Stage::Done) stage_ = Stage::Paint;  // sprites of a page not made yet
-    return first_.size();
+    return toPaintFirst();
 }
 
 // Whatever the frame draws is painted before it is drawn.
@@ -746,6 +808,7 @@ void GlRenderer::PaintFor(const DrawList& list) {
         again = false;  // unless the layout is made anew on the way: then every sprite is to paint again
         for (const auto* items : {&list.world, &list.ui})
             for (const DrawItem& it : *items) {
+                if (!again && it.kind == DrawItem::Text) GlyphsFor(it.text, nullptr);
                 if (again || painted_.empty() || it.kind != DrawItem::Quad) continue;
                 const SpriteId id = it.quad.sprite;
                 if (id < 0 || static_cast<size_t>(id) >= painted_.size() ||
@@ -962,7 +1025,8 @@ void GlRenderer::EmitText(const DrawText& t, const Proj& pr, bool world, float p
                 if (!g) continue;
                 x += font_.Kern(prev, g) * k;
                 prev = g;
-                if (g->bitmap.w > 0) {
+                const bool ready = glyphReady_.empty() || glyphReady_[static_cast<size_t>(g - font_.glyphs().data())];
+                if (g->bitmap.w > 0 && ready) {  // (a glyph without its field yet: only the stats line)
                     const float x0 = x + g->x0 * k, x1 = x0 + static_cast<float>(g->bitmap.w) * k;
                     const float yTop = top + down * (baseline + g->y0 * k);
                     const float yBottom = top + down * (baseline + (g->y0 + static_cast<float>(g->bitmap.h)) * k);

@@ -53,6 +53,10 @@ public:
     bool Bake(std::chrono::steady_clock::time_point deadline);
     bool baked() const { return !baking_; }
     int glyphsToBake() const;
+    // Or one glyph at a time, in any order, after Measure has given every glyph its size and place: a
+    // layout needs only those, and a start bakes first what its first frame writes. The file stays open.
+    void Measure();
+    bool BakeGlyph(size_t index);  // false when the font is not open or the field is not the measured size
     bool loaded() const { return !glyphs_.empty(); }
     const Glyph* Find(uint32_t codepoint) const;  // null when not baked
     const Glyph* FindOrFallback(uint32_t codepoint) const;  // '?' for what the font lacks
@@ -176,7 +180,8 @@ public:
     // as a frame first needs them, and the rest by PaintSome between frames.
     GlRenderer();
     struct InSteps {};
-    // Only the GL objects: Prepare does the rest in steps (a page that must never block for long).
+    // Only the GL objects: Prepare does the rest in steps (a page that must never block for long). The
+    // glyphs' fields are baked as the sprites are painted, each before the first frame that writes it.
     explicit GlRenderer(InSteps);
     // With the font baked elsewhere (on a thread, while the window opened) and workers painting the sprites
     // registered now; either may be empty (not loaded, null).
@@ -206,10 +211,10 @@ public:
     static constexpr double kPaintEverything = 1e9;
     double prepared() const;  // 0..1, how far Prepare has come
     bool painted() const { return stage_ == Stage::Done; }
-    bool drawable() const { return stage_ == Stage::Paint || stage_ == Stage::Done; }  // font baked, pages made
-    // Puts the sprites a list draws first in line for PaintSome; how many of them are still to paint.
+    bool drawable() const { return stage_ == Stage::Paint || stage_ == Stage::Done; }  // laid out, pages made
+    // Puts the sprites (and glyphs) a list draws first in line for PaintSome; how many are still to paint.
     size_t PaintFirst(const DrawList& list);
-    size_t toPaintFirst() const { return first_.size(); }
+    size_t toPaintFirst() const { return first_.size() + firstGlyphs_.size(); }
     bool laidOutInAdvance() const { return !measured_; }  // the built-in sizes fit: nothing was painted twice
 
     bool showStats = false;  // the last frame's figures in the top-left corner
@@ -240,8 +245,10 @@ private:
     const AtlasPlace& SpritePlace(size_t i) const;
     void Defer(size_t i);
     void PageMade(int page);
-    void Finish();
     void TrimHeap();
+    void BakeGlyph(size_t i);
+    void GlyphsFor(const DrawText& t, std::vector<uint32_t>* queue);  // bakes them now, or queues them
+    void DoneIfPainted();
     void PaintFor(const DrawList& list);
     void Upload(int page, int x, int y, const Pixmap& px);
     void EmitItems(const std::vector<DrawItem>& items, const Proj& pr, bool world, float pxPerUnit);
@@ -266,7 +273,11 @@ private:
     std::unique_ptr<AtlasPainters> painters_;
     uint32_t paintersGeneration_ = 0;  // the sprites they paint: after a new Register they are of no use
     size_t nextPaint_ = 0, leftToPaint_ = 0;
-    std::vector<SpriteId> first_;  // painted before the rest
+    std::vector<SpriteId> first_;        // painted before the rest
+    bool glyphsInSteps_ = false;         // fields baked a glyph at a time, after the layout
+    std::vector<uint8_t> glyphReady_;    // per glyph, with glyphsInSteps_: on the GPU (or blank)
+    std::vector<uint32_t> firstGlyphs_;  // baked before the rest
+    size_t nextGlyph_ = 0, glyphsLeft_ = 0;
     int maxTex_ = 2048;
     Program sprite_, text_;
     std::vector<GLuint> textures_;

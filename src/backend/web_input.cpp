@@ -110,6 +110,7 @@ std::unique_ptr<WebCanvas> WebCanvas::Create(const char* selector) {
     a.preserveDrawingBuffer = EM_FALSE;
     a.majorVersion = 1;
     a.minorVersion = 0;
+    a.enableExtensionsByDefault = EM_FALSE;  // core WebGL 1 is all we draw with; each extension costs a round trip
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE ctx = emscripten_webgl_create_context(selector, &a);
     if (ctx <= 0 || emscripten_webgl_make_context_current(ctx) != EMSCRIPTEN_RESULT_SUCCESS) {
         std::fprintf(stderr, "tanks: this browser gives the page no WebGL\n");

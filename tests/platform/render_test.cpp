@@ -309,6 +309,36 @@ TEST(Font, BakesAsciiAndTheGameSymbolsWithKerning) {
     EXPECT_FLOAT_EQ(width("\xE4\xB8\x80"), width("?"));
 }
 
+// A layout is made from the measured sizes before any field exists; each field baked later, in whatever
+// order the frames want them, must fill exactly that place with what a whole bake makes.
+TEST(Font, MeasuredGlyphsBakeOneByOneToTheWholeBakesFields) {
+    const SdfFont& whole = Font();
+    SdfFont f;
+    ASSERT_TRUE(f.Open(TANKS_FONT));
+    f.Measure();
+    EXPECT_EQ(f.glyphsToBake(), 0);
+    ASSERT_EQ(f.glyphs().size(), whole.glyphs().size());
+    for (size_t i = 0; i < f.glyphs().size(); ++i) {
+        const SdfFont::Glyph& m = f.glyphs()[i];
+        const SdfFont::Glyph& w = whole.glyphs()[i];
+        EXPECT_TRUE(m.bitmap.px.empty()) << m.codepoint;
+        EXPECT_EQ(m.bitmap.w, w.bitmap.w) << m.codepoint;
+        EXPECT_EQ(m.bitmap.h, w.bitmap.h) << m.codepoint;
+        EXPECT_EQ(m.x0, w.x0) << m.codepoint;
+        EXPECT_EQ(m.y0, w.y0) << m.codepoint;
+    }
+    for (size_t i = f.glyphs().size(); i-- > 0;) {
+        ASSERT_TRUE(f.BakeGlyph(i)) << f.glyphs()[i].codepoint;
+        EXPECT_TRUE(f.glyphs()[i].bitmap.px == whole.glyphs()[i].bitmap.px) << f.glyphs()[i].codepoint;
+    }
+    // A field that went to the GPU is baked again the same when a new layout wants it.
+    const size_t a = static_cast<size_t>(f.Find('A') - f.glyphs().data());
+    f.glyphs()[a].bitmap.px = {};
+    ASSERT_TRUE(f.BakeGlyph(a));
+    EXPECT_TRUE(f.glyphs()[a].bitmap.px == whole.glyphs()[a].bitmap.px);
+    EXPECT_FALSE(f.BakeGlyph(f.glyphs().size()));
+}
+
 TEST(Font, DecodesUtf8) {
     struct Case {
         const char* bytes;

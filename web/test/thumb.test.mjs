@@ -68,15 +68,25 @@ async function startUp(query, throttle) {
   await page.goto(base + query);
   await waitForFrames(page, 3);
   clearInterval(watch);
-  const { tasks, firstFrameAt } = await page.evaluate(() => ({
-    tasks: window.longTasks,
-    firstFrameAt: window.tanksStats().firstFrameAt,
-  }));
+  // Where the time went: the code's arrival and each start step (the game marks them), for the log.
+  const { tasks, firstFrameAt, timeline } = await page.evaluate(() => {
+    const at = (e) => e.startTime.toFixed(0);
+    const wasm = performance.getEntriesByType('resource').find((e) => /tanks\.wasm/.test(e.name));
+    const marks = performance.getEntriesByType('mark').filter((e) => /^tanks step /.test(e.name));
+    const first = new Map();
+    for (const m of marks) if (!first.has(m.name)) first.set(m.name, m);
+    return {
+      tasks: window.longTasks,
+      firstFrameAt: window.tanksStats().firstFrameAt,
+      timeline: [wasm ? `code in ${wasm.responseEnd.toFixed(0)}` : 'code ?',
+        ...[...first.values()].map((m) => `${m.name.slice(6)} ${at(m)}`)].join(', '),
+    };
+  });
   const before = tasks.filter((t) => t.start < firstFrameAt);
   const longest = before.reduce((m, t) => Math.max(m, t.duration), 0);
   await context.close();
   const durations = before.map((t) => t.duration.toFixed(0));
-  return { longest, firstFrameAt, count: before.length, durations, bar, problems };
+  return { longest, firstFrameAt, count: before.length, durations, bar, problems, timeline };
 }
 
 describe('the phone page under a thumb', () => {
@@ -115,7 +125,8 @@ describe('the phone page under a thumb', () => {
     test(name, async () => {
       const s = await startUp('?scene=Menu&profile=start' + throttle, throttle);
       console.log(`start-up at ${throttle}x CPU: first frame at ${s.firstFrameAt.toFixed(0)} ms, ` +
-        `${s.count} long tasks before it (${s.durations.join(', ')} ms); the bar went ${[...new Set(s.bar)].join(' ')}`);
+        `${s.count} long tasks before it (${s.durations.join(', ')} ms); the bar went ${[...new Set(s.bar)].join(' ')}; ` +
+        `ms after navigation: ${s.timeline}`);
       assert.ok(s.longest <= budget, `a task of ${s.longest.toFixed(0)} ms before the first frame`);
       assert.deepEqual(s.problems, []);
     });
