@@ -51,9 +51,10 @@ html = html.replace('<!-- parts -->', partsTag);
 put('index.html', html);
 
 // The worker keeps the page and everything it loads; its own bytes change with any of them, so a new
-// build installs a new worker.
+// build installs a new worker. The big icon is only for installing, and the browser fetches it then (the
+// worker keeps it when it passes): a first visit does not download it for nothing.
 const keep = ['./', 'manifest.webmanifest',
-  ...['page.css', 'page.js', 'tanks.js', 'tanks.wasm', 'tanks.data', 'icon-192.png', 'icon-512.png'].map(url)];
+  ...['page.css', 'page.js', 'tanks.js', 'tanks.wasm', 'tanks.data', 'icon-192.png'].map(url)];
 const build = {
   version: versionOf(Buffer.from([...keep, html, files.get('manifest.webmanifest')].join('\n'))),
   files: keep,
