@@ -9,6 +9,7 @@
 #include <cstring>
 #include <functional>
 #include <iterator>
+#include <string>
 
 #include "backend/atlas_painters.h"
 
@@ -304,7 +305,8 @@ void PaintOverOpaque(std::vector<BatchQuad>& quads, float minShare) {
                     if (Area(parts[k]) >= kLeastPiece) pairs.push_back({i, j, parts[k]});
             }
             between.push_back(c);
-            if (e.opaque && c.x0 <= tb.x0 + kEps && c.y0 <= tb.y0 + kEps && c.x1 >= tb.x1 - kEps && c.y1 >= tb.y1 - kEps)
+            if (e.opaque && c.x0 <= tb.x0 + kEps && c.y0 <= tb.y0 + kEps && c.x1 >= tb.x1 - kEps &&
+                c.y1 >= tb.y1 - kEps)
                 break;  // nothing further back shows through it
         }
     }
@@ -478,36 +480,38 @@ void main() {
 }
 )";
 
-// Rounds as an 8-bit blender does, so the picture is what blending the two would give: each colour is
-// stored in 8 bits and each product rounded as (ab + (ab >> 8) + 128) >> 8 (what the output's clamp takes
-// is never more than 1/255 over). The same where both are drawn untinted, as most are: interpolating and
-// multiplying the colours costs about a fifth of the pass on a software rasteriser.
-#define TANKS_OVER_FRAGMENT(TOP, UNDER) \
-    "#ifdef GL_FRAGMENT_PRECISION_HIGH\n" \
-    "precision highp float;\n" \
-    "#else\n" \
-    "precision mediump float;\n" \
-    "#endif\n" \
-    "varying vec2 v_uv;\n" \
-    "varying vec2 v_uv2;\n" \
-    "varying vec4 v_col;\n" \
-    "varying vec4 v_under;\n" \
-    "uniform sampler2D u_tex;\n" \
-    "uniform sampler2D u_under;\n" \
-    "void main() {\n" \
-    "    vec4 top = " TOP ";\n" \
-    "    vec3 under = " UNDER ";\n" \
-    "    float a = floor(top.a * 255.0 + 0.5);\n" \
-    "    vec3 p = floor(top.rgb * 255.0 + 0.5) * a;\n" \
-    "    vec3 q = floor(under * 255.0 + 0.5) * (255.0 - a);\n" \
-    "    p = floor((p + floor(p * 0.00390625) + 128.0) * 0.00390625);\n" \
-    "    q = floor((q + floor(q * 0.00390625) + 128.0) * 0.00390625);\n" \
-    "    gl_FragColor = vec4((p + q) * (1.0 / 255.0), 1.0);\n" \
-    "}\n"
-const char* kOverFragmentShader =
-    TANKS_OVER_FRAGMENT("texture2D(u_tex, v_uv) * v_col", "texture2D(u_under, v_uv2).rgb * v_under.rgb");
-const char* kOverPlainFragmentShader = TANKS_OVER_FRAGMENT("texture2D(u_tex, v_uv)", "texture2D(u_under, v_uv2).rgb");
-#undef TANKS_OVER_FRAGMENT
+// Lays the top picture on the one under it as an 8-bit blender does, so the pixels are those blending
+// gave: each colour is taken in 8 bits and each product rounded as (ab + (ab >> 8) + 128) >> 8. Built with
+// TINTED for quads drawn in a colour; most are not, and on a software rasteriser the colours cost about a
+// fifth of the pass.
+const char* kOverFragmentShader = R"(
+#ifdef GL_FRAGMENT_PRECISION_HIGH
+precision highp float;
+#else
+precision mediump float;
+#endif
+varying vec2 v_uv;
+varying vec2 v_uv2;
+varying vec4 v_col;
+varying vec4 v_under;
+uniform sampler2D u_tex;
+uniform sampler2D u_under;
+void main() {
+#ifdef TINTED
+    vec4 top = texture2D(u_tex, v_uv) * v_col;
+    vec3 under = texture2D(u_under, v_uv2).rgb * v_under.rgb;
+#else
+    vec4 top = texture2D(u_tex, v_uv);
+    vec3 under = texture2D(u_under, v_uv2).rgb;
+#endif
+    float a = floor(top.a * 255.0 + 0.5);
+    vec3 p = floor(top.rgb * 255.0 + 0.5) * a;
+    vec3 q = floor(under * 255.0 + 0.5) * (255.0 - a);
+    p = floor((p + floor(p * 0.00390625) + 128.0) * 0.00390625);
+    q = floor((q + floor(q * 0.00390625) + 128.0) * 0.00390625);
+    gl_FragColor = vec4((p + q) * (1.0 / 255.0), 1.0);
+}
+)";
 
 enum : GLuint { kPos = 0, kUv = 1, kCol = 2, kSdf = 3, kUv2 = 4 };
 
@@ -585,8 +589,8 @@ GlRenderer::GlRenderer(SdfFont&& font, std::unique_ptr<AtlasPainters> painters) 
 void GlRenderer::Setup(bool openFont) {
     sprite_.id = Link(kSpriteVertexShader, kSpriteFragmentShader);
     text_.id = Link(kTextVertexShader, kTextFragmentShader);
-    over_.id = Link(kOverVertexShader, kOverFragmentShader);
-    overPlain_.id = Link(kOverVertexShader, kOverPlainFragmentShader);
+    over_.id = Link(kOverVertexShader, (std::string("#define TINTED\n") + kOverFragmentShader).c_str());
+    overPlain_.id = Link(kOverVertexShader, kOverFragmentShader);
     for (Program* p : {&sprite_, &text_, &over_, &overPlain_}) {
         p->uTex = glGetUniformLocation(p->id, "u_tex");
         p->uUnder = glGetUniformLocation(p->id, "u_under");
@@ -1227,8 +1231,8 @@ void GlRenderer::Flush() {
         const bool bigOpaque = q.opaque && (share >= kOpaqueRunMin || opaqueBySprite[slot(q.sprite)] >= kOpaqueRunMin);
         const bool text = q.sdf != 0, blend = !bigOpaque;
         if (q.over)
-            keys.push_back(static_cast<uint16_t>(0x400 | (q.rgba == 0xFFFFFFFFu && q.underRgba == 0xFFFFFFFFu ? 0 : 0x100) |
-                                                 q.underPage << 4 | q.page));
+            keys.push_back(static_cast<uint16_t>(
+                0x400 | (q.rgba == 0xFFFFFFFFu && q.underRgba == 0xFFFFFFFFu ? 0 : 0x100) | q.underPage << 4 | q.page));
         else keys.push_back(static_cast<uint16_t>((text ? 0x200 : 0) | (blend ? 0x100 : 0) | q.page));
     }
     GroupRuns(quads_, keys, order, runs);
