@@ -368,7 +368,10 @@ TEST(PaintOverOpaque, DrawsOverlapsOnceAndShowsTheSame) {
         for (const BatchQuad& q : qs)
             for (int k = 0; k < 4; ++k) {
                 EXPECT_NEAR(q.v[k].u, q.v[k].x, 1e-6f) << c.what << ": the picture moved under a cut";
-                if (q.over) EXPECT_NEAR(q.under[k].v, q.v[k].y, 1e-6f) << c.what << ": the picture under moved";
+                if (q.over) {
+                    EXPECT_NEAR(q.under[k].u, q.v[k].x, 1e-6f) << c.what << ": the picture under moved";
+                    EXPECT_NEAR(q.under[k].v, q.v[k].y, 1e-6f) << c.what;
+                }
             }
     }
 }
