@@ -483,7 +483,7 @@ void main() {
 // Lays the top picture on the one under it as an 8-bit blender does, so the pixels are those blending
 // gave: each colour is taken in 8 bits and each product rounded as (ab + (ab >> 8) + 128) >> 8. Built with
 // TINTED for quads drawn in a colour; most are not, and on a software rasteriser the colours cost about a
-// fifth of the pass.
+// fifth of the pass. Without highp floats the products are not exact, so it blends plainly.
 const char* kOverFragmentShader = R"(
 #ifdef GL_FRAGMENT_PRECISION_HIGH
 precision highp float;
@@ -504,12 +504,16 @@ void main() {
     vec4 top = texture2D(u_tex, v_uv);
     vec3 under = texture2D(u_under, v_uv2).rgb;
 #endif
+#ifdef GL_FRAGMENT_PRECISION_HIGH
     float a = floor(top.a * 255.0 + 0.5);
     vec3 p = floor(top.rgb * 255.0 + 0.5) * a;
     vec3 q = floor(under * 255.0 + 0.5) * (255.0 - a);
     p = floor((p + floor(p * 0.00390625) + 128.0) * 0.00390625);
     q = floor((q + floor(q * 0.00390625) + 128.0) * 0.00390625);
     gl_FragColor = vec4((p + q) * (1.0 / 255.0), 1.0);
+#else
+    gl_FragColor = vec4(mix(under, top.rgb, top.a), 1.0);  // too coarse to count in 8-bit steps
+#endif
 }
 )";
 
