@@ -9,6 +9,7 @@
 #include <cstring>
 #include <functional>
 #include <iterator>
+#include <string>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -214,6 +215,145 @@ bool HideCovered(std::vector<BatchQuad>& quads) {
     return false;
 }
 
+namespace {
+
+float Area(const Box& b) { return (b.x1 - b.x0) * (b.y1 - b.y0); }
+
+bool Meets(const Box& a, const Box& b) {
+    return std::min(a.x1, b.x1) - std::max(a.x0, b.x0) > kEps && std::min(a.y1, b.y1) - std::max(a.y0, b.y0) > kEps;
+}
+
+Box Common(const Box& a, const Box& b) {
+    return {std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
+}
+
+// Takes o out of the boxes exactly: a box it meets splits into up to four around it.
+void Subtract(std::vector<Box>& boxes, const Box& o) {
+    for (size_t i = 0; i < boxes.size();) {
+        const Box r = boxes[i];
+        if (!Meets(r, o)) {
+            ++i;
+            continue;
+        }
+        const Box c = Common(r, o);
+        Box parts[4];
+        int n = 0;
+        if (c.y0 > r.y0 + kEps) parts[n++] = {r.x0, r.y0, r.x1, c.y0};
+        if (c.y1 < r.y1 - kEps) parts[n++] = {r.x0, c.y1, r.x1, r.y1};
+        if (c.x0 > r.x0 + kEps) parts[n++] = {r.x0, c.y0, c.x0, c.y1};
+        if (c.x1 < r.x1 - kEps) parts[n++] = {c.x1, c.y0, r.x1, c.y1};
+        if (n == 0) {
+            boxes.erase(boxes.begin() + static_cast<long>(i));
+            continue;
+        }
+        boxes[i] = parts[0];
+        for (int k = 1; k < n; ++k) boxes.push_back(parts[k]);
+        ++i;  // the parts lie outside o: nothing more to take from them
+    }
+}
+
+// The texture coordinates an axis-aligned quad has at (x, y), by the same affine map Reshape uses.
+BatchQuad::UV TexAt(const BatchQuad& q, float x, float y) {
+    int at[2][2] = {{0, 0}, {0, 0}};
+    for (int k = 0; k < 4; ++k) {
+        const int ix = std::fabs(q.v[k].x - q.x0) <= std::fabs(q.v[k].x - q.x1) ? 0 : 1;
+        const int iy = std::fabs(q.v[k].y - q.y0) <= std::fabs(q.v[k].y - q.y1) ? 0 : 1;
+        at[ix][iy] = k;
+    }
+    const BatchQuad::V o = q.v[at[0][0]], rx = q.v[at[1][0]], ty = q.v[at[0][1]];
+    const float a = (x - q.x0) * (1 / (q.x1 - q.x0)), c = (y - q.y0) * (1 / (q.y1 - q.y0));
+    return {o.u + (rx.u - o.u) * a + (ty.u - o.u) * c, o.v + (rx.v - o.v) * a + (ty.v - o.v) * c};
+}
+
+Box OnScreen(const BatchQuad& q) {
+    return {std::max(q.x0, -1.0f), std::max(q.y0, -1.0f), std::min(q.x1, 1.0f), std::min(q.y1, 1.0f)};
+}
+
+}  // namespace
+
+void PaintOverOpaque(std::vector<BatchQuad>& quads, float minShare) {
+    constexpr float kLeastPiece = 0.0005f;  // clip units squared: smaller overlaps blend as before
+    constexpr size_t kMostPieces = 8;       // of one overlap, round what else is drawn on it
+    struct Pair {
+        uint32_t top, under;
+        Box at;
+    };
+    static thread_local std::vector<Pair> pairs;
+    static thread_local std::vector<Box> between, parts, rest;
+    static thread_local std::vector<BatchQuad> out;
+    static thread_local std::vector<uint8_t> role;  // 1: cut under an overlap, 2: drawn over one
+    pairs.clear();
+    auto isBase = [](const BatchQuad& q) {
+        return !q.hidden && q.rect && q.opaque && q.sdf == 0 && !q.over && q.page < 16;
+    };
+    for (uint32_t i = 0; i < quads.size(); ++i) {
+        const BatchQuad& t = quads[i];
+        if (t.hidden || !t.rect || t.opaque || t.sdf != 0 || t.over || t.page >= 16) continue;
+        const Box tb = OnScreen(t);
+        if (tb.x1 - tb.x0 <= kEps || tb.y1 - tb.y0 <= kEps || Area(tb) * 0.25f < minShare) continue;
+        between.clear();
+        // Back through what is drawn before it: an opaque quad is a picture to draw it with where nothing
+        // drawn since lies on it.
+        for (uint32_t j = i; j-- > 0;) {
+            const BatchQuad& e = quads[j];
+            if (e.hidden) continue;
+            const Box eb{e.x0, e.y0, e.x1, e.y1};
+            if (!Meets(eb, tb)) continue;
+            const Box c = Common(eb, tb);
+            if (isBase(e)) {
+                parts.assign(1, c);
+                for (const Box& b : between) Subtract(parts, b);
+                std::sort(parts.begin(), parts.end(), [](const Box& a, const Box& b) { return Area(a) > Area(b); });
+                for (size_t k = 0; k < parts.size() && k < kMostPieces; ++k)
+                    if (Area(parts[k]) >= kLeastPiece) pairs.push_back({i, j, parts[k]});
+            }
+            between.push_back(c);
+            if (e.opaque && c.x0 <= tb.x0 + kEps && c.y0 <= tb.y0 + kEps && c.x1 >= tb.x1 - kEps &&
+                c.y1 >= tb.y1 - kEps)
+                break;  // nothing further back shows through it
+        }
+    }
+    if (pairs.empty()) return;
+
+    role.assign(quads.size(), 0);
+    for (const Pair& p : pairs) role[p.under] |= 1, role[p.top] |= 2;
+    out.clear();
+    auto emitCut = [&](const BatchQuad& q, uint32_t k, bool asTop) {
+        rest.assign(1, OnScreen(q));
+        for (const Pair& p : pairs)
+            if ((asTop ? p.top : p.under) == k) Subtract(rest, p.at);
+        for (const Box& b : rest) {
+            out.push_back(q);
+            if (b.x0 != q.x0 || b.y0 != q.y0 || b.x1 != q.x1 || b.y1 != q.y1) Reshape(out.back(), b);
+        }
+    };
+    for (uint32_t k = 0; k < quads.size(); ++k) {
+        const BatchQuad& q = quads[k];
+        if (role[k] == 0) {
+            out.push_back(q);
+            continue;
+        }
+        const bool top = (role[k] & 2) != 0;  // a quad is either over others or under them: never both
+        emitCut(q, k, top);
+        if (top) continue;
+        // Nothing drawn between the two lies on their overlap, so it may go next to the picture under it,
+        // in the same run as all the others there.
+        for (const Pair& p : pairs) {
+            if (p.under != k) continue;
+            const BatchQuad& e = q;
+            out.push_back(quads[p.top]);
+            BatchQuad& o = out.back();
+            Reshape(o, p.at);
+            o.over = true;
+            o.opaque = true;
+            o.underPage = e.page;
+            o.underRgba = e.rgba;
+            for (int c = 0; c < 4; ++c) o.under[c] = TexAt(e, o.v[c].x, o.v[c].y);
+        }
+    }
+    quads.swap(out);
+}
+
 float PaintedShare(const BatchQuad& q) {
     if (q.hidden) return 0;
     if (q.rect) {
@@ -260,6 +400,7 @@ constexpr int kWhiteSize = kAtlasWhiteSize;
 
 constexpr int kQuadsPerDraw = 16384;  // 65536 vertices: the reach of 16-bit indices
 constexpr float kOpaqueRunMin = 0.05f;  // screens: smaller opaque quads blend with their neighbours' run
+constexpr float kOverMin = 0.002f;      // screens: smaller quads blend, not worth the pieces they cut
 
 const char* kSpriteVertexShader = R"(
 attribute vec2 a_pos;
@@ -322,7 +463,64 @@ void main() {
 }
 )";
 
-enum : GLuint { kPos = 0, kUv = 1, kCol = 2, kSdf = 3 };
+// A translucent picture and the opaque one under it, in one pass: what blending them would give.
+const char* kOverVertexShader = R"(
+attribute vec2 a_pos;
+attribute vec2 a_uv;
+attribute vec4 a_col;
+attribute vec4 a_sdf;
+attribute vec2 a_uv2;
+varying vec2 v_uv;
+varying vec2 v_uv2;
+varying vec4 v_col;
+varying vec4 v_under;
+void main() {
+    v_uv = a_uv;
+    v_uv2 = a_uv2;
+    v_col = a_col;
+    v_under = a_sdf;
+    gl_Position = vec4(a_pos, 0.0, 1.0);
+}
+)";
+
+// Lays the top picture on the one under it as an 8-bit blender does, so the pixels are those blending
+// gave: each colour is taken in 8 bits and each product rounded as (ab + (ab >> 8) + 128) >> 8. Built with
+// TINTED for quads drawn in a colour; most are not, and on a software rasteriser the colours cost about a
+// fifth of the pass. Without highp floats the products are not exact, so it blends plainly.
+const char* kOverFragmentShader = R"(
+#ifdef GL_FRAGMENT_PRECISION_HIGH
+precision highp float;
+#else
+precision mediump float;
+#endif
+varying vec2 v_uv;
+varying vec2 v_uv2;
+varying vec4 v_col;
+varying vec4 v_under;
+uniform sampler2D u_tex;
+uniform sampler2D u_under;
+void main() {
+#ifdef TINTED
+    vec4 top = texture2D(u_tex, v_uv) * v_col;
+    vec3 under = texture2D(u_under, v_uv2).rgb * v_under.rgb;
+#else
+    vec4 top = texture2D(u_tex, v_uv);
+    vec3 under = texture2D(u_under, v_uv2).rgb;
+#endif
+#ifdef GL_FRAGMENT_PRECISION_HIGH
+    float a = floor(top.a * 255.0 + 0.5);
+    vec3 p = floor(top.rgb * 255.0 + 0.5) * a;
+    vec3 q = floor(under * 255.0 + 0.5) * (255.0 - a);
+    p = floor((p + floor(p * 0.00390625) + 128.0) * 0.00390625);
+    q = floor((q + floor(q * 0.00390625) + 128.0) * 0.00390625);
+    gl_FragColor = vec4((p + q) * (1.0 / 255.0), 1.0);
+#else
+    gl_FragColor = vec4(mix(under, top.rgb, top.a), 1.0);  // too coarse to count in 8-bit steps
+#endif
+}
+)";
+
+enum : GLuint { kPos = 0, kUv = 1, kCol = 2, kSdf = 3, kUv2 = 4 };
 
 GLuint Compile(GLenum type, const char* src) {
     GLuint s = glCreateShader(type);
@@ -349,6 +547,7 @@ GLuint Link(const char* vsSrc, const char* fsSrc) {
     glBindAttribLocation(p, kUv, "a_uv");
     glBindAttribLocation(p, kCol, "a_col");
     glBindAttribLocation(p, kSdf, "a_sdf");
+    glBindAttribLocation(p, kUv2, "a_uv2");
     glLinkProgram(p);
     glDeleteShader(vs);
     glDeleteShader(fs);
@@ -397,10 +596,14 @@ GlRenderer::GlRenderer(SdfFont&& font, std::unique_ptr<AtlasPainters> painters) 
 void GlRenderer::Setup(bool openFont) {
     sprite_.id = Link(kSpriteVertexShader, kSpriteFragmentShader);
     text_.id = Link(kTextVertexShader, kTextFragmentShader);
-    for (Program* p : {&sprite_, &text_}) {
+    over_.id = Link(kOverVertexShader, (std::string("#define TINTED\n") + kOverFragmentShader).c_str());
+    overPlain_.id = Link(kOverVertexShader, kOverFragmentShader);
+    for (Program* p : {&sprite_, &text_, &over_, &overPlain_}) {
         p->uTex = glGetUniformLocation(p->id, "u_tex");
+        p->uUnder = glGetUniformLocation(p->id, "u_under");
         glUseProgram(p->id);
         glUniform1i(p->uTex, 0);
+        if (p->uUnder >= 0) glUniform1i(p->uUnder, 1);
     }
 
     GLint maxTex = 0;
@@ -433,6 +636,8 @@ GlRenderer::~GlRenderer() {
     glDeleteBuffers(1, &ibo_);
     glDeleteProgram(sprite_.id);
     glDeleteProgram(text_.id);
+    glDeleteProgram(over_.id);
+    glDeleteProgram(overPlain_.id);
 }
 
 bool GlRenderer::Prepare(double budgetMs) {
@@ -1085,6 +1290,7 @@ void GlRenderer::Render(const DrawList& list) {
     EmitItems(list.ui, uiProj, false, 1);
     if (showStats) EmitStats(w, h);
     const bool covered = HideCovered(quads_);
+    PaintOverOpaque(quads_, kOverMin);
 
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, w, h);
@@ -1187,17 +1393,27 @@ void GlRenderer::Flush() {
         // draw unblended together. Only a picture's few small opaque bits ride along in the blended run.
         const bool bigOpaque = q.opaque && (share >= kOpaqueRunMin || opaqueBySprite[slot(q.sprite)] >= kOpaqueRunMin);
         const bool text = q.sdf != 0, blend = !bigOpaque;
-        keys.push_back(static_cast<uint16_t>((text ? 0x200 : 0) | (blend ? 0x100 : 0) | q.page));
+        if (q.over)
+            keys.push_back(static_cast<uint16_t>(
+                0x400 | (q.rgba == 0xFFFFFFFFu && q.underRgba == 0xFFFFFFFFu ? 0 : 0x100) | q.underPage << 4 | q.page));
+        else keys.push_back(static_cast<uint16_t>((text ? 0x200 : 0) | (blend ? 0x100 : 0) | q.page));
     }
     GroupRuns(quads_, keys, order, runs);
     for (uint32_t i : order) {
         const BatchQuad& q = quads_[i];
-        for (const BatchQuad::V& v : q.v) {
+        for (int c = 0; c < 4; ++c) {
+            const BatchQuad::V& v = q.v[c];
             Vertex o;
             o.x = v.x, o.y = v.y, o.u = v.u, o.v = v.v;
             o.r = static_cast<uint8_t>(q.rgba), o.g = static_cast<uint8_t>(q.rgba >> 8);
             o.b = static_cast<uint8_t>(q.rgba >> 16), o.a = static_cast<uint8_t>(q.rgba >> 24);
-            o.sdf = q.sdf, o.edge = q.edge, o.soft = q.soft, o.unused = 0;
+            if (q.over) {
+                o.sdf = static_cast<uint8_t>(q.underRgba), o.edge = static_cast<uint8_t>(q.underRgba >> 8);
+                o.soft = static_cast<uint8_t>(q.underRgba >> 16), o.unused = 255;
+            } else {
+                o.sdf = q.sdf, o.edge = q.edge, o.soft = q.soft, o.unused = 0;
+            }
+            o.u2 = q.under[c].u, o.v2 = q.under[c].v;
             verts_.push_back(o);
         }
     }
@@ -1213,16 +1429,17 @@ void GlRenderer::Flush() {
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts_.size() * sizeof(Vertex)), verts_.data(),
                  GL_STREAM_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
-    for (GLuint a : {kPos, kUv, kCol, kSdf}) glEnableVertexAttribArray(a);
+    for (GLuint a : {kPos, kUv, kCol, kSdf, kUv2}) glEnableVertexAttribArray(a);
     GLuint program = 0;
-    int blend = -1, page = -1;
+    int blend = -1, page = -1, underPage = -1;
     // The quad the attribute pointers start at: draws within the index pattern's reach of it reuse them and
     // start further into the indices (WebGL checks every pointer call).
     size_t pointed = SIZE_MAX;
     for (const QuadRun& r : runs) {
-        const bool text = r.key & 0x200, blendOn = r.key & 0x100;
-        const auto pageNo = static_cast<size_t>(r.key & 0xFF);
-        const GLuint want = text ? text_.id : sprite_.id;
+        const bool over = r.key & 0x400;
+        const bool text = !over && (r.key & 0x200), blendOn = !over && (r.key & 0x100);
+        const auto pageNo = static_cast<size_t>(r.key & (over ? 0xF : 0xFF));
+        const GLuint want = over ? (r.key & 0x100 ? over_.id : overPlain_.id) : text ? text_.id : sprite_.id;
         if (want != program) glUseProgram(program = want);
         if (static_cast<int>(blendOn) != blend) {
             if (blendOn) glEnable(GL_BLEND);
@@ -1231,6 +1448,12 @@ void GlRenderer::Flush() {
         }
         if (static_cast<int>(pageNo) != page && pageNo < textures_.size())
             glBindTexture(GL_TEXTURE_2D, textures_[static_cast<size_t>(page = static_cast<int>(pageNo))]);
+        if (over && static_cast<int>((r.key >> 4) & 0xF) != underPage && ((r.key >> 4) & 0xF) < textures_.size()) {
+            underPage = (r.key >> 4) & 0xF;
+            glActiveTexture(GL_TEXTURE1);
+            glBindTexture(GL_TEXTURE_2D, textures_[static_cast<size_t>(underPage)]);
+            glActiveTexture(GL_TEXTURE0);
+        }
         for (size_t first = r.first; first < size_t{r.first} + r.count; first += kQuadsPerDraw) {
             const size_t n = std::min(size_t{r.first} + r.count - first, static_cast<size_t>(kQuadsPerDraw));
             if (pointed == SIZE_MAX || first < pointed || first + n - pointed > size_t{kQuadsPerDraw}) {
@@ -1242,6 +1465,7 @@ void GlRenderer::Flush() {
                 glVertexAttribPointer(kUv, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(Vertex, u)));
                 glVertexAttribPointer(kCol, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, at(offsetof(Vertex, r)));
                 glVertexAttribPointer(kSdf, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, at(offsetof(Vertex, sdf)));
+                glVertexAttribPointer(kUv2, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(Vertex, u2)));
             }
             const size_t skip = (first - pointed) * 6 * sizeof(uint16_t);
             glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(n * 6), GL_UNSIGNED_SHORT,

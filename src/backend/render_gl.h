@@ -153,11 +153,22 @@ struct BatchQuad {
     bool hidden = false;  // nothing of it shows
     float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     SpriteId sprite = kNoSprite;
+    // Drawn with the opaque picture under it in one pass: the shader lays this one over it, no blending.
+    bool over = false;
+    uint8_t underPage = 0;
+    uint32_t underRgba = 0;
+    struct UV {
+        float u, v;
+    } under[4] = {};  // the picture under it, at each corner
 };
 
 // Cuts each axis-aligned quad to the screen and away from what later opaque axis-aligned quads cover (the
 // texture coordinates follow), hides what is left of nothing. True when opaque quads cover the whole screen.
 bool HideCovered(std::vector<BatchQuad>& quads);
+// Where a translucent axis-aligned quad lies straight on an opaque one (nothing drawn between them there),
+// the overlap becomes one quad that draws both pictures at once, and the opaque one is cut away under it:
+// each pixel there is written once, unblended. Quads of less than minShare screens stay as they are.
+void PaintOverOpaque(std::vector<BatchQuad>& quads, float minShare);
 // Screens a quad paints (1: the whole screen once), after clipping to the screen.
 float PaintedShare(const BatchQuad& q);
 
@@ -225,7 +236,8 @@ public:
         float x, y;       // clip space: the batch projects on the CPU, so world and UI share one draw
         float u, v;
         uint8_t r, g, b, a;
-        uint8_t sdf, edge, soft, unused;  // glyphs: alpha = smoothstep(edge -+ soft, field)
+        uint8_t sdf, edge, soft, unused;  // glyphs: alpha = smoothstep(edge -+ soft, field); over: the colour under
+        float u2, v2;                     // over: the picture under it
     };
 
 private:
@@ -234,7 +246,7 @@ private:
     };
     struct Program {
         GLuint id = 0;
-        GLint uTex = -1;
+        GLint uTex = -1, uUnder = -1;
     };
     enum class Stage { Font, Layout, Paint, Done };
     void Setup(bool openFont);
@@ -279,7 +291,7 @@ private:
     std::vector<uint32_t> firstGlyphs_;  // baked before the rest
     size_t nextGlyph_ = 0, glyphsLeft_ = 0;
     int maxTex_ = 2048;
-    Program sprite_, text_;
+    Program sprite_, text_, over_, overPlain_;
     std::vector<GLuint> textures_;
     GLuint vbo_ = 0, ibo_ = 0;
     std::vector<BatchQuad> quads_;

@@ -286,6 +286,96 @@ TEST(HideCovered, PaintsOnlyWhatShows) {
     EXPECT_EQ(qs.back().sprite, 7);
 }
 
+namespace {
+
+// What a list of flat-coloured quads shows at (x, y): blended back to front, an over quad laying its own
+// colour on the one it carries for the picture under it.
+struct Rgb {
+    float r = 0, g = 0, b = 0;
+};
+Rgb Shown(const std::vector<BatchQuad>& qs, float x, float y) {
+    Rgb c;
+    auto channel = [](uint32_t rgba, int k) { return static_cast<float>((rgba >> (8 * k)) & 255) / 255.0f; };
+    for (const BatchQuad& q : qs) {
+        if (q.hidden || x < q.x0 || x > q.x1 || y < q.y0 || y > q.y1) continue;
+        const float a = channel(q.rgba, 3);
+        float* out[3] = {&c.r, &c.g, &c.b};
+        for (int k = 0; k < 3; ++k) {
+            const float under = q.over ? channel(q.underRgba, k) : *out[k];
+            *out[k] = channel(q.rgba, k) * a + under * (1 - a);
+        }
+    }
+    return c;
+}
+
+BatchQuad Tinted(BatchQuad q, uint32_t rgba) {
+    q.rgba = rgba;
+    return q;
+}
+
+}  // namespace
+
+// Where a translucent quad lies straight on an opaque one, the overlap is drawn once with both pictures:
+// the screen shows what blending showed, and less is painted.
+TEST(PaintOverOpaque, DrawsOverlapsOnceAndShowsTheSame) {
+    const uint32_t ground = Rgba(40, 160, 40, 255), ground2 = Rgba(60, 140, 30, 255), sky = Rgba(120, 180, 250, 255);
+    const uint32_t trees = Rgba(20, 90, 20, 128), tank = Rgba(90, 90, 60, 255), smoke = Rgba(200, 200, 200, 60);
+    BatchQuad label = Tinted(Rect(-0.2f, -0.2f, 0.2f, 0.2f, false), Rgba(255, 255, 255, 200));
+    label.sdf = 255;
+    struct Case {
+        const char* what;
+        std::vector<BatchQuad> quads;
+        float saved;  // screens no longer painted
+    };
+    const Case cases[] = {
+        {"trees on the ground",
+         {Tinted(Rect(-1, -1, 1, 0.5f, true), ground), Tinted(Rect(-0.5f, 0, 0.5f, 0.4f, false), trees)},
+         0.1f},
+        {"across two tiles and onto the sky",
+         {Tinted(Rect(-1, 0.5f, 1, 1, true), sky), Tinted(Rect(-1, -1, 0, 0.5f, true), ground),
+          Tinted(Rect(0, -1, 1, 0.5f, true), ground2), Tinted(Rect(-0.5f, 0, 0.5f, 0.8f, false), trees)},
+         0.2f},
+        {"on a tank between them, the tank's picture",
+         {Tinted(Rect(-1, -1, 1, 1, true), ground), Tinted(Rect(-0.2f, -0.2f, 0.2f, 0.2f, true), tank),
+          Tinted(Rect(-0.5f, -0.5f, 0.5f, 0.5f, false), trees)},
+         0.25f},
+        {"not where text lies between",
+         {Tinted(Rect(-1, -1, 1, 1, true), ground), label, Tinted(Rect(-0.5f, -0.5f, 0.5f, 0.5f, false), trees)},
+         0.25f - 0.04f},
+        {"smoke on trees on the ground: the trees take the ground",
+         {Tinted(Rect(-1, -1, 1, 1, true), ground), Tinted(Rect(-0.5f, -0.5f, 0.5f, 0.5f, false), trees),
+          Tinted(Rect(-0.4f, -0.4f, 0.4f, 0.4f, false), smoke)},
+         0.25f},
+        {"translucent on translucent only",
+         {Tinted(Rect(-1, -1, 1, 1, false), trees), Tinted(Rect(-1, -1, 1, 1, false), smoke)},
+         0},
+        {"too small to be worth it",
+         {Tinted(Rect(-1, -1, 1, 1, true), ground), Tinted(Rect(0, 0, 0.02f, 0.02f, false), smoke)},
+         0},
+    };
+    for (const Case& c : cases) {
+        std::vector<BatchQuad> qs = c.quads;
+        PaintOverOpaque(qs, 0.001f);
+        EXPECT_NEAR(Painted(c.quads) - Painted(qs), c.saved, 1e-4f) << c.what;
+        for (int i = 0; i < 40; ++i)
+            for (int j = 0; j < 40; ++j) {
+                const float x = -1 + (static_cast<float>(i) + 0.5f) / 20, y = -1 + (static_cast<float>(j) + 0.5f) / 20;
+                const Rgb before = Shown(c.quads, x, y), after = Shown(qs, x, y);
+                ASSERT_NEAR(after.r, before.r, 1e-5f) << c.what << " at " << x << ", " << y;
+                ASSERT_NEAR(after.g, before.g, 1e-5f) << c.what << " at " << x << ", " << y;
+                ASSERT_NEAR(after.b, before.b, 1e-5f) << c.what << " at " << x << ", " << y;
+            }
+        for (const BatchQuad& q : qs)
+            for (int k = 0; k < 4; ++k) {
+                EXPECT_NEAR(q.v[k].u, q.v[k].x, 1e-6f) << c.what << ": the picture moved under a cut";
+                if (q.over) {
+                    EXPECT_NEAR(q.under[k].u, q.v[k].x, 1e-6f) << c.what << ": the picture under moved";
+                    EXPECT_NEAR(q.under[k].v, q.v[k].y, 1e-6f) << c.what;
+                }
+            }
+    }
+}
+
 TEST(Font, BakesAsciiAndTheGameSymbolsWithKerning) {
     const SdfFont& f = Font();
     for (uint32_t cp : {uint32_t{'A'}, uint32_t{'g'}, uint32_t{'~'}, 0x00D7u, 0x2022u, 0x2192u}) {
