@@ -131,6 +131,9 @@ list(FILTER WEB_COLD_SRC EXCLUDE REGEX "(parallax|run_web)\\.cpp$")  # these run
 # The backgrounds' painters and the rasteriser paint most of the first frame's pixels: -Os makes them about
 # three times slower for some 13 KB of the module.
 list(FILTER WEB_COLD_SRC EXCLUDE REGEX "assets/art_(world|raster|layer)\\.cpp$")
+# Every sprite's pixels pass through the atlas's trimming and bleeding, and every glyph's field is baked
+# there: at -Os these take longer than the painters of the first frame's sprites themselves.
+list(FILTER WEB_COLD_SRC EXCLUDE REGEX "backend/atlas_build\\.cpp$")
 set_source_files_properties(${WEB_COLD_SRC} PROPERTIES COMPILE_OPTIONS -Os)
 # The painters turn floats to ints in their inner loops (floors, table lookups, 8-bit channels): without
 # this, every one is a range check and a branch. The same results wherever the value fits an int.
