@@ -583,7 +583,7 @@ GlRenderer::GlRenderer() {
     Prepare(-1);  // to the point where frames can be drawn; sprites are painted as they are needed
 }
 
-GlRenderer::GlRenderer(InSteps) : glyphsInSteps_(true) { Setup(true); }
+GlRenderer::GlRenderer(InSteps) : glyphsInSteps_(true), shownOnly_(true) { Setup(true); }
 
 GlRenderer::GlRenderer(SdfFont&& font, std::unique_ptr<AtlasPainters> painters) {
     Setup(!font.loaded());
@@ -982,12 +982,37 @@ bool GlRenderer::PaintSprite(size_t i) {
     return true;
 }
 
+void GlRenderer::Projections(const DrawList& list, Proj& world, Proj& ui) {
+    const int w = std::max(1, list.screenW), h = std::max(1, list.screenH);
+    const float ortho = list.orthoSize > 0 ? list.orthoSize : 1;
+    const float halfW = ortho * static_cast<float>(w) / static_cast<float>(h);
+    world = {1 / halfW, 1 / ortho, -list.cameraPos.x / halfW, -list.cameraPos.y / ortho};
+    ui = {2.0f / static_cast<float>(w), -2.0f / static_cast<float>(h), -1, 1};
+}
+
+// Every piece EmitQuad makes of a quad lies within its corners, so a quad whose corners all lie off one
+// side of the screen draws nothing (Push4 drops each piece). The margin keeps rounding on the safe side.
+bool GlRenderer::MayShow(const DrawQuad& q, const Proj& pr) {
+    if (q.color.a <= 0) return false;
+    constexpr float kEdge = 1.001f;
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    for (const Vec2& c : q.corner) {
+        const float x = c.x * pr.sx + pr.tx, y = c.y * pr.sy + pr.ty;
+        x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+    }
+    return !(x1 <= -kEdge || x0 >= kEdge || y1 <= -kEdge || y0 >= kEdge);
+}
+
 size_t GlRenderer::PaintFirst(const DrawList& list) {
     if (stage_ == Stage::Font || stage_ == Stage::Layout) return 0;
+    Proj world, ui;
+    Projections(list, world, ui);
     for (const auto* items : {&list.ui, &list.world})  // popped from the back: the world first
         for (const DrawItem& it : *items) {
             if (it.kind == DrawItem::Text) GlyphsFor(it.text, &firstGlyphs_);
-            const SpriteId id = it.kind == DrawItem::Quad ? it.quad.sprite : kNoSprite;
+            const bool shown = !shownOnly_ || it.kind != DrawItem::Quad ||
+                               MayShow(it.quad, items == &list.world ? world : ui);
+            const SpriteId id = it.kind == DrawItem::Quad && shown ? it.quad.sprite : kNoSprite;
             if (id >= 0 && static_cast<size_t>(id) < painted_.size() &&
                 painted_[static_cast<size_t>(id)] != kPainted &&
                 std::find(first_.begin(), first_.end(), id) == first_.end())
@@ -1009,6 +1034,8 @@ void GlRenderer::PaintFor(const DrawList& list) {
                     want.push_back(static_cast<size_t>(it.quad.sprite));
         if (!want.empty()) painters_->Prefer(want);
     }
+    Proj world, ui;
+    if (shownOnly_) Projections(list, world, ui);
     for (bool again = true; again && !painted_.empty();) {
         again = false;  // unless the layout is made anew on the way: then every sprite is to paint again
         for (const auto* items : {&list.world, &list.ui})
@@ -1019,6 +1046,7 @@ void GlRenderer::PaintFor(const DrawList& list) {
                 if (id < 0 || static_cast<size_t>(id) >= painted_.size() ||
                     painted_[static_cast<size_t>(id)] == kPainted)
                     continue;
+                if (shownOnly_ && !MayShow(it.quad, items == &list.world ? world : ui)) continue;
                 again = !PaintSprite(static_cast<size_t>(id));
             }
     }
@@ -1283,10 +1311,9 @@ void GlRenderer::Render(const DrawList& list) {
     quads_.clear();
 
     const float ortho = list.orthoSize > 0 ? list.orthoSize : 1;
-    const float halfW = ortho * static_cast<float>(w) / static_cast<float>(h);
-    const Proj worldProj{1 / halfW, 1 / ortho, -list.cameraPos.x / halfW, -list.cameraPos.y / ortho};
+    Proj worldProj, uiProj;
+    Projections(list, worldProj, uiProj);
     EmitItems(list.world, worldProj, true, static_cast<float>(h) / (2 * ortho));
-    const Proj uiProj{2.0f / static_cast<float>(w), -2.0f / static_cast<float>(h), -1, 1};
     EmitItems(list.ui, uiProj, false, 1);
     if (showStats) EmitStats(w, h);
     const bool covered = HideCovered(quads_);

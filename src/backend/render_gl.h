@@ -267,6 +267,8 @@ private:
     void EmitQuad(const DrawQuad& q, const Proj& pr);
     void EmitText(const DrawText& t, const Proj& pr, bool world, float pxPerUnit);
     void EmitStats(int w, int h);
+    static void Projections(const DrawList& list, Proj& world, Proj& ui);
+    static bool MayShow(const DrawQuad& q, const Proj& pr);  // false: wholly off the screen, or clear
     void Push4(const Proj& pr, const Vec2 p[4], const Vec2 uv[4], uint32_t rgba, uint8_t sdf, uint8_t edge,
                uint8_t soft, int page, bool opaque, SpriteId sprite);
     void Flush();
@@ -287,6 +289,7 @@ private:
     size_t nextPaint_ = 0, leftToPaint_ = 0;
     std::vector<SpriteId> first_;        // painted before the rest
     bool glyphsInSteps_ = false;         // fields baked a glyph at a time, after the layout
+    bool shownOnly_ = false;             // a frame paints only the sprites it shows; the rest wait their turn
     std::vector<uint8_t> glyphReady_;    // per glyph, with glyphsInSteps_: on the GPU (or blank)
     std::vector<uint32_t> firstGlyphs_;  // baked before the rest
     size_t nextGlyph_ = 0, glyphsLeft_ = 0;
