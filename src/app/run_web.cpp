@@ -291,7 +291,13 @@ void StartStep() {
             return;
         }
         case 6: {
-            const size_t left = g->renderer->PaintSome(kRendererStepMs) ? 0 : g->renderer->toPaintFirst();
+            // In short slices, so the step ends once the first frame's own share is painted rather than
+            // going on to what later frames show.
+            const double until = emscripten_get_now() + kRendererStepMs;
+            bool all = false;
+            do all = g->renderer->PaintSome(1);
+            while (!all && g->renderer->toPaintFirst() > 0 && emscripten_get_now() < until);
+            const size_t left = all ? 0 : g->renderer->toPaintFirst();
             if (left > 0) --g->startStep;
             StartProgress(0.2 + 0.75 * (1 - static_cast<double>(left) / static_cast<double>(g->firstSprites)));
             return;
