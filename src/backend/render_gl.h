@@ -303,8 +303,10 @@ private:
     std::vector<uint8_t> pinned_;  // per page: holds the white block or glyphs, whose pixels are not kept
     bool sceneChanged_ = false;
     size_t pagesFreed_ = 0;
+#ifndef __EMSCRIPTEN__
     std::shared_ptr<PieceCache> cache_;  // the painters' piece cache: painting a freed page again reads it
     int cacheLimit_ = 0;
+#endif
     GLuint vbo_ = 0, ibo_ = 0;
     std::vector<BatchQuad> quads_;
     std::vector<Vertex> verts_;
