@@ -8,9 +8,11 @@
 //   RENDER_BENCH_SECONDS=S              game seconds of the rendered battle for its peak RSS (default 60)
 //   RENDER_BENCH_SIZE=WxH               screen (default 1920x1080)
 //   RENDER_BENCH_PAINTERS=1             also where each scene's painted area goes, by sprite
-//   RENDER_BENCH_CASE=battle|menu|...   only the floors and that case (empty, quad, battle, boss, menu, upgrade)
+//   RENDER_BENCH_CASE=battle|menu|...   only the floors and that case (empty, quad, battle, boss, menu, upgrade,
+//                                       menubattle: the menu, its play button, the battle, back to the menu)
 //   RENDER_BENCH_SPRITES=1              also every sprite each case drew, with its page and kept size, and
 //                                       the frames on which it made pages
+//   RENDER_BENCH_CACHE=PATH             menubattle: the art painted on threads, with the piece cache at PATH
 //   RENDER_BENCH_NOFORK=1               that case alone, in this process (for heaptrack)
 #include <malloc.h>
 #include <EGL/egl.h>
@@ -34,10 +36,12 @@
 #include "app/bot.h"
 #include "platform/engine.h"
 #include "platform/profile_store.h"
+#include "backend/atlas_painters.h"
 #include "backend/render_gl.h"
 #include "battle/battle_controller.h"
 #include "assets/art.h"
 #include "assets/sounds.h"
+#include "menu/menu_controller.h"
 #include "scenes/game_scenes.h"
 #include "shell/profile_keys.h"
 
@@ -112,6 +116,12 @@ struct Result {
     double clipMb = -1;   // the sound clips, where the case loaded them
     int pages = 0, pagesMade = 0;
     double pagesMadeMb = 0;  // texture of the pages it made
+    // Menu, then battle, then menu again: the battle's own peak (its pages and RSS), what the change freed,
+    // and the first frames back in the menu.
+    double battlePeakMb = 0, battlePagesMb = 0;
+    int menuPages = 0, battlePages = 0, backPages = 0, freedToBattle = 0, freedToMenu = 0;
+    double backFrameMs = 0, backFrameCpuMs = 0, backFirstFramesMs = 0, menuFrameMs = 0;
+    double toBattleFrameMs = 0, toBattleFirstFramesMs = 0;  // the slowest of the battle's first 10, and all 10
     bool ok = false;
 };
 
@@ -227,6 +237,7 @@ public:
     }
     bool ReadPixels(int& w, int& h, std::vector<unsigned char>& rgba) override { return r_.ReadPixels(w, h, rgba); }
     const eng::RenderStats* stats() const override { return &r_.lastStats(); }
+    void SceneChanged() override { r_.SceneChanged(); }
     double cpu = 0;
     std::vector<uint8_t> drawn;  // per sprite: some frame drew it
     std::function<bool()> skip;  // frames not to draw
@@ -432,6 +443,130 @@ Result SceneLoop(const Config& c, const std::string& scene, int warmFrames, int 
     return r;
 }
 
+int PagesMade(const eng::GlRenderer& gl, double* mb = nullptr) {
+    const auto& sizes = gl.atlas().layout.pageSizes;
+    int made = 0;
+    if (mb) *mb = 0;
+    for (size_t p = 0; p < sizes.size(); ++p)
+        if (gl.pageMade(p)) {
+            ++made;
+            if (mb) *mb += static_cast<double>(sizes[p].w) * sizes[p].h * 4 / (1024.0 * 1024.0);
+        }
+    return made;
+}
+
+// As a player comes to a battle: the menu stands a while, its play button fades to the battle, the bot plays
+// it; then the battle's own peak (from its first frame), and the way back to the menu with its first frames.
+// With RENDER_BENCH_CACHE=PATH the art comes as in the game's window: painters on threads and the piece
+// cache at PATH (a first run records it, the next ones read it).
+Result MenuThenBattle(const Config& c, int menuFrames, int battleFrames) {
+    Result r;
+    OffscreenGl gl;
+    if (!gl.Open(c.w, c.h)) return r;
+    game::RegisterArt(true);
+    game::RegisterAllScenes();
+    std::unique_ptr<eng::AtlasPainters> painters;
+    eng::SdfFont font;
+    if (const char* path = std::getenv("RENDER_BENCH_CACHE"); path && *path) {
+        const int limit = eng::AtlasPageLimit(2048);
+        std::vector<std::string> names;
+        for (const eng::SpriteInfo& s : eng::Sprites::All()) names.push_back(s.def.name);
+        auto cache = std::make_shared<eng::PieceCache>(path, eng::PieceCache::KeyFor(eng::Sprites::All(), limit),
+                                                       std::move(names));
+        std::printf("menu -> battle: piece cache %s\n", cache->loaded() ? "read" : "recorded");
+        painters = std::make_unique<eng::AtlasPainters>(eng::Sprites::All(), limit, 3, 24u << 20, cache);
+        font.Load(TANKS_FONT);
+    }
+    eng::GlRenderer gl_renderer(std::move(font), std::move(painters));
+    TimedRenderer renderer(gl_renderer);
+    eng::ProfileStore store(":memory:");
+    eng::StandInAdService ads;
+    store.SetInt(game::keys::activeTank, 0);
+    store.SetInt(game::TankKey(0), 0);
+    eng::EngineConfig cfg;
+    cfg.headless = false;
+    cfg.screenW = c.w, cfg.screenH = c.h;
+    cfg.seed = 7;
+    eng::Engine engine(cfg, store, ads);
+    engine.log.echo = false;
+    engine.renderer = &renderer;
+    const bool log = std::getenv("RENDER_BENCH_SPRITES") != nullptr;
+    auto frame = [&](double* cpuMs = nullptr) {
+        const double c0 = CpuNow(), w0 = WallNow();
+        engine.Frame(1.0 / 60);
+        gl.Present();
+        if (cpuMs) *cpuMs = CpuNow() - c0;
+        const double wall = WallNow() - w0;
+        gl_renderer.PaintSome(4);  // between frames, as the game does
+        return wall;
+    };
+    auto sceneIs = [&](const char* name) { return engine.scene() && engine.scene()->name() == name; };
+    engine.LoadScene("Menu");
+    std::vector<double> menuWall;
+    for (int i = 0; i < menuFrames; ++i) menuWall.push_back(frame());
+    r.menuFrameMs = Median(menuWall);
+    r.menuPages = PagesMade(gl_renderer);
+    const size_t freed0 = gl_renderer.pagesFreed();
+    eng::GameObject* mo = engine.scene() ? engine.scene()->Find("MenuController") : nullptr;
+    auto* menu = mo ? mo->GetComponent<game::MenuController>() : nullptr;
+    if (!menu) {
+        std::fprintf(stderr, "render_bench: no MenuController in the menu\n");
+        return r;
+    }
+    menu->StartLevel();
+    game::Bot bot(cfg.seed);
+    bot.Attach(engine);
+    double loadFrame = 0;
+    for (int i = 0; i < 600 && !sceneIs("Battle"); ++i) loadFrame = frame();
+    if (!sceneIs("Battle")) {
+        std::fprintf(stderr, "render_bench: the menu's play button did not lead to the battle\n");
+        return r;
+    }
+    r.freedToBattle = static_cast<int>(gl_renderer.pagesFreed() - freed0);
+    PeakWatch watch;
+    Samples s;
+    for (int i = 0; i < battleFrames && sceneIs("Battle"); ++i) {
+        const double c0 = CpuNow(), w0 = WallNow();
+        renderer.cpu = 0;
+        engine.Frame(1.0 / 60);
+        const double p0 = CpuNow();
+        gl.Present();
+        const double present = CpuNow() - p0;
+        if (i >= 300) s.Add(CpuNow() - c0, WallNow() - w0, renderer.cpu + present, renderer.stats());
+        if (i < 9) {  // with the frame the battle was loaded in
+            const double wall = i == 0 ? std::max(loadFrame, WallNow() - w0) : WallNow() - w0;
+            r.toBattleFrameMs = std::max(r.toBattleFrameMs, wall);
+            r.toBattleFirstFramesMs += (i == 0 ? loadFrame : 0) + (WallNow() - w0);
+        }
+        gl_renderer.PaintSome(4);
+        watch.Check(i);
+        if (log && i == 1) std::printf("menu -> battle: %d pages made in the battle's second frame\n", PagesMade(gl_renderer));
+    }
+    s.Into(r);
+    r.peakAt = watch.at;
+    r.battlePeakMb = watch.peak;
+    r.clipMb = ClipMb();
+    r.battlePages = PagesMade(gl_renderer, &r.battlePagesMb);
+    PagesOf("menu -> battle", gl_renderer, renderer.drawn, r);
+    // Back to the menu, as the battle's way out does: what the change costs the first frames.
+    engine.beforeFrame = nullptr;
+    const size_t freed1 = gl_renderer.pagesFreed();
+    engine.LoadScene("Menu");
+    double worst = 0, worstCpu = 0, first = 0;
+    for (int i = 0; i < 10; ++i) {
+        double cpu = 0;
+        const double wall = frame(&cpu);
+        first += wall;
+        worst = std::max(worst, wall), worstCpu = std::max(worstCpu, cpu);
+    }
+    r.backFrameMs = worst, r.backFrameCpuMs = worstCpu, r.backFirstFramesMs = first;
+    r.freedToMenu = static_cast<int>(gl_renderer.pagesFreed() - freed1);
+    r.backPages = PagesMade(gl_renderer);
+    gl_renderer.PaintSome(eng::GlRenderer::kPaintEverything);  // a cache being recorded gets every piece
+    r.ok = true;
+    return r;
+}
+
 // Runs one case in a child process and reads its result back through a pipe.
 template <class F>
 Result InChild(F&& run) {
@@ -524,6 +659,7 @@ int main() {
                                      : Result{};
     const Result menu = want("menu") ? InChild([&] { return SceneLoop(c, "Menu", 60, c.frames); }) : Result{};
     const Result upgrade = want("upgrade") ? InChild([&] { return SceneLoop(c, "Upgrade", 60, c.frames); }) : Result{};
+    const Result menuBattle = want("menubattle") ? InChild([&] { return MenuThenBattle(c, 120, battleFrames); }) : Result{};
 
     std::printf("\n| case | CPU ms/frame median | mean | wall ms median | renderer CPU ms | painted screens mean / max | "
                 "draw calls | quads | peak RSS MB |\n");
@@ -536,6 +672,11 @@ int main() {
     Row("boss stage", boss, true);
     Row("menu", menu, true);
     Row("upgrade", upgrade, true);
+    if (menuBattle.ok) {  // its peak column: the battle's own, from its first frame (the run's is the menu's)
+        Result b = menuBattle;
+        b.peakRssMb = menuBattle.battlePeakMb;
+        Row("menu -> battle (battle's peak)", b, true);
+    }
     std::printf("\nresident at each case's peak, MB (from smaps; the GL driver's textures and buffers are anonymous "
                 "memory or heap):\n\n| case | total | [heap] | anonymous | driver files | libraries + other | "
                 "malloc in use | malloc free | sound clips | at frame |\n| --- | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: |\n");
@@ -545,10 +686,25 @@ int main() {
     BreakdownRow("boss stage", boss);
     BreakdownRow("menu", menu);
     BreakdownRow("upgrade", upgrade);
+    BreakdownRow("menu -> battle (battle's peak)", menuBattle);
     std::printf("\n| case | atlas pages made | texture MB |\n| --- | ---: | ---: |\n");
     for (auto [what, r] : {std::pair<const char*, const Result*>{battleName, &battle}, {"boss stage", &boss},
                            {"menu", &menu}, {"upgrade", &upgrade}})
         if (r->ok) std::printf("| %-34s | %d of %d | %5.1f |\n", what, r->pagesMade, r->pages, r->pagesMadeMb);
+    if (menuBattle.ok) {
+        const Result& m = menuBattle;
+        std::printf("| %-34s | %d of %d | %5.1f |\n", "menu -> battle", m.battlePages, m.pages, m.battlePagesMb);
+        std::printf("\nmenu -> battle: the menu made %d pages; the change to the battle freed %d, the battle holds %d "
+                    "(%.1f MB); back in the menu: %d freed, %d made\n",
+                    m.menuPages, m.freedToBattle, m.battlePages, m.battlePagesMb, m.freedToMenu, m.backPages);
+        std::printf("menu -> battle: the battle's peak RSS %.0f MB (the run's, with the menu's: %.0f MB)\n",
+                    m.battlePeakMb, m.peakRssMb);
+        std::printf("into the battle: slowest of its first 10 frames %.1f ms wall, the 10 together %.1f ms\n",
+                    m.toBattleFrameMs, m.toBattleFirstFramesMs);
+        std::printf("back in the menu: slowest of its first 10 frames %.1f ms wall (%.1f ms CPU), the 10 together "
+                    "%.1f ms; a menu frame before: %.1f ms\n",
+                    m.backFrameMs, m.backFrameCpuMs, m.backFirstFramesMs, m.menuFrameMs);
+    }
     if (empty.ok && quad.ok && battle.ok) {
         std::printf("\nbattle frame CPU: %.2fx the full-screen quad (goal <= 1.5x), %.1fx the empty loop\n",
                     battle.cpuMedian / quad.cpuMedian, battle.cpuMedian / empty.cpuMedian);
@@ -558,7 +714,7 @@ int main() {
                     empty.peakRssMb, battle.peakRssMb - empty.peakRssMb);
     }
     return empty.ok && quad.ok && (battle.ok || !want("battle")) && (boss.ok || !want("boss")) && (menu.ok || !want("menu")) &&
-                   (upgrade.ok || !want("upgrade"))
+                   (upgrade.ok || !want("upgrade")) && (menuBattle.ok || !want("menubattle"))
                ? 0
                : 1;
 }

@@ -272,6 +272,10 @@ const Table& CellTable() {
     return t;
 }
 
+namespace {
+constexpr size_t kKeptScratchFloats = size_t{256} * 256 * 4;  // 1 MB: the many small sprites
+}  // namespace
+
 void Registrar::Add(const std::string& name, int w, int h, float ppu, Painter fn, eng::Vec2 pivot, int border) {
     eng::SpriteDef def;
     def.name = name;
@@ -291,7 +295,10 @@ void Registrar::Add(const std::string& name, int w, int h, float ppu, Painter fn
                 fn(c);
             }
             c.Store(pm, bl);
-            scratch = std::move(c.px);
+            // Recycled for the many small pictures; a big one's buffer goes, or a thread would hold the
+            // biggest picture it ever painted for the rest of the run.
+            if (c.px.capacity() <= kKeptScratchFloats) scratch = std::move(c.px);
+            else scratch = {};
         };
     }
     eng::Sprites::Register(std::move(def));

@@ -40,6 +40,7 @@ public:
 
     int limit() const { return limit_; }
     size_t count() const { return slots_.size(); }
+    const std::shared_ptr<PieceCache>& cache() const { return cache_; }
     // Sprite i's piece: a worker's, once it is done, or painted here and now. Each piece is taken once.
     AtlasPiece Take(size_t i);
     // Sprite i is not wanted yet: its piece is painted all the same (for the cache) but not kept. A Take

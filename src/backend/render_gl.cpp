@@ -590,6 +590,9 @@ GlRenderer::GlRenderer(SdfFont&& font, std::unique_ptr<AtlasPainters> painters) 
     if (font.loaded()) font_ = std::move(font);
     painters_ = std::move(painters);
     paintersGeneration_ = Sprites::Generation();
+#ifndef __EMSCRIPTEN__
+    if (painters_) cache_ = painters_->cache(), cacheLimit_ = painters_->limit();
+#endif
     Prepare(-1);
 }
 
@@ -797,6 +800,9 @@ bool GlRenderer::StartInPlace(const std::vector<std::pair<int, int>>* spriteSize
         atlas_.pages.push_back(std::move(page));
     }
     textures_.assign(layout.pageSizes.size(), 0);  // each made when its first picture comes
+    pinned_.assign(layout.pageSizes.size(), 0);
+    for (size_t i = 0; i <= glyphs.size(); ++i)
+        if (i == 0 || layout.places[i].w > 0) pinned_[static_cast<size_t>(layout.places[i].page)] = 1;
 
     Pixmap block(kWhiteSize, kWhiteSize);
     std::fill(block.px.begin(), block.px.end(), 0xFFFFFFFFu);
@@ -957,8 +963,12 @@ bool GlRenderer::PaintSprite(size_t i) {
         ++leftToPaint_;
     }
     const AtlasPlace& p = SpritePlace(i);
-    const AtlasPiece pc = painters_ && painters_->limit() == atlas_.layout.limit ? painters_->Take(i)
-                                                                                 : PaintAtlasPiece(s.def, atlas_.layout.limit);
+    AtlasPiece pc;
+    if (painters_ && painters_->limit() == atlas_.layout.limit) pc = painters_->Take(i);
+#ifndef __EMSCRIPTEN__
+    else if (cache_ && cacheLimit_ == atlas_.layout.limit && cache_->Get(i, pc)) {}
+#endif
+    else pc = PaintAtlasPiece(s.def, atlas_.layout.limit);
     const bool fits = pc.scale >= 0.125f && (pc.empty ? p.w == 0 : pc.px.w == p.w && pc.px.h == p.h);
     if (!fits && measured_) {
         // Painted twice, two sizes: a painter that is not the same from one call to the next.
@@ -1297,8 +1307,59 @@ void GlRenderer::EmitStats(int w, int h) {
     EmitText(t, uiProj, false, 1);
 }
 
+void GlRenderer::SceneChanged() { sceneChanged_ = freePagesOnSceneChange; }
+
+// Before the frame makes pages of its own: the peak of a scene change is the bigger of the two scenes,
+// not both. A sprite of a freed page waits for it like one never drawn, and a frame that draws it makes
+// the page anew and paints it (from the piece cache where there is one).
+void GlRenderer::FreePagesNotIn(const DrawList& list) {
+    sceneChanged_ = false;
+    if (stage_ != Stage::Paint && stage_ != Stage::Done) return;
+    const size_t pages = textures_.size();
+    std::vector<uint8_t> drawn(pages, 0);
+    const size_t n = Sprites::All().size();
+    for (const auto* items : {&list.world, &list.ui})
+        for (const DrawItem& it : *items)
+            if (it.kind == DrawItem::Quad && it.quad.sprite >= 0 && static_cast<size_t>(it.quad.sprite) < n)
+                drawn[static_cast<size_t>(SpritePlace(static_cast<size_t>(it.quad.sprite)).page)] = 1;
+    bool any = false;
+    for (size_t p = 0; p < pages; ++p) {
+        if (!textures_[p] || pinned_[p] || drawn[p]) continue;
+        glDeleteTextures(1, &textures_[p]);
+        textures_[p] = 0;
+        ++pagesFreed_;
+        any = true;
+    }
+    if (!any) return;
+    if (painted_.empty()) painted_.assign(n, kPainted);
+    const bool painters = painters_ && painters_->limit() == atlas_.layout.limit;
+    std::vector<SpriteInfo>& sprites = Sprites::All();
+    for (size_t i = 0; i < n; ++i) {
+        if (textures_[static_cast<size_t>(SpritePlace(i).page)] || painted_[i] == kDeferred) continue;
+        if (painted_[i] == kToPaint) {
+            --leftToPaint_;
+            if (painters) painters_->Drop(i);
+        }
+        painted_[i] = kDeferred;
+        ++deferred_;
+        SpriteInfo& s = sprites[i];
+        s.u0 = s.v0 = s.u1 = s.v1 = 0;
+        s.s0 = s.t0 = s.s1 = s.t1 = 0;
+        s.opaque = false;
+        s.strips.clear();
+    }
+    first_.erase(std::remove_if(first_.begin(), first_.end(),
+                                [this](SpriteId id) { return painted_[static_cast<size_t>(id)] == kDeferred; }),
+                 first_.end());
+    nextPaint_ = 0;
+    trimDue_ = true;  // the driver's copies of the pages go back to the system
+    DoneIfPainted();
+    TrimHeap();
+}
+
 void GlRenderer::Render(const DrawList& list) {
     if (!packed_ || Sprites::Generation() != generation_) Repack();
+    if (sceneChanged_) FreePagesNotIn(list);
     PaintFor(list);
     const int w = std::max(1, list.screenW), h = std::max(1, list.screenH);
     const auto now = std::chrono::steady_clock::now();

@@ -184,6 +184,7 @@ void GroupRuns(const std::vector<BatchQuad>& quads, const std::vector<uint16_t>&
                std::vector<QuadRun>& runs);
 
 class AtlasPainters;
+class PieceCache;
 
 class GlRenderer : public IRenderer {
 public:
@@ -202,6 +203,11 @@ public:
     GlRenderer& operator=(const GlRenderer&) = delete;
 
     void Render(const DrawList& list) override;
+    // The pages of made textures the next frame does not draw from are freed before it makes any of its own,
+    // so one scene's art never stays behind in the next; their sprites are painted again when drawn again.
+    void SceneChanged() override;
+    bool freePagesOnSceneChange = true;
+    size_t pagesFreed() const { return pagesFreed_; }  // over the run
     bool ReadPixels(int& w, int& h, std::vector<unsigned char>& rgba) override;
 
     int drawCalls() const { return stats_.drawCalls; }  // of the last frame
@@ -257,6 +263,7 @@ private:
     const AtlasPlace& SpritePlace(size_t i) const;
     void Defer(size_t i);
     void PageMade(int page);
+    void FreePagesNotIn(const DrawList& list);
     void TrimHeap();
     void BakeGlyph(size_t i);
     void GlyphsFor(const DrawText& t, std::vector<uint32_t>* queue);  // bakes them now, or queues them
@@ -296,6 +303,13 @@ private:
     int maxTex_ = 2048;
     Program sprite_, text_, over_, overPlain_;
     std::vector<GLuint> textures_;
+    std::vector<uint8_t> pinned_;  // per page: holds the white block or glyphs, whose pixels are not kept
+    bool sceneChanged_ = false;
+    size_t pagesFreed_ = 0;
+#ifndef __EMSCRIPTEN__
+    std::shared_ptr<PieceCache> cache_;  // the painters' piece cache: painting a freed page again reads it
+    int cacheLimit_ = 0;
+#endif
     GLuint vbo_ = 0, ibo_ = 0;
     std::vector<BatchQuad> quads_;
     std::vector<Vertex> verts_;

@@ -69,6 +69,8 @@ public:
     // Reads the last drawn frame, RGBA8 rows from the top. False where nothing is drawn.
     virtual bool ReadPixels(int& w, int& h, std::vector<unsigned char>& rgba) = 0;
     virtual const RenderStats* stats() const { return nullptr; }
+    // A new scene was loaded: its first frame comes next.
+    virtual void SceneChanged() {}
 };
 
 }  // namespace eng

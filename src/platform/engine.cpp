@@ -63,6 +63,7 @@ void Engine::DoLoad(const std::string& name) {
     scene_->createdAt = time;
     it->second(*scene_);
     scene_->RunDeferred();  // the scene's behaviours join before the first frame
+    if (renderer) renderer->SceneChanged();
 }
 
 static void TickEffects(Scene& s, float dt, Random& rnd, bool particles) {
