@@ -110,11 +110,19 @@ void GameObject::RefreshActive() {
 void GameObject::SetActive(bool on) {
     if (on == active_) return;
     active_ = on;
+    if (inUi_) scene_->TouchUi(*this);
     RefreshActive();
+}
+
+void GameObject::JoinUi() {
+    inUi_ = true;
+    for (auto* c : children_) c->JoinUi();
 }
 
 void GameObject::SetParent(GameObject* p, bool keepWorld) {
     if (p == parent_) return;
+    if (inUi_ || (parent_ && parent_->inUi_) || (p && p->inUi_)) scene_->NoteUiChanged();
+    if (p && p->inUi_ && !inUi_) JoinUi();
     Vec3 world = position();
     if (parent_) {
         auto& sib = parent_->children_;
@@ -161,6 +169,7 @@ void GameObject::StampSubtree(uint64_t at, bool shaped) {
 
 void GameObject::Placed(bool shaped) {
     localValid_ = false;
+    if (shaped && inUi_) scene_->TouchUi(*this);  // a rectangle's scale
     StampSubtree(++Clock(), shaped);
 }
 
@@ -239,6 +248,8 @@ void GameObject::AttachComponent(std::unique_ptr<Component> c) {
     c->behaviour_ = dynamic_cast<Behaviour*>(c.get());
     if (c->behaviour_) ++behaviourCount_;
     Component* raw = c.get();
+    if (raw->laysOut_ && !inUi_) JoinUi();
+    if (inUi_) scene_->NoteUiChanged();
     components_.push_back(std::move(c));
     for (auto& l : lookups_) l = {};  // a kind that was absent may be here now
     scene_->Register(raw);

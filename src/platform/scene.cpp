@@ -446,6 +446,7 @@ void Scene::RunDeferred() {
             }
         }
         doomed_.clear();
+        std::erase_if(uiTouched_, [](GameObject* o) { return o->destroyPending_; });
         ForgetFreedUI(*this, *engine_);
         // Free the marked objects; the rest keep their order. Children of a freed object are freed too,
         // and none of them points at a freed parent any more once all are gone.
