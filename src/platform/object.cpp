@@ -168,7 +168,7 @@ void GameObject::StampSubtree(uint64_t at, bool shaped) {
 }
 
 void GameObject::Placed(bool shaped) {
-    localValid_ = false;
+    if (shaped) localValid_ = false;
     if (shaped && inUi_) scene_->TouchUi(*this);  // a rectangle's scale
     StampSubtree(++Clock(), shaped);
 }
@@ -179,6 +179,9 @@ static bool Same(const Vec3& x, const Vec3& y) { return std::memcmp(&x, &y, size
 void GameObject::SetLocalPosition(Vec3 p) {
     if (Same(p, transform_.localPosition)) return;
     transform_.localPosition = p;
+    // A move leaves the turn and scale: the local matrix only takes the new offset, no sines again.
+    local_.tx = p.x;
+    local_.ty = p.y;
     Placed(false);
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string_view>
 
 #include "platform/audio.h"
@@ -368,6 +369,15 @@ void Scene::RunVisibility(int screenW, int screenH) {
     View v = CameraView(*this, screenW, screenH);
     uint32_t gen = Sprites::Generation();
     for (size_t i = 0; i < renderers_.size(); ++i) {
+        // Most renderers are pooled out of the hierarchy, side by side: eight at a time go by at once.
+        if ((i & 7) == 0 && i + 8 <= rendererLive_.size()) {
+            uint64_t eight;
+            std::memcpy(&eight, rendererLive_.data() + i, sizeof eight);
+            if (eight == 0) {
+                i += 7;
+                continue;
+            }
+        }
         if (!rendererLive_[i]) continue;
         SpriteRenderer* r = renderers_[i];
         bool vis = false;
