@@ -47,6 +47,7 @@ private:
         SpriteId sprite = kNoSprite;
         Vec2 size{};
         float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        float rx0 = 0, ry0 = 0, rx1 = 0, ry1 = 0;  // about the object's origin
     };
     Bounds bounds_;
     size_t index_ = 0;  // in the scene's list of renderers
