@@ -43,8 +43,8 @@ protected:
             for (auto* ch : o->children()) {
                 auto* im = ch->GetComponent<eng::Image>();
                 auto* rt = ch->GetComponent<eng::RectTransform>();
-                if (ch->activeSelf() && im && im->raycastTarget && rt && rt->anchorMin == eng::Vec2{0, 0} &&
-                    rt->anchorMax == eng::Vec2{1, 1})
+                if (ch->activeSelf() && im && im->raycastTarget && rt && rt->anchorMin() == eng::Vec2{0, 0} &&
+                    rt->anchorMax() == eng::Vec2{1, 1})
                     return true;
             }
         }

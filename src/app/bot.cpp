@@ -317,13 +317,15 @@ float Bot::SafeLane(const BattleState& bc, eng::Vec3 p, float goalX, float goalY
     const float reach = std::fabs(goalX - p.x) + 1.5f;
     constexpr int kSpots = 24;
     float bestY = goalY, bestCost = 1e9f;
-    // What each lane is weighed against, read once rather than for every lane.
+    // What each lane is weighed against, read once rather than for every lane: a shell's crossing times and
+    // heights along the hull, a strike's and a mine's place, each only if it can touch some lane at all.
     struct Threat {
-        eng::Vec3 q;
-        const eng::RigidBody2D* body;  // a shell's; null for a strike
+        bool shell;
+        float qy;
+        float t[3], at[3];  // a shell's: the times it passes along the hull and its height then
     };
     static thread_local std::vector<Threat> threats;
-    static thread_local std::vector<eng::Vec3> mines;
+    static thread_local std::vector<float> mines;  // the heights of those between the tank and its goal
     threats.clear();
     mines.clear();
     threats.reserve(threats_.capacity());  // as much room as the scan's lists: the lane check allocates nothing
@@ -331,46 +333,53 @@ float Bot::SafeLane(const BattleState& bc, eng::Vec3 p, float goalX, float goalY
     for (auto& r : threats_) {
         eng::GameObject* o = r.get();
         if (!Live(o)) continue;
-        const eng::RigidBody2D* body = nullptr;
+        const eng::Vec3 q = o->position();
         if (o->tag == "EnemyBullet") {
-            body = o->GetComponent<eng::RigidBody2D>();
+            const eng::RigidBody2D* body = o->GetComponent<eng::RigidBody2D>();
             if (!body || std::fabs(body->velocity.x) < 0.5f) continue;  // spent
+            // While it passes along the hull: from the near end to the far one.
+            float t0 = (p.x + (body->velocity.x < 0 ? kHalfHull : -kHalfHull) - q.x) / body->velocity.x;
+            float t1 = (p.x - (body->velocity.x < 0 ? kHalfHull : -kHalfHull) - q.x) / body->velocity.x;
+            if (t1 < 0 || t0 > 1.5f) continue;
+            t0 = std::max(t0, 0.0f);
+            Threat th{true, q.y, {}, {}};
+            for (int k = 0; k < 3; ++k) {
+                th.t[k] = t0 + (t1 - t0) * 0.5f * static_cast<float>(k);
+                th.at[k] = q.y + body->velocity.y * th.t[k];
+            }
+            threats.push_back(th);
+        } else if (std::fabs(q.x - p.x) < 3.0f) {
+            threats.push_back({false, q.y, {}, {}});
         }
-        threats.push_back({o->position(), body});
     }
     for (auto& r : mines_)
-        if (eng::GameObject* m = r.get(); Live(m)) mines.push_back(m->position());
+        if (eng::GameObject* m = r.get(); Live(m)) {
+            const eng::Vec3 q = m->position();
+            float ahead = (q.x - p.x) * dir;
+            if (ahead < -1.8f || ahead > reach) continue;
+            mines.push_back(q.y);
+        }
     for (int i = 0; i <= kSpots + 1; ++i) {
         // The goal itself is a candidate, so a clear field changes nothing.
         float y = i > kSpots ? goalY : kLaneBottom + (kLaneTop - kLaneBottom) * static_cast<float>(i) / kSpots;
         float travel = std::fabs(y - p.y) / bc.tankSpeed;
         float cost = std::fabs(y - goalY) * 0.5f;
         for (const Threat& th : threats) {
-            const eng::Vec3 q = th.q;
-            if (const eng::RigidBody2D* body = th.body) {
-                // While it passes along the hull: from the near end to the far one.
-                float t0 = (p.x + (body->velocity.x < 0 ? kHalfHull : -kHalfHull) - q.x) / body->velocity.x;
-                float t1 = (p.x - (body->velocity.x < 0 ? kHalfHull : -kHalfHull) - q.x) / body->velocity.x;
-                if (t1 < 0 || t0 > 1.5f) continue;
-                t0 = std::max(t0, 0.0f);
+            if (th.shell) {
                 for (int k = 0; k < 3; ++k) {
-                    float t = t0 + (t1 - t0) * 0.5f * static_cast<float>(k);
-                    float at = q.y + body->velocity.y * t;
+                    const float t = th.t[k];
                     float there = travel <= t ? y : p.y + (y - p.y) * (t / travel);
-                    if (std::fabs(at - there) < 0.9f) {
+                    if (std::fabs(th.at[k] - there) < 0.9f) {
                         cost += 20 - 8 * t;
                         break;
                     }
                 }
-            } else if (std::fabs(q.x - p.x) < 3.0f && std::fabs(y - q.y) < 1.7f) {
+            } else if (std::fabs(y - th.qy) < 1.7f) {
                 cost += 12;
             }
         }
-        for (const eng::Vec3& q : mines) {
-            float ahead = (q.x - p.x) * dir;
-            if (ahead < -1.8f || ahead > reach) continue;
-            if (std::fabs(y - q.y) < 1.3f) cost += 15;
-        }
+        for (float my : mines)
+            if (std::fabs(y - my) < 1.3f) cost += 15;
         if (cost < bestCost) bestCost = cost, bestY = y;
     }
     return bestY;

@@ -84,7 +84,7 @@ void SkillController::OpenSkillPopUp() {
 void SkillController::Place(eng::GameObject* card, int slot, int shown) {
     card->SetActive(true);
     if (auto* rt = card->GetComponent<eng::RectTransform>())
-        rt->anchoredPosition.x = (static_cast<float>(slot) - static_cast<float>(shown - 1) * 0.5f) * kCardSpacing;
+        rt->SetAnchoredX((static_cast<float>(slot) - static_cast<float>(shown - 1) * 0.5f) * kCardSpacing);
 }
 
 void SkillController::PauseGame() {

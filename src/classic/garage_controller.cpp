@@ -35,7 +35,7 @@ void UiConfetti::Play() {
     for (size_t i = 0; i < pieces.size(); ++i) {
         eng::RectTransform* rt = pieces[i].get();
         if (!rt) continue;
-        rt->anchoredPosition = {rnd.F(-60, 60), rnd.F(-20, 20)};
+        rt->SetAnchoredPosition({rnd.F(-60, 60), rnd.F(-20, 20)});
         vel_[i] = {rnd.F(-900, 900), rnd.F(900, 1700)};
         rt->gameObject().SetActive(true);
     }
@@ -53,7 +53,7 @@ void UiConfetti::Update() {
         if (!rt) continue;
         vel_[i].y += gravity * dt;
         vel_[i].x *= 0.985f;
-        rt->anchoredPosition = rt->anchoredPosition + vel_[i] * dt;
+        rt->SetAnchoredPosition(rt->anchoredPosition() + vel_[i] * dt);
         eng::Vec3 e = rt->gameObject().eulerAngles();
         e.z += 400 * dt;
         rt->gameObject().SetEuler(e);

@@ -15,7 +15,7 @@ constexpr float kDragStartPx = 14;   // a finger that moves less than this is st
 constexpr float kFlingTime = 0.22f;  // seconds of the release speed the map keeps gliding
 
 float LocalX(const eng::GameObject& o) {
-    if (auto* rt = o.GetComponent<eng::RectTransform>()) return rt->anchoredPosition.x;
+    if (auto* rt = o.GetComponent<eng::RectTransform>()) return rt->anchoredPosition().x;
     return o.localPosition().x;
 }
 
@@ -82,7 +82,7 @@ void MapScroller::ScrollTo(float x) {
     target_ = Clamped(x);
     haveTarget_ = true;
     if (!started_)
-        if (auto* rt = Rt()) rt->anchoredPosition.x = target_;
+        if (auto* rt = Rt()) rt->SetAnchoredX(target_);
 }
 
 void MapScroller::Update() {
@@ -109,7 +109,7 @@ void MapScroller::Update() {
             if (onButton) continue;
             pointer_ = p.id;
             pressX_ = p.pos.x;
-            startX_ = lastX_ = rt->anchoredPosition.x;
+            startX_ = lastX_ = rt->anchoredPosition().x;
             velocity_ = 0;
             break;
         }
@@ -124,21 +124,22 @@ void MapScroller::Update() {
             if (dragged_) {
                 float x = Clamped(startX_ + dx / scale);
                 if (dt > 0) velocity_ = velocity_ * 0.6f + (x - lastX_) / dt * 0.4f;
-                rt->anchoredPosition.x = lastX_ = x;
+                lastX_ = x;
+                rt->SetAnchoredX(x);
                 target_ = x;
                 haveTarget_ = true;
             }
             return;
         }
         pointer_ = -1;
-        if (dragged_) target_ = Clamped(rt->anchoredPosition.x + velocity_ * kFlingTime);
+        if (dragged_) target_ = Clamped(rt->anchoredPosition().x + velocity_ * kFlingTime);
     }
     if (!haveTarget_) return;
-    float x = rt->anchoredPosition.x;
+    float x = rt->anchoredPosition().x;
     float k = 1 - std::exp(-ease * dt);
     x += (target_ - x) * k;
     if (std::fabs(target_ - x) < 0.5f) x = target_;
-    rt->anchoredPosition.x = x;
+    rt->SetAnchoredX(x);
 }
 
 }  // namespace game

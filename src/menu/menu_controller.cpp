@@ -101,7 +101,7 @@ void MenuController::Update() {
     for (auto& o : scene().objects())
         if (auto* lc = o->GetComponent<LevelController>(); lc && lc->level == chosen && !lc->locked()) {
             auto* rt = o->GetComponent<eng::RectTransform>();
-            SetChoosenLevel(rt ? rt->anchoredPosition.x : o->localPosition().x, o.get());
+            SetChoosenLevel(rt ? rt->anchoredPosition().x : o->localPosition().x, o.get());
             return;
         }
 }
@@ -145,9 +145,9 @@ void MenuController::SetChoosenLevel(float x, eng::GameObject* node) {
         auto* markRt = choosenLevelImage->GetComponent<eng::RectTransform>();
         auto* nodeRt = node->GetComponent<eng::RectTransform>();
         if (markRt && nodeRt) {
-            markRt->anchorMin = nodeRt->anchorMin;
-            markRt->anchorMax = nodeRt->anchorMax;
-            markRt->anchoredPosition = nodeRt->anchoredPosition;
+            markRt->SetAnchorMin(nodeRt->anchorMin());
+            markRt->SetAnchorMax(nodeRt->anchorMax());
+            markRt->SetAnchoredPosition(nodeRt->anchoredPosition());
         } else {
             choosenLevelImage->SetPosition(node->position());
         }
@@ -155,7 +155,7 @@ void MenuController::SetChoosenLevel(float x, eng::GameObject* node) {
     if (mapScroller) {
         mapScroller->ScrollTo(-x);
     } else if (map) {
-        if (auto* rt = map->GetComponent<eng::RectTransform>()) rt->anchoredPosition.x = -x;
+        if (auto* rt = map->GetComponent<eng::RectTransform>()) rt->SetAnchoredX(-x);
         else map->SetLocalPosition({-x, 9, 0});
     }
     if (playLevelTxt && node) {

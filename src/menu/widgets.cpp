@@ -19,7 +19,7 @@ GameObject* El(eng::Scene& s, GameObject* parent, const std::string& name, Vec2 
 
 GameObject* Fill(eng::Scene& s, GameObject* parent, const std::string& name, float inset) {
     GameObject* o = UIBuild::Stretch(s, parent, name);
-    o->GetComponent<eng::RectTransform>()->sizeDelta = {-2 * inset, -2 * inset};
+    o->GetComponent<eng::RectTransform>()->SetSizeDelta({-2 * inset, -2 * inset});
     return o;
 }
 
@@ -55,7 +55,7 @@ GameObject* Button(eng::Scene& s, GameObject* parent, const std::string& name, V
     o->AddComponent<eng::Button>();
     if (!caption.empty()) {
         GameObject* t = Fill(s, o, "Caption");
-        t->GetComponent<eng::RectTransform>()->anchoredPosition = {0, 4};  // over the button's lip
+        t->GetComponent<eng::RectTransform>()->SetAnchoredPosition({0, 4});  // over the button's lip
         UIBuild::AddText(t, caption, fontSize, Color::White());
     }
     return o;
@@ -138,7 +138,7 @@ const eng::MethodTable& Bob::MethodsOf() {
 }
 
 void Bob::Start() {
-    if (auto* rt = gameObject().GetComponent<eng::RectTransform>()) rest_ = rt->anchoredPosition;
+    if (auto* rt = gameObject().GetComponent<eng::RectTransform>()) rest_ = rt->anchoredPosition();
 }
 
 void Bob::Update() {
@@ -146,7 +146,7 @@ void Bob::Update() {
     if (!rt || period <= 0) return;
     t_ = std::fmod(t_ + engine().unscaledDeltaTime, period);
     float k = 0.5f - 0.5f * std::cos(t_ / period * 6.2831853f);
-    rt->anchoredPosition = rest_ + amplitude * k;
+    rt->SetAnchoredPosition(rest_ + amplitude * k);
 }
 
 }  // namespace game::ui

@@ -97,7 +97,7 @@ bool AudioSource::isPlaying() const {
     return (realNow_ - startedAt_) * static_cast<double>(SafePitch(pitch)) < static_cast<double>(clip->Length());
 }
 
-void AudioSource::Sync(IAudioDevice& dev, double realNow) {
+void AudioSource::SyncNow(IAudioDevice& dev, double realNow) {
     if (dev_ && dev_ != &dev) {
         // A new output: let go of the old one's voices; a looping source carries on from its start.
         if (voice_) dev_->DestroyVoice(voice_);

@@ -61,10 +61,19 @@ public:
     bool isPlaying() const;
     int playCount() const { return playCount_; }  // how often Play or PlayOneShot ran: for tests
 
-    // Pushes the state to the device; the engine calls it once a frame.
-    void Sync(IAudioDevice& dev, double realNow);
+    // Pushes the state to the device; the engine calls it once a frame. Most sources, most frames, have
+    // nothing to push (silent, or looping with no voice on a null device): those cost a few loads here.
+    void Sync(IAudioDevice& dev, double realNow) {
+        if (dev_ == &dev && !playOnAwake && volume >= 0 && volume <= 1 && !startPending_ && !voice_ &&
+            oneShotVoices_.empty() && pendingOneShots_.empty() && (!playing_ || loop)) {
+            realNow_ = realNow;
+            return;
+        }
+        SyncNow(dev, realNow);
+    }
 
 private:
+    void SyncNow(IAudioDevice& dev, double realNow);
     int voice_ = 0;
     std::vector<int> oneShotVoices_;
     IAudioDevice* dev_ = nullptr;

@@ -1,6 +1,7 @@
 #include "platform/engine.h"
 
 #include <cstdio>
+#include <cstring>
 #include <map>
 
 #include "platform/effects.h"
@@ -68,7 +69,17 @@ void Engine::DoLoad(const std::string& name) {
 
 static void TickEffects(Scene& s, float dt, Random& rnd, bool particles) {
     for (size_t i = 0; particles && i < s.particleEffects().size(); ++i) {
-        if (!s.effectsAwake()[i]) continue;
+        // Most pooled effects sleep side by side: eight at a time go by at once.
+        const std::vector<uint8_t>& awake = s.effectsAwake();
+        if ((i & 7) == 0 && i + 8 <= awake.size()) {
+            uint64_t eight;
+            std::memcpy(&eight, awake.data() + i, sizeof eight);
+            if (eight == 0) {
+                i += 7;
+                continue;
+            }
+        }
+        if (!awake[i]) continue;
         ParticleEffect* pe = s.particleEffects()[i];
         if (pe->Idle()) s.EffectIdle(i);
         else if (pe->gameObject().activeInHierarchy()) pe->Simulate(dt, rnd);

@@ -110,11 +110,19 @@ void GameObject::RefreshActive() {
 void GameObject::SetActive(bool on) {
     if (on == active_) return;
     active_ = on;
+    if (inUi_) scene_->TouchUi(*this);
     RefreshActive();
+}
+
+void GameObject::JoinUi() {
+    inUi_ = true;
+    for (auto* c : children_) c->JoinUi();
 }
 
 void GameObject::SetParent(GameObject* p, bool keepWorld) {
     if (p == parent_) return;
+    if (inUi_ || (parent_ && parent_->inUi_) || (p && p->inUi_)) scene_->NoteUiChanged();
+    if (p && p->inUi_ && !inUi_) JoinUi();
     Vec3 world = position();
     if (parent_) {
         auto& sib = parent_->children_;
@@ -160,7 +168,8 @@ void GameObject::StampSubtree(uint64_t at, bool shaped) {
 }
 
 void GameObject::Placed(bool shaped) {
-    localValid_ = false;
+    if (shaped) localValid_ = false;
+    if (shaped && inUi_) scene_->TouchUi(*this);  // a rectangle's scale
     StampSubtree(++Clock(), shaped);
 }
 
@@ -170,6 +179,9 @@ static bool Same(const Vec3& x, const Vec3& y) { return std::memcmp(&x, &y, size
 void GameObject::SetLocalPosition(Vec3 p) {
     if (Same(p, transform_.localPosition)) return;
     transform_.localPosition = p;
+    // A move leaves the turn and scale: the local matrix only takes the new offset, no sines again.
+    local_.tx = p.x;
+    local_.ty = p.y;
     Placed(false);
 }
 
@@ -239,6 +251,8 @@ void GameObject::AttachComponent(std::unique_ptr<Component> c) {
     c->behaviour_ = dynamic_cast<Behaviour*>(c.get());
     if (c->behaviour_) ++behaviourCount_;
     Component* raw = c.get();
+    if (raw->laysOut_ && !inUi_) JoinUi();
+    if (inUi_) scene_->NoteUiChanged();
     components_.push_back(std::move(c));
     for (auto& l : lookups_) l = {};  // a kind that was absent may be here now
     scene_->Register(raw);

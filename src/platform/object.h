@@ -118,6 +118,11 @@ public:
     // need no dynamic_cast.
     Behaviour* AsBehaviour() const { return behaviour_; }
 
+protected:
+    GameObject* owner() const { return owner_; }
+    // Set by the kinds the UI lays out (canvas, rectangle): their object and everything below it is UI.
+    bool laysOut_ = false;
+
 private:
     friend class GameObject;
     friend class Scene;
@@ -238,6 +243,8 @@ struct UiParts {
     Button* button = nullptr;
     VirtualJoystick* stick = nullptr;
     Text* text = nullptr;
+    bool laid = false;     // shown as of the last layout: the UI's passes act on what that layout found
+    bool touched = false;  // in the scene's list of UI objects to lay out again
 };
 
 class GameObject {
@@ -257,6 +264,8 @@ private:
     bool activeInHierarchy_ = true;
     bool active_ = true;
     bool destroyPending_ = false;
+    // Under a canvas or holding a rectangle: its activation, scale, children and parts change the UI's layout.
+    bool inUi_ = false;
     GameObject* parent_ = nullptr;
     Scene* scene_;
     // The scene's transform clock when this object's world placement, or only its turn, scale and mirroring,
@@ -361,6 +370,7 @@ private:
     void Placed(bool shaped);  // the transform changed: stamps this object and its subtree
     void StampSubtree(uint64_t at, bool shaped);
     void RefreshActive();  // this object and its subtree, from the parent's flag
+    void JoinUi();         // this object and its subtree
     template <class T>
     static constexpr char kLookupKey = 0;
     struct Lookup {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string_view>
 
 #include "platform/audio.h"
@@ -368,18 +369,39 @@ void Scene::RunVisibility(int screenW, int screenH) {
     View v = CameraView(*this, screenW, screenH);
     uint32_t gen = Sprites::Generation();
     for (size_t i = 0; i < renderers_.size(); ++i) {
+        // Most renderers are pooled out of the hierarchy, side by side: eight at a time go by at once.
+        if ((i & 7) == 0 && i + 8 <= rendererLive_.size()) {
+            uint64_t eight;
+            std::memcpy(&eight, rendererLive_.data() + i, sizeof eight);
+            if (eight == 0) {
+                i += 7;
+                continue;
+            }
+        }
         if (!rendererLive_[i]) continue;
         SpriteRenderer* r = renderers_[i];
         bool vis = false;
         if (r->ActiveAndEnabled()) {
             SpriteRenderer::Bounds& b = r->bounds_;
-            if (b.at == 0 || r->gameObject().PlacedAt() > b.at || b.sprite != r->sprite || !(b.size == r->size) ||
+            const GameObject& o = r->gameObject();
+            if (b.at == 0 || o.PlacedAt() > b.at || b.sprite != r->sprite || !(b.size == r->size) ||
                 b.spritesGen != gen) {
-                Vec2 c[4];
-                Vec2 pivot = r->sprite != kNoSprite ? Sprites::Info(r->sprite).def.pivot : Vec2{0.5f, 0.5f};
-                Corners(r->gameObject(), r->WorldSizeOf(), pivot, false, false, c);
-                b.x0 = std::min({c[0].x, c[1].x, c[2].x, c[3].x}), b.x1 = std::max({c[0].x, c[1].x, c[2].x, c[3].x});
-                b.y0 = std::min({c[0].y, c[1].y, c[2].y, c[3].y}), b.y1 = std::max({c[0].y, c[1].y, c[2].y, c[3].y});
+                const Affine& m = o.WorldMatrix();
+                // The box about the object's origin holds while the turn, scale and picture do: a move only
+                // shifts it. Rounding is monotonic, so shifting the extremes gives the extremes of the shifted
+                // corners.
+                if (b.at == 0 || o.ShapedAt() > b.at || b.sprite != r->sprite || !(b.size == r->size) ||
+                    b.spritesGen != gen) {
+                    Vec2 pivot = r->sprite != kNoSprite ? Sprites::Info(r->sprite).def.pivot : Vec2{0.5f, 0.5f};
+                    Vec2 size = r->WorldSizeOf();
+                    float x0 = -pivot.x * size.x, x1 = (1 - pivot.x) * size.x;
+                    float y0 = -pivot.y * size.y, y1 = (1 - pivot.y) * size.y;
+                    Vec2 c[4] = {m.ApplyDir({x0, y0}), m.ApplyDir({x1, y0}), m.ApplyDir({x1, y1}), m.ApplyDir({x0, y1})};
+                    b.rx0 = std::min({c[0].x, c[1].x, c[2].x, c[3].x}), b.rx1 = std::max({c[0].x, c[1].x, c[2].x, c[3].x});
+                    b.ry0 = std::min({c[0].y, c[1].y, c[2].y, c[3].y}), b.ry1 = std::max({c[0].y, c[1].y, c[2].y, c[3].y});
+                }
+                b.x0 = b.rx0 + m.tx, b.x1 = b.rx1 + m.tx;
+                b.y0 = b.ry0 + m.ty, b.y1 = b.ry1 + m.ty;
                 b.at = transformClock_;
                 b.spritesGen = gen;
                 b.sprite = r->sprite;
@@ -387,10 +409,8 @@ void Scene::RunVisibility(int screenW, int screenH) {
             }
             vis = b.x1 >= v.x0 && b.x0 <= v.x1 && b.y1 >= v.y0 && b.y0 <= v.y1;
         }
-        if (vis == r->visible) {
-            if (!vis) NoteLive(*r);
-            continue;
-        }
+        // Unchanged: its live mark too, which follows every change of its activation.
+        if (vis == r->visible) continue;
         r->visible = vis;
         NoteLive(*r);
         GameObject& o = r->gameObject();
@@ -446,6 +466,7 @@ void Scene::RunDeferred() {
             }
         }
         doomed_.clear();
+        std::erase_if(uiTouched_, [](GameObject* o) { return o->destroyPending_; });
         ForgetFreedUI(*this, *engine_);
         // Free the marked objects; the rest keep their order. Children of a freed object are freed too,
         // and none of them points at a freed parent any more once all are gone.

@@ -47,6 +47,7 @@ private:
         SpriteId sprite = kNoSprite;
         Vec2 size{};
         float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        float rx0 = 0, ry0 = 0, rx1 = 0, ry1 = 0;  // about the object's origin
     };
     Bounds bounds_;
     size_t index_ = 0;  // in the scene's list of renderers
@@ -115,6 +116,18 @@ public:
 
     // Components attached so far: what was found among the objects holds while this stays.
     uint64_t componentsAttached() const { return componentsAttached_; }
+    // Ticks with every change to the shape of the UI's tree: a UI object moved in the tree or given a part.
+    // The layout's order holds while this stays.
+    uint64_t uiVersion() const { return uiVersion_; }
+    void NoteUiChanged() { ++uiVersion_; }
+    // A UI object whose rectangle, scale or activation changed: the layout redoes it and what it holds.
+    void TouchUi(GameObject& o) {
+        UiParts& u = o.uiParts();
+        if (u.touched) return;
+        u.touched = true;
+        uiTouched_.push_back(&o);
+    }
+    std::vector<GameObject*>& uiTouched() { return uiTouched_; }
     // Every UI canvas of the scene; the UI code keeps them.
     std::vector<Component*> canvases;
     double createdAt = 0;  // game time at load
@@ -164,6 +177,8 @@ private:
     std::vector<std::string> spareNames_;            // long names of freed objects, kept for the clones' names
     uint64_t serial_ = 0;
     uint64_t componentsAttached_ = 0;
+    uint64_t uiVersion_ = 0;
+    std::vector<GameObject*> uiTouched_;
     uint64_t callSeq_ = 0;
     uint64_t transformClock_ = 0;  // ticks with every change of an object's placement (GameObject::PlacedAt)
     bool unregisterDirty_ = false;

@@ -3,11 +3,19 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 
 #include "platform/engine.h"
 #include "platform/scene.h"
 
 namespace eng {
+
+void RectTransform::Write(Vec2& field, Vec2 v) {
+    // Bitwise, so that -0 against 0 counts as a change, as the layout would see it.
+    if (std::memcmp(&field, &v, sizeof v) == 0) return;
+    field = v;
+    if (GameObject* o = owner()) o->scene().TouchUi(*o);
+}
 
 void Button::Click() {
     if (!interactable || !gameObject().activeInHierarchy()) return;
@@ -74,47 +82,106 @@ struct UIState {
     uint64_t attachedAt = 0;
     uint64_t orderSerial = 0;  // the scene it is of
     std::vector<Ref<GameObject>> sticks;  // fed in the last frame
+    // What the last layout was made from: while all of it holds, its rectangles and order stand.
+    struct CanvasKey {
+        const Canvas* canvas;
+        int sortOrder;
+        Vec2 reference;
+        float match;
+        bool safeArea;
+        bool operator==(const CanvasKey&) const = default;
+    };
+    std::vector<CanvasKey> laidCanvases;
+    uint64_t laidVersion = 0;
+    int laidW = -1, laidH = -1;
+    SafeArea laidSafe{};
+    // Rectangles a stick moved after the layout (its base and knob), with where the layout put them: a
+    // frame that keeps the layout puts them back first, as a fresh layout would.
+    struct Placed {
+        Ref<GameObject> owner;
+        RectTransform* rect;
+        Rect laid;
+    };
+    std::vector<Placed> placed;
+    bool nested = false;  // a canvas inside another: every frame is laid out whole
     bool padPrev[2][3]{};
 };
 UIState& State(Engine& engine) { return engine.context().Get<UIState>(); }
 
+// Shown by the last layout and still shown.
+bool Laid(const GameObject* o) { return o->uiParts().laid && o->activeInHierarchy(); }
+
 Rect Inset(Rect r, const SafeArea& sa) { return {r.x0 + sa.left, r.y0 + sa.top, r.x1 - sa.right, r.y1 - sa.bottom}; }
 
-void LayoutTree(GameObject* o, Rect parent, float scale, UIState& st) {
-    if (!o->activeSelf()) return;
+// Lays out `o` and what it holds inside `parent`. The order keeps hidden objects too, marked as such, so
+// showing or hiding one needs no new order; `order` null: the order stands, only rectangles and marks.
+void LayoutTree(GameObject* o, Rect parent, float scale, bool shown, UIState& st, bool order) {
+    UiParts& parts = const_cast<UiParts&>(PartsOf(o));
+    shown = shown && o->activeSelf();
+    parts.laid = shown;
     Rect r = parent;
-    const UiParts& parts = PartsOf(o);
-    if (auto* rt = parts.rect) {
+    if (auto* rt = parts.rect; rt && shown) {
         // Anchors read y up from the bottom of the parent; the screen runs y down.
         float pw = parent.w(), ph = parent.h();
-        float ax0 = parent.x0 + rt->anchorMin.x * pw, ax1 = parent.x0 + rt->anchorMax.x * pw;
-        float ay0 = parent.y1 - rt->anchorMin.y * ph, ay1 = parent.y1 - rt->anchorMax.y * ph;  // bottom, top
-        float w = (ax1 - ax0) + rt->sizeDelta.x * scale;
-        float h = (ay0 - ay1) + rt->sizeDelta.y * scale;
-        float px = ax0 + (ax1 - ax0) * rt->pivot.x + rt->anchoredPosition.x * scale;
-        float py = ay0 - (ay0 - ay1) * rt->pivot.y - rt->anchoredPosition.y * scale;
+        const Vec2 amin = rt->anchorMin(), amax = rt->anchorMax(), pv = rt->pivot();
+        const Vec2 pos = rt->anchoredPosition(), size = rt->sizeDelta();
+        float ax0 = parent.x0 + amin.x * pw, ax1 = parent.x0 + amax.x * pw;
+        float ay0 = parent.y1 - amin.y * ph, ay1 = parent.y1 - amax.y * ph;  // bottom, top
+        float w = (ax1 - ax0) + size.x * scale;
+        float h = (ay0 - ay1) + size.y * scale;
+        float px = ax0 + (ax1 - ax0) * pv.x + pos.x * scale;
+        float py = ay0 - (ay0 - ay1) * pv.y - pos.y * scale;
         Vec3 s = o->localScale();
         w *= s.x;
         h *= s.y;
-        r = {px - w * rt->pivot.x, py - h * (1 - rt->pivot.y), px + w * (1 - rt->pivot.x), py + h * rt->pivot.y};
+        r = {px - w * pv.x, py - h * (1 - pv.y), px + w * (1 - pv.x), py + h * pv.y};
         rt->screen = r;
     }
-    st.order.push_back(o);
-    if (parts.stick || parts.button) st.inputs.push_back(o);
-    for (auto* c : o->children()) LayoutTree(c, r, scale, st);
+    if (order) {
+        st.order.push_back(o);
+        if (parts.stick || parts.button) st.inputs.push_back(o);
+    }
+    for (auto* c : o->children()) LayoutTree(c, r, scale, shown, st, order);
 }
 
-void Layout(Scene& scene, Engine& engine) {
+// Lays out again an object the scene marked: false if that needs the whole layout.
+bool Relayout(GameObject* o, const std::vector<Canvas*>& cs, UIState& st) {
+    // The rectangle it is laid out in: the nearest holder's, or its canvas's area.
+    const Rect* in = nullptr;
+    const Canvas* canvas = nullptr;
+    for (GameObject* a = o->parent(); a; a = a->parent()) {
+        const UiParts& u = PartsOf(a);
+        if (!in && u.rect) in = &u.rect->screen;
+        if (u.canvas) {
+            if (canvas) return false;  // canvases in canvases: laid out once for each
+            canvas = u.canvas;
+            if (!in) in = &canvas->area;
+        }
+    }
+    if (const Canvas* own = PartsOf(o).canvas) {
+        if (canvas) return false;
+        canvas = own;
+        in = &own->area;
+    }
+    if (!canvas || std::find(cs.begin(), cs.end(), canvas) == cs.end()) return true;  // not laid out at all
+    const bool shown = !o->parent() || o->parent()->activeInHierarchy();
+    LayoutTree(o, *in, canvas->scale, shown, st, false);
+    return true;
+}
+
+bool operator==(const SafeArea& a, const SafeArea& b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+// `force`: lay out even if nothing the layout reads has changed (a test that wrote a rectangle's result).
+void Layout(Scene& scene, Engine& engine, bool force = false) {
     auto& st = State(engine);
     if (st.scene != &scene || st.createdAt != scene.createdAt) {
         st.scene = &scene;
         st.createdAt = scene.createdAt;
         st.captures.clear();
+        force = true;
     }
-    st.order.clear();
-    st.inputs.clear();
-    st.attachedAt = scene.componentsAttached();
-    st.orderSerial = scene.serial();
     static thread_local std::vector<Canvas*> cs;
     cs.clear();
     for (auto* c : scene.canvases)
@@ -122,6 +189,39 @@ void Layout(Scene& scene, Engine& engine) {
     // A handful of canvases: an insertion sort keeps their order and, unlike stable_sort, needs no buffer.
     for (size_t i = 1; i < cs.size(); ++i)
         for (size_t j = i; j > 0 && cs[j - 1]->sortOrder > cs[j]->sortOrder; --j) std::swap(cs[j - 1], cs[j]);
+    bool same = !force && st.orderSerial == scene.serial() && st.laidVersion == scene.uiVersion() &&
+                st.laidW == engine.screenW && st.laidH == engine.screenH && st.laidSafe == engine.safeArea &&
+                st.laidCanvases.size() == cs.size();
+    for (size_t i = 0; same && i < cs.size(); ++i)
+        same = st.laidCanvases[i] ==
+               UIState::CanvasKey{cs[i], cs[i]->sortOrder, cs[i]->reference, cs[i]->match, cs[i]->safeArea};
+    auto& touched = scene.uiTouched();
+    if (same && !st.nested) {
+        for (auto& p : st.placed)
+            if (p.owner) p.rect->screen = p.laid;
+        st.placed.clear();
+        // No UI object took a part since, or the version would have moved: the inputs are all there.
+        st.attachedAt = scene.componentsAttached();
+        size_t i = 0;
+        for (; i < touched.size() && Relayout(touched[i], cs, st); ++i) touched[i]->uiParts().touched = false;
+        if (i == touched.size()) {
+            touched.clear();
+            return;
+        }
+    }
+    for (GameObject* o : touched) o->uiParts().touched = false;
+    touched.clear();
+    st.placed.clear();
+    st.laidCanvases.clear();
+    for (auto* c : cs) st.laidCanvases.push_back({c, c->sortOrder, c->reference, c->match, c->safeArea});
+    st.laidVersion = scene.uiVersion();
+    st.laidW = engine.screenW;
+    st.laidH = engine.screenH;
+    st.laidSafe = engine.safeArea;
+    st.order.clear();
+    st.inputs.clear();
+    st.attachedAt = scene.componentsAttached();
+    st.orderSerial = scene.serial();
     float W = static_cast<float>(engine.screenW), H = static_cast<float>(engine.screenH);
     for (auto* c : cs) {
         Rect area{0, 0, W, H};
@@ -129,8 +229,12 @@ void Layout(Scene& scene, Engine& engine) {
         float lw = std::log(area.w() / c->reference.x), lh = std::log(area.h() / c->reference.y);
         c->scale = std::exp(lw + (lh - lw) * c->match);
         c->area = area;
-        LayoutTree(&c->gameObject(), area, c->scale, st);
+        LayoutTree(&c->gameObject(), area, c->scale, true, st, true);
     }
+    st.nested = false;
+    for (auto* c : cs)
+        for (const GameObject* a = c->gameObject().parent(); a; a = a->parent())
+            if (PartsOf(a).canvas) st.nested = true;
 }
 
 float CanvasScaleOf(const GameObject* o) {
@@ -181,6 +285,7 @@ Rect PushedIn(Rect r, const Button& b) {
 Color Darker(Color c) { return {c.r * 0.72f, c.g * 0.72f, c.b * 0.72f, c.a}; }
 
 void FeedStick(VirtualJoystick& js, Engine& engine, const Pointer* p) {
+    UIState& st = State(engine);
     const InputState& in = engine.input;
     Vec2 v{};
     float scale = CanvasScaleOf(&js.gameObject());
@@ -228,6 +333,7 @@ void FeedStick(VirtualJoystick& js, Engine& engine, const Pointer* p) {
     auto place = [&](GameObject* g, Vec2 c) {
         if (!g) return;
         if (auto* rt = PartsOf(g).rect) {
+            st.placed.push_back({Ref<GameObject>(g), rt, rt->screen});
             float w = rt->screen.w(), h = rt->screen.h();
             rt->screen = {c.x - w / 2, c.y - h / 2, c.x + w / 2, c.y + h / 2};
         }
@@ -251,7 +357,7 @@ void FeedStick(VirtualJoystick& js, Engine& engine, const Pointer* p) {
 
 }  // namespace
 
-void LayoutUI(Scene& scene, Engine& engine) { Layout(scene, engine); }
+void LayoutUI(Scene& scene, Engine& engine) { Layout(scene, engine, true); }
 
 void ForgetFreedUI(const Scene& scene, Engine& engine) {
     auto& st = State(engine);
@@ -268,7 +374,7 @@ void ProcessUI(Scene& scene, Engine& engine) {
     auto topmostAt = [&](Vec2 pos) -> GameObject* {
         for (auto it = st.order.rbegin(); it != st.order.rend(); ++it) {
             GameObject* o = *it;
-            if (!o->activeInHierarchy()) continue;
+            if (!Laid(o)) continue;
             auto* im = PartsOf(o).image;
             auto* js = PartsOf(o).stick;
             if (!js && !(im && im->raycastTarget && im->enabled)) continue;
@@ -338,7 +444,7 @@ void ProcessUI(Scene& scene, Engine& engine) {
     // A click above may have given a laid-out object a stick or a button: then every object is looked at.
     const bool same = st.attachedAt == scene.componentsAttached();
     for (GameObject* o : same ? st.inputs : st.order) {
-        if (!o->activeInHierarchy()) continue;
+        if (!Laid(o)) continue;
         if (auto* js = PartsOf(o).stick) {
             fed.emplace_back(o);
             const Pointer* p = nullptr;
@@ -380,7 +486,7 @@ void DrawUI(Scene& scene, Engine& engine, DrawList& out) {
     // A scene loaded at the end of this frame has not been laid out yet.
     if (st.scene != &scene || st.createdAt != scene.createdAt || st.orderSerial != scene.serial()) Layout(scene, engine);
     for (GameObject* o : st.order) {
-        if (!o->activeInHierarchy()) continue;
+        if (!Laid(o)) continue;
         float scale = CanvasScaleOf(o);
         const Button* pressedBy = PressedButtonOf(o);
         if (auto* im = PartsOf(o).image; im && im->enabled && im->color.a > 0.001f) {
@@ -451,19 +557,18 @@ GameObject* UIBuild::Element(Scene& s, GameObject* parent, const std::string& na
                              Vec2 pivot) {
     GameObject* o = s.Create(name, parent);
     auto* rt = o->AddComponent<RectTransform>();
-    rt->anchorMin = rt->anchorMax = anchor;
-    rt->anchoredPosition = pos;
-    rt->sizeDelta = size;
-    rt->pivot = pivot;
+    rt->SetAnchors(anchor, anchor);
+    rt->SetAnchoredPosition(pos);
+    rt->SetSizeDelta(size);
+    rt->SetPivot(pivot);
     return o;
 }
 
 GameObject* UIBuild::Stretch(Scene& s, GameObject* parent, const std::string& name) {
     GameObject* o = s.Create(name, parent);
     auto* rt = o->AddComponent<RectTransform>();
-    rt->anchorMin = {0, 0};
-    rt->anchorMax = {1, 1};
-    rt->sizeDelta = {0, 0};
+    rt->SetAnchors({0, 0}, {1, 1});
+    rt->SetSizeDelta({0, 0});
     return o;
 }
 

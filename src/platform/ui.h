@@ -21,6 +21,7 @@ struct Rect {
 
 class Canvas : public Component {
 public:
+    Canvas() { laysOut_ = true; }
     int sortOrder = 0;
     Vec2 reference{1920, 1080};
     float match = 0.5f;     // 0 scales with the width, 1 with the height, between: the log blend
@@ -30,13 +31,30 @@ public:
 };
 
 // Placement of a UI element inside its parent's rectangle, in canvas units with y up (as anchors read).
+// Written through the setters, so the layout knows when it must run again.
 class RectTransform : public Component {
 public:
-    Vec2 anchorMin{0.5f, 0.5f}, anchorMax{0.5f, 0.5f};
-    Vec2 pivot{0.5f, 0.5f};
-    Vec2 anchoredPosition{};
-    Vec2 sizeDelta{100, 100};
+    RectTransform() { laysOut_ = true; }
+    const Vec2& anchorMin() const { return anchorMin_; }
+    const Vec2& anchorMax() const { return anchorMax_; }
+    const Vec2& pivot() const { return pivot_; }
+    const Vec2& anchoredPosition() const { return anchoredPosition_; }
+    const Vec2& sizeDelta() const { return sizeDelta_; }
+    void SetAnchorMin(Vec2 v) { Write(anchorMin_, v); }
+    void SetAnchorMax(Vec2 v) { Write(anchorMax_, v); }
+    void SetAnchors(Vec2 min, Vec2 max) { Write(anchorMin_, min), Write(anchorMax_, max); }
+    void SetPivot(Vec2 v) { Write(pivot_, v); }
+    void SetAnchoredPosition(Vec2 v) { Write(anchoredPosition_, v); }
+    void SetAnchoredX(float x) { Write(anchoredPosition_, {x, anchoredPosition_.y}); }
+    void SetSizeDelta(Vec2 v) { Write(sizeDelta_, v); }
     Rect screen;  // result of the last layout
+
+private:
+    void Write(Vec2& field, Vec2 v);
+    Vec2 anchorMin_{0.5f, 0.5f}, anchorMax_{0.5f, 0.5f};
+    Vec2 pivot_{0.5f, 0.5f};
+    Vec2 anchoredPosition_{};
+    Vec2 sizeDelta_{100, 100};
 };
 
 class Image : public Component {

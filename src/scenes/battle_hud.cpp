@@ -21,10 +21,10 @@ GameObject* Panel(eng::Scene& s, GameObject* parent, const char* name, Vec2 anch
 eng::Image* Bar(eng::Scene& s, GameObject* parent, const char* name, Vec2 pos, float width, Color fillColor,
                 const char* icon, eng::Ref<eng::Text>* label) {
     GameObject* back = Panel(s, parent, name, {0, 1}, pos, {width, 44}, Color::Rgb(0x10151c, 0.75f), "ui_bar");
-    back->GetComponent<eng::RectTransform>()->pivot = {0, 1};
+    back->GetComponent<eng::RectTransform>()->SetPivot({0, 1});
     GameObject* fill = eng::UIBuild::Stretch(s, back, "Fill");
     auto* frt = fill->GetComponent<eng::RectTransform>();
-    frt->sizeDelta = {-10, -10};
+    frt->SetSizeDelta({-10, -10});
     auto* fi = eng::UIBuild::AddImage(fill, Sprites::Get("ui_bar"), fillColor);
     fi->fillMethod = eng::FillMethod::Horizontal;
     GameObject* ic = eng::UIBuild::Element(s, back, "Icon", {0, 0.5f}, {-8, 0}, {64, 64});
@@ -43,7 +43,7 @@ eng::Button* RoundButton(eng::Scene& s, GameObject* parent, const char* name, Ve
     auto* btn = o->AddComponent<eng::Button>();
     btn->act = eng::Button::Act::OnPress;  // fire and ability answer the thumb as it lands
     GameObject* fill = eng::UIBuild::Stretch(s, o, "Fill");
-    fill->GetComponent<eng::RectTransform>()->sizeDelta = {-14, -14};
+    fill->GetComponent<eng::RectTransform>()->SetSizeDelta({-14, -14});
     auto* fi = eng::UIBuild::AddImage(fill, Sprites::Get("ui_circle"), c);
     fi->fillMethod = eng::FillMethod::Radial360;
     if (fillOut) *fillOut = fi;
@@ -63,7 +63,7 @@ GameObject* PopUp(eng::Scene& s, GameObject* canvas, const char* name, const cha
     eng::UIBuild::AddImage(root, eng::kNoSprite, Color::Black(0.6f), true);
     GameObject* panel = Panel(s, root, "Panel", {0.5f, 0.5f}, {0, 0}, size, Color::Rgb(0x22303e, 0.98f));
     GameObject* band = Panel(s, panel, "Header", {0.5f, 1}, {0, -14}, {size.x - 28, 104}, Color::Rgb(0x31465a));
-    band->GetComponent<eng::RectTransform>()->pivot = {0.5f, 1};
+    band->GetComponent<eng::RectTransform>()->SetPivot({0.5f, 1});
     GameObject* t = eng::UIBuild::Stretch(s, band, "Title");
     auto* tt = eng::UIBuild::AddText(t, title, 66, Color::Rgb(0xffd75a));
     if (titleOut) *titleOut = tt;
@@ -82,7 +82,7 @@ Hud BuildHud(eng::Scene& s) {
     // Stage progress, top centre.
     GameObject* prog = Panel(s, c, "Progress", {0.5f, 1}, {0, -40}, {520, 30}, Color::Rgb(0x10151c, 0.7f), "ui_bar");
     GameObject* pf = UIBuild::Stretch(s, prog, "Fill");
-    pf->GetComponent<eng::RectTransform>()->sizeDelta = {-8, -8};
+    pf->GetComponent<eng::RectTransform>()->SetSizeDelta({-8, -8});
     h.progressFill = UIBuild::AddImage(pf, Sprites::Get("ui_bar"), Color::Rgb(0xffc23a));
     h.progressFill->fillMethod = eng::FillMethod::Horizontal;
     GameObject* flag = UIBuild::Element(s, prog, "Boss", {1, 0.5f}, {30, 0}, {64, 64});
@@ -186,8 +186,8 @@ GameObject* BigButton(eng::Scene& s, GameObject* parent, const char* name, Vec2 
     if (out) *out = b;
     GameObject* face = eng::UIBuild::Stretch(s, o, "Face");
     auto* rt = face->GetComponent<eng::RectTransform>();
-    rt->sizeDelta = {0, -size.y * 0.1f};
-    rt->anchoredPosition = {0, size.y * 0.05f};
+    rt->SetSizeDelta({0, -size.y * 0.1f});
+    rt->SetAnchoredPosition({0, size.y * 0.05f});
     return face;
 }
 
@@ -239,7 +239,7 @@ void BuildEndPopUps(eng::Scene& s, GameObject* pops, BattleController* bc, eng::
     Label(s, fp, "StageLabel", {-430, 232}, {200, 60}, "Stage", 46, grey, eng::TextAlign::Right);
     GameObject* bar = Panel(s, fp, "StageBar", {0.5f, 0.5f}, {20, 232}, {620, 54}, Color::Rgb(0x0f151c), "ui_bar");
     GameObject* barFill = eng::UIBuild::Stretch(s, bar, "Fill");
-    barFill->GetComponent<eng::RectTransform>()->sizeDelta = {-12, -12};
+    barFill->GetComponent<eng::RectTransform>()->SetSizeDelta({-12, -12});
     bc->finishLvlProgressfill = eng::UIBuild::AddImage(barFill, Sprites::Get("ui_bar"), Color::Rgb(0xffc23a));
     bc->finishLvlProgressfill->fillMethod = eng::FillMethod::Horizontal;
     bc->finishLvlProgressTxt = Label(s, fp, "StageTxt", {435, 232}, {200, 60}, "0/16", 50, white, eng::TextAlign::Left);
@@ -323,9 +323,9 @@ void BuildSkillPopUp(eng::Scene& s, GameObject* popUp, GameObject* hud, BattleCo
     const Color white = Color::White(), grey = Color::Rgb(0xd4dce8), gold = Color::Rgb(0xffd75a);
     BattleLog::SetPendingSkills({});  // a new battle: no skills taken yet
     GameObject* panel = popUp->FindChild("Panel");
-    panel->GetComponent<eng::RectTransform>()->sizeDelta = {1560, 820};
+    panel->GetComponent<eng::RectTransform>()->SetSizeDelta({1560, 820});
     GameObject* band = panel->FindChild("Header");
-    band->GetComponent<eng::RectTransform>()->sizeDelta = {1532, 110};
+    band->GetComponent<eng::RectTransform>()->SetSizeDelta({1532, 110});
     band->FindChild("Title")->GetComponent<eng::Text>()->text = "Level up!";
     Label(s, panel, "Hint", {0, 258}, {1400, 56}, "Choose a skill for the rest of this battle", 40, grey);
 

@@ -29,10 +29,10 @@ eng::Text* StatLine(eng::Scene& s, GameObject* card, const char* name, float y, 
     Label(s, row, "Caption", {0, 0.5f}, {96, 0}, {240, 50}, caption, 34, kMuted, eng::TextAlign::Left)
         ->gameObject()
         .GetComponent<eng::RectTransform>()
-        ->pivot = {0, 0.5f};
+        ->SetPivot({0, 0.5f});
     eng::Text* v =
         Label(s, row, "Value", {1, 0.5f}, {-10, 0}, {200, 64}, "0", 52, Color::White(), eng::TextAlign::Right);
-    v->gameObject().GetComponent<eng::RectTransform>()->pivot = {1, 0.5f};
+    v->gameObject().GetComponent<eng::RectTransform>()->SetPivot({1, 0.5f});
     return v;
 }
 

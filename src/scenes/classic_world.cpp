@@ -236,7 +236,7 @@ Hud BuildHud(eng::Scene& s, bool aimStick, bool progress) {
     h.canvas->AddComponent<eng::Animator>();  // receives "finish"
     // Health under the hearts, top left.
     GameObject* hpBack = Panel(s, c, "HpBar", {0, 1}, {40, -130}, {420, 40}, Color::Rgb(0x10151c, 0.75f), "ui_bar");
-    hpBack->GetComponent<eng::RectTransform>()->pivot = {0, 1};
+    hpBack->GetComponent<eng::RectTransform>()->SetPivot({0, 1});
     GameObject* fill = Fill(s, hpBack, "Fill", 5);
     h.hpFill = Img(fill, "ui_bar", Color::Rgb(0x4cd04a));
     h.hpFill->fillMethod = eng::FillMethod::Horizontal;
@@ -283,7 +283,7 @@ FinishScreen BuildFinish(eng::Scene& s, eng::Behaviour* controller, const char* 
     f.root = root;
     GameObject* panel = Panel(s, root, "Panel", {0.5f, 0.5f}, {0, 0}, {980, 780}, Color::Rgb(0x22303e, 0.98f));
     GameObject* band = Panel(s, panel, "Header", {0.5f, 1}, {0, -14}, {952, 110}, Color::Rgb(0x31465a));
-    band->GetComponent<eng::RectTransform>()->pivot = {0.5f, 1};
+    band->GetComponent<eng::RectTransform>()->SetPivot({0.5f, 1});
     f.title = Label(s, band, "Title", {0.5f, 0.5f}, {0, 0}, {900, 90}, "Finish!", 66, kGoldText);
     f.starsRow = El(s, panel, "Stars", {0.5f, 1}, {0, -220}, {0, 0});
     for (int i = 0; i < 3; ++i) {

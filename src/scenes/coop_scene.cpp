@@ -396,7 +396,7 @@ GameObject* PopUp(eng::Scene& s, GameObject* canvas, const char* name, const cha
     UIBuild::AddImage(root, eng::kNoSprite, Color::Black(0.6f), true);
     GameObject* panel = Panel(s, root, "Panel", {0.5f, 0.5f}, {0, 0}, size, Color::Rgb(0x22303e, 0.98f));
     GameObject* band = Panel(s, panel, "Header", {0.5f, 1}, {0, -14}, {size.x - 28, 104}, Color::Rgb(0x31465a));
-    band->GetComponent<eng::RectTransform>()->pivot = {0.5f, 1};
+    band->GetComponent<eng::RectTransform>()->SetPivot({0.5f, 1});
     GameObject* tt = UIBuild::Stretch(s, band, "Title");
     auto* text = UIBuild::AddText(tt, title, 66, kGold);
     if (titleOut) *titleOut = text;
@@ -415,8 +415,8 @@ GameObject* BigButton(eng::Scene& s, GameObject* parent, const char* name, Vec2 
     if (out) *out = b;
     GameObject* face = UIBuild::Stretch(s, o, "Face");
     auto* rt = face->GetComponent<eng::RectTransform>();
-    rt->sizeDelta = {0, -size.y * 0.1f};
-    rt->anchoredPosition = {0, size.y * 0.05f};
+    rt->SetSizeDelta({0, -size.y * 0.1f});
+    rt->SetAnchoredPosition({0, size.y * 0.05f});
     return face;
 }
 
@@ -427,7 +427,7 @@ eng::Button* RoundButton(eng::Scene& s, GameObject* parent, const char* name, Ve
     UIBuild::AddImage(o, Sprites::Get("ui_circle"), Color::Rgb(0x0c1218, 0.55f), true);
     auto* btn = o->AddComponent<eng::Button>();
     GameObject* fill = UIBuild::Stretch(s, o, "Face");
-    fill->GetComponent<eng::RectTransform>()->sizeDelta = {-14, -14};
+    fill->GetComponent<eng::RectTransform>()->SetSizeDelta({-14, -14});
     auto* fi = UIBuild::AddImage(fill, Sprites::Get("ui_circle"), c);
     if (faceOut) *faceOut = fi;
     scenes::AddRing(s, o, Color::Rgb(0xffffff, 0.85f));
@@ -444,8 +444,8 @@ PlayerUi BuildControls(eng::Scene& s, GameObject* holder, int index) {
     const Color col = left ? kP1 : kP2;
     GameObject* zone = UIBuild::Stretch(s, holder, left ? "StickZonePl1" : "StickZonePl2");
     auto* zrt = zone->GetComponent<eng::RectTransform>();
-    zrt->anchorMin = {left ? 0.0f : 0.5f, 0};
-    zrt->anchorMax = {left ? 0.5f : 1.0f, 0.82f};
+    zrt->SetAnchorMin({left ? 0.0f : 0.5f, 0});
+    zrt->SetAnchorMax({left ? 0.5f : 1.0f, 0.82f});
     ui.stick = zone->AddComponent<eng::VirtualJoystick>();
     ui.stick->keySet = left ? 2 : 3;
     ui.stick->pad = index;

@@ -15,8 +15,8 @@ namespace game::menu_build {
 GameObject* BetweenBars(eng::Scene& s, GameObject* parent, const std::string& name) {
     GameObject* c = Fill(s, parent, name);
     auto* rt = c->GetComponent<eng::RectTransform>();
-    rt->sizeDelta = {0, -(kHeaderH + kTabBarH)};
-    rt->anchoredPosition = {0, (kTabBarH - kHeaderH) * 0.5f};
+    rt->SetSizeDelta({0, -(kHeaderH + kTabBarH)});
+    rt->SetAnchoredPosition({0, (kTabBarH - kHeaderH) * 0.5f});
     return c;
 }
 
@@ -34,7 +34,7 @@ GameObject* Heading(eng::Scene& s, GameObject* parent, const std::string& text, 
     GameObject* rib = El(s, parent, "Heading", {0.5f, 0.5f}, pos, {520, 104});
     Img(rib, "ui_ribbon", Color::Rgb(0x3a7ae0))->sliced = true;
     GameObject* t = Fill(s, rib, "Text");
-    t->GetComponent<eng::RectTransform>()->anchoredPosition = {0, 10};
+    t->GetComponent<eng::RectTransform>()->SetAnchoredPosition({0, 10});
     eng::UIBuild::AddText(t, text, 46, Color::White());
     return rib;
 }
@@ -46,11 +46,11 @@ void StatLine(eng::Scene& s, GameObject* card, Vec2 pos, const std::string& icon
     Label(s, row, "Name", {0, 0.5f}, {78, 16}, {240, 34}, name, 26, kMuted, eng::TextAlign::Left)
         ->gameObject()
         .GetComponent<eng::RectTransform>()
-        ->pivot = {0, 0.5f};
+        ->SetPivot({0, 0.5f});
     Label(s, row, "Value", {0, 0.5f}, {78, -16}, {240, 44}, value, 40, Color::White(), eng::TextAlign::Left)
         ->gameObject()
         .GetComponent<eng::RectTransform>()
-        ->pivot = {0, 0.5f};
+        ->SetPivot({0, 0.5f});
 }
 
 std::string Decimal1(float v) {
@@ -62,9 +62,9 @@ std::string Decimal1(float v) {
 void BuildHeader(eng::Scene& s, GameObject* canvas, MenuController* mc, ShopController* shop) {
     GameObject* shade = El(s, canvas, "TopShade", {0.5f, 1}, {0, 0}, {0, 190}, {0.5f, 1});
     auto* rt = shade->GetComponent<eng::RectTransform>();
-    rt->anchorMin = {0, 1};
-    rt->anchorMax = {1, 1};
-    rt->sizeDelta = {400, 190};
+    rt->SetAnchorMin({0, 1});
+    rt->SetAnchorMax({1, 1});
+    rt->SetSizeDelta({400, 190});
     Img(shade, "ui_gradient", Color::Rgb(0x08101e, 0.8f));
     GameObject* badge = El(s, canvas, "LevelBadge", {0, 1}, {92, -78}, {128, 128});
     Img(badge, "ui_badge");
@@ -81,7 +81,7 @@ void BuildHeader(eng::Scene& s, GameObject* canvas, MenuController* mc, ShopCont
         GameObject* plus = RoundButton(s, pill, "Plus", {1, 0.5f}, {0, 0}, 72, kGreen, "icon_plus");
         Bind(plus, shop, "OpenShopCanvas", page);
         // The amount keeps clear of the plus.
-        pill->FindChild("Amount")->GetComponent<eng::RectTransform>()->anchoredPosition.x = 2;
+        pill->FindChild("Amount")->GetComponent<eng::RectTransform>()->SetAnchoredX(2);
     }
     // Right: the workshop, the rating, the sound.
     GameObject* workshop = RoundButton(s, canvas, "WorkshopBtn", {1, 1}, {-300, -72}, 100, kCardLight, "icon_wrench");

@@ -61,7 +61,7 @@ void BuildLandscape(eng::Scene& s, GameObject* map) {
         float x = kRegionW * static_cast<float>(r);
         GameObject* sk = El(s, sky, "Sky" + std::to_string(r), {0, 0}, {x, 0}, {kRegionW + 2, 0}, {0, 0.5f});
         auto* skRt = sk->GetComponent<eng::RectTransform>();
-        skRt->anchorMax = {0, 1};
+        skRt->SetAnchorMax({0, 1});
         Img(sk, "bg_sky_" + b);
         Img(At(s, far, "Far" + std::to_string(r), {x - 1, kFarY}, {kRegionW + 2, kFarH}, {0, 0}), "bg_far_" + b);
         Img(At(s, ground, "Ground" + std::to_string(r), {x - 1, kGroundY}, {kRegionW + 2, kGroundH}, {0, 0}),
@@ -84,7 +84,7 @@ void BuildLandscape(eng::Scene& s, GameObject* map) {
         constexpr float kFade = 800;
         CrossFade(kFade, kRegionW, [&] {
             GameObject* st = El(s, sky, "Fade", {0, 0}, {x, 0}, {kRegionW + 2, 0}, {0, 0.5f});
-            st->GetComponent<eng::RectTransform>()->anchorMax = {0, 1};
+            st->GetComponent<eng::RectTransform>()->SetAnchorMax({0, 1});
             return Img(st, "bg_sky_" + b);
         });
         CrossFade(kFade, kRegionW, [&] {
@@ -149,7 +149,7 @@ void BuildPasses(eng::Scene& s, GameObject* map) {
         GameObject* rib = At(s, clouds, std::string("Banner_") + kBiomeKeys[b], {x, 215}, {330, 96});
         Img(rib, "ui_ribbon", kBiomeColors[b])->sliced = true;
         GameObject* t = Fill(s, rib, "Title");
-        t->GetComponent<eng::RectTransform>()->anchoredPosition = {0, 10};
+        t->GetComponent<eng::RectTransform>()->SetAnchoredPosition({0, 10});
         eng::UIBuild::AddText(t, kBiomeTitles[b], 38, Color::White());
     }
     // Start and finish.
@@ -167,8 +167,8 @@ MapParts BuildMap(eng::Scene& s, MenuController* mc) {
     canvas->GetComponent<eng::Canvas>()->safeArea = false;  // the map runs under the notch
     GameObject* map = El(s, canvas, "Map", {0.5f, 0}, {0, 0}, {kMapW, 0}, {0, 0.5f});
     auto* mapRt = map->GetComponent<eng::RectTransform>();
-    mapRt->anchorMax = {0.5f, 1};
-    mapRt->anchoredPosition = {-NodePos(0).x, 0};
+    mapRt->SetAnchorMax({0.5f, 1});
+    mapRt->SetAnchoredPosition({-NodePos(0).x, 0});
     mp.map = map;
     BuildLandscape(s, map);
     BuildDecor(s, map);

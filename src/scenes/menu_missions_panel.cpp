@@ -21,7 +21,7 @@ Mission MissionCard(eng::Scene& s, GameObject* box, const std::string& name, flo
     GameObject* disc = El(s, card, "Icon", {0, 0.5f}, {104, 0}, {128, 128});
     Img(disc, "menu_node", iconColor);
     Icon(s, disc, "Pic", {0.5f, 0.5f}, {0, 4}, {70, 70}, icon);
-    auto left = [](eng::Text* t) { t->gameObject().GetComponent<eng::RectTransform>()->pivot = {0, 0.5f}; };
+    auto left = [](eng::Text* t) { t->gameObject().GetComponent<eng::RectTransform>()->SetPivot({0, 0.5f}); };
     left(Label(s, card, "Title", {0, 0.5f}, {196, 40}, {560, 50}, title, 40, Color::White(), eng::TextAlign::Left));
     left(Label(s, card, "Info", {0, 0.5f}, {196, 2}, {560, 34}, info, 26, kMuted, eng::TextAlign::Left));
     m.fill = Bar(s, card, "Progress", {0, 0.5f}, {486, -44}, {580, 44}, kGold);

@@ -49,11 +49,11 @@ void BuildRoster(eng::Scene& s, GameObject* box, MenuController* mc) {
         Label(s, ab, "Caption", {0, 0.5f}, {92, 0}, {200, 40}, "ABILITY", 26, kMuted, eng::TextAlign::Left)
             ->gameObject()
             .GetComponent<eng::RectTransform>()
-            ->pivot = {0, 0.5f};
+            ->SetPivot({0, 0.5f});
         Label(s, ab, "Name", {0, 0.5f}, {230, 0}, {390, 50}, kAbilityNames[t], 36, kGoldText, eng::TextAlign::Left)
             ->gameObject()
             .GetComponent<eng::RectTransform>()
-            ->pivot = {0, 0.5f};
+            ->SetPivot({0, 0.5f});
         card->SetActive(false);
     }
     GameObject* up = Panel(s, box, "UpgradeCard", {0.5f, 0.5f}, {440, -55}, {700, 110}, kCard);

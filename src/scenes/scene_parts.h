@@ -65,8 +65,8 @@ inline eng::GameObject* AddRing(eng::Scene& s, eng::GameObject* parent, eng::Col
     for (int top = 0; top < 2; ++top) {
         eng::GameObject* half = eng::UIBuild::Stretch(s, ring, top ? "Top" : "Bottom");
         auto* rt = half->GetComponent<eng::RectTransform>();
-        rt->anchorMin = {0, top ? 0.5f : 0.0f};
-        rt->anchorMax = {1, top ? 1.0f : 0.5f};
+        rt->SetAnchorMin({0, top ? 0.5f : 0.0f});
+        rt->SetAnchorMax({1, top ? 1.0f : 0.5f});
         eng::UIBuild::AddImage(half, eng::Sprites::Get(top ? "ui_ring_top" : "ui_ring_bottom"), color);
     }
     return ring;

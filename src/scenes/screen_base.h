@@ -41,7 +41,7 @@ inline void BuildScreenHeader(eng::Scene& s, eng::GameObject* canvas, eng::Behav
               eng::TextAlign::Left)
         ->gameObject()
         .GetComponent<eng::RectTransform>()
-        ->pivot = {0, 0.5f};
+        ->SetPivot({0, 0.5f});
 }
 
 // The black that the screen fades through on its way in and out, over everything else on it.

@@ -36,9 +36,9 @@ GameObject* StatRow(eng::Scene& s, GameObject* card, const std::string& name, fl
     Label(s, row, "Caption", {0, 0.5f}, {120, 0}, {260, 50}, caption, 34, kMuted, eng::TextAlign::Left)
         ->gameObject()
         .GetComponent<eng::RectTransform>()
-        ->pivot = {0, 0.5f};
+        ->SetPivot({0, 0.5f});
     *value = Label(s, row, "Value", {1, 0.5f}, {-20, 0}, {240, 70}, "0", 60, Color::White(), eng::TextAlign::Right);
-    (*value)->gameObject().GetComponent<eng::RectTransform>()->pivot = {1, 0.5f};
+    (*value)->gameObject().GetComponent<eng::RectTransform>()->SetPivot({1, 0.5f});
     return row;
 }
 
@@ -71,8 +71,8 @@ void BuildUpgrade(eng::Scene& s) {
     uc->partsIcon = Punch(partsIcon, 1.3f);
 
     GameObject* content = Fill(s, canvas, "Content");
-    content->GetComponent<eng::RectTransform>()->sizeDelta = {0, -166};
-    content->GetComponent<eng::RectTransform>()->anchoredPosition = {0, -73};
+    content->GetComponent<eng::RectTransform>()->SetSizeDelta({0, -166});
+    content->GetComponent<eng::RectTransform>()->SetAnchoredPosition({0, -73});
     GameObject* box = El(s, content, "Box", {0.5f, 0.5f}, {0, 0}, {1600, 660});
 
     // The showcase.

@@ -78,7 +78,7 @@ AdOverlay* Build(eng::Scene& s, const std::string& placement, int tankIndex) {
     GameObject* bar = UIBuild::Element(s, root, "Progress", {0.5f, 0}, {0, 70}, {kScreenW, 26});
     Img(bar, "", Color::Rgb(0x18222e));
     GameObject* fill = UIBuild::Stretch(s, bar, "Fill");
-    fill->GetComponent<eng::RectTransform>()->sizeDelta = {-10, -10};
+    fill->GetComponent<eng::RectTransform>()->SetSizeDelta({-10, -10});
     ov->progressFill = Img(fill, "", Color::Rgb(0xffb02a));
     ov->progressFill->fillMethod = eng::FillMethod::Horizontal;
     ov->progressFill->fillAmount = 0;
@@ -88,7 +88,7 @@ AdOverlay* Build(eng::Scene& s, const std::string& placement, int tankIndex) {
     sk->sliced = true;
     skip->AddComponent<eng::Button>()->onClick.push_back({ov, "Skip", {}});
     GameObject* label = UIBuild::Stretch(s, skip, "Text");
-    label->GetComponent<eng::RectTransform>()->anchoredPosition = {0, 5};
+    label->GetComponent<eng::RectTransform>()->SetAnchoredPosition({0, 5});
     UIBuild::AddText(label, "Skip \xE2\x96\xB6\xE2\x96\xB6", 44, Color::White());
     skip->SetActive(false);
     ov->skipBtn = skip;
@@ -147,21 +147,21 @@ void AdOverlay::Animate(double t) {
     // the ground scrolls under it.
     const float half = kScreenW * 0.5f - 220;
     float x = -half + 2 * half * (k > 1 ? 1 : k);
-    if (tank) tank->anchoredPosition = {x, kGroundY + 120 + 4 * std::sin(ft * 22)};
+    if (tank) tank->SetAnchoredPosition({x, kGroundY + 120 + 4 * std::sin(ft * 22)});
     for (int i = 0; i < 4; ++i) {
         if (!ground[i]) continue;
         const float span = kScreenW - 100;
         float gx = std::fmod(span * 0.25f * static_cast<float>(i) - ft * 260, span);
         if (gx < 0) gx += span;
-        ground[i]->anchoredPosition = {gx - span * 0.5f, -10 - 30 * static_cast<float>(i % 2)};
+        ground[i]->SetAnchoredPosition({gx - span * 0.5f, -10 - 30 * static_cast<float>(i % 2)});
     }
     for (int i = 0; i < 3; ++i) {
         if (!dust[i]) continue;
         float age = std::fmod(ft + 0.3f * static_cast<float>(i), 0.9f) / 0.9f;  // 0..1 puff life
         auto* rt = dust[i]->gameObject().GetComponent<eng::RectTransform>();
-        rt->anchoredPosition = {x - 190 - 120 * age, kGroundY + 40 + 50 * age};
-        rt->sizeDelta = {60 + 90 * age, 60 + 90 * age};
-        dust[i]->color.a = rt->anchoredPosition.x < -kScreenW * 0.5f + 80 ? 0 : 0.7f * (1 - age);
+        rt->SetAnchoredPosition({x - 190 - 120 * age, kGroundY + 40 + 50 * age});
+        rt->SetSizeDelta({60 + 90 * age, 60 + 90 * age});
+        dust[i]->color.a = rt->anchoredPosition().x < -kScreenW * 0.5f + 80 ? 0 : 0.7f * (1 - age);
     }
     if (timeTxt) {
         int left = static_cast<int>(std::ceil(kLength - t));

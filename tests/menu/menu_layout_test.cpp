@@ -44,11 +44,11 @@ protected:
         eng::GameObject* play = engine->scene()->Find("PlayBtn");
         ASSERT_NE(play, nullptr);
         auto screenOf = [](const eng::GameObject* o) { return o->GetComponent<eng::RectTransform>()->screen; };
-        const eng::Vec2 rest = rt->anchoredPosition;
+        const eng::Vec2 rest = rt->anchoredPosition();
         const float W = static_cast<float>(engine->screenW), H = static_cast<float>(engine->screenH);
         for (float k : {0.0f, 0.5f, 1.0f}) {
             SCOPED_TRACE(k);
-            rt->anchoredPosition = rest + bob->amplitude * k;
+            rt->SetAnchoredPosition(rest + bob->amplitude * k);
             eng::LayoutUI(*engine->scene(), *engine);
             const eng::Rect h = screenOf(hand);
             EXPECT_TRUE(h.x0 >= 0 && h.y0 >= 0 && h.x1 <= W && h.y1 <= H) << "the hand leaves the screen";
@@ -62,7 +62,7 @@ protected:
                 EXPECT_TRUE(h.x0 < p.x1 && p.x0 < h.x1 && h.y0 < p.y1 && p.y0 < h.y1) << "the poke misses the button";
             }
         }
-        rt->anchoredPosition = rest;
+        rt->SetAnchoredPosition(rest);
     }
     void Check(const std::string& state) {
         SCOPED_TRACE(state);

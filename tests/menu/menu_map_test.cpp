@@ -89,9 +89,9 @@ TEST_F(MenuMap, NodesShowTheirStateAndTheFrontierIsChosen) {
         // and the map is centred on it at once.
         auto* marker = menu().choosenLevelImage->GetComponent<eng::RectTransform>();
         auto* chosen = node(c.choosenAfter).gameObject().GetComponent<eng::RectTransform>();
-        EXPECT_EQ(marker->anchoredPosition, chosen->anchoredPosition);
-        EXPECT_FLOAT_EQ(menu().map->GetComponent<eng::RectTransform>()->anchoredPosition.x,
-                        -chosen->anchoredPosition.x);
+        EXPECT_EQ(marker->anchoredPosition(), chosen->anchoredPosition());
+        EXPECT_FLOAT_EQ(menu().map->GetComponent<eng::RectTransform>()->anchoredPosition().x,
+                        -chosen->anchoredPosition().x);
         EXPECT_EQ(menu().playLevelTxt->text.rfind("LEVEL " + std::to_string(c.choosenAfter + 1), 0), 0u);
     }
 }
@@ -100,31 +100,31 @@ TEST_F(MenuMap, TappingANodeChoosesItOnlyWhenOpen) {
     store.SetInt(keys::progressLevel, 5);
     Boot();
     auto* marker = menu().choosenLevelImage->GetComponent<eng::RectTransform>();
-    const eng::Vec2 atFrontier = marker->anchoredPosition;
+    const eng::Vec2 atFrontier = marker->anchoredPosition();
     const int clicks = Plays(menu().clickSound);
 
     Tap(&node(6).gameObject());  // locked: nothing moves, nothing is written
     EXPECT_EQ(store.GetInt(keys::choosenLevel), 5);
-    EXPECT_EQ(marker->anchoredPosition, atFrontier);
+    EXPECT_EQ(marker->anchoredPosition(), atFrontier);
     EXPECT_FLOAT_EQ(menu().mapScroller->target(),
-                    -node(5).gameObject().GetComponent<eng::RectTransform>()->anchoredPosition.x);
+                    -node(5).gameObject().GetComponent<eng::RectTransform>()->anchoredPosition().x);
 
     Tap(&node(4).gameObject());  // passed: chosen, with its biome
     EXPECT_EQ(store.GetInt(keys::choosenLevel), 4);
     EXPECT_EQ(store.GetInt(keys::biom), 0);
     auto* n4 = node(4).gameObject().GetComponent<eng::RectTransform>();
-    EXPECT_EQ(marker->anchoredPosition, n4->anchoredPosition);
-    EXPECT_FLOAT_EQ(menu().mapScroller->target(), -n4->anchoredPosition.x);
+    EXPECT_EQ(marker->anchoredPosition(), n4->anchoredPosition());
+    EXPECT_FLOAT_EQ(menu().mapScroller->target(), -n4->anchoredPosition().x);
     EXPECT_EQ(Plays(menu().clickSound), clicks);  // a node is chosen silently
     Step(90);                                     // the map glides there
-    EXPECT_NEAR(menu().map->GetComponent<eng::RectTransform>()->anchoredPosition.x, -n4->anchoredPosition.x, 1);
+    EXPECT_NEAR(menu().map->GetComponent<eng::RectTransform>()->anchoredPosition().x, -n4->anchoredPosition().x, 1);
 }
 
 TEST_F(MenuMap, ADragScrollsTheMapWithoutChoosingTheNodeUnderTheFinger) {
     store.SetInt(keys::progressLevel, 12);
     Boot();
     auto* mapRt = menu().map->GetComponent<eng::RectTransform>();
-    const float before = mapRt->anchoredPosition.x;
+    const float before = mapRt->anchoredPosition().x;
     eng::Vec2 p = Center(&node(11).gameObject());
     engine->input.PointerDown(1, p);
     Step(1);
@@ -134,7 +134,7 @@ TEST_F(MenuMap, ADragScrollsTheMapWithoutChoosingTheNodeUnderTheFinger) {
     }
     engine->input.PointerUp(1, p + eng::Vec2{-400, 0});
     Step(1);
-    EXPECT_LT(mapRt->anchoredPosition.x, before - 300);  // dragged left: later levels come into view
+    EXPECT_LT(mapRt->anchoredPosition().x, before - 300);  // dragged left: later levels come into view
     EXPECT_EQ(store.GetInt(keys::choosenLevel), 12);
     // The map never leaves the path: a long drag stops at the last node.
     engine->input.PointerDown(1, p);
@@ -145,8 +145,8 @@ TEST_F(MenuMap, ADragScrollsTheMapWithoutChoosingTheNodeUnderTheFinger) {
     }
     engine->input.PointerUp(1, p);
     Step(60);
-    EXPECT_FLOAT_EQ(mapRt->anchoredPosition.x,
-                    -node(kMapLevels - 1).gameObject().GetComponent<eng::RectTransform>()->anchoredPosition.x);
+    EXPECT_FLOAT_EQ(mapRt->anchoredPosition().x,
+                    -node(kMapLevels - 1).gameObject().GetComponent<eng::RectTransform>()->anchoredPosition().x);
 }
 
 TEST_F(MenuMap, PlayFadesToBattleWithTheMusicFadingOut) {

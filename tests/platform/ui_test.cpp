@@ -382,3 +382,76 @@ TEST(EngineUI, AClickOutsideAFrameMayLoadASceneAtOnce) {
 }
 
 }  // namespace
+
+// The layout is kept between frames and only what changed is laid out again: after each kind of change the
+// rectangles and what is drawn must be what a layout from scratch makes of the same tree.
+TEST(EngineUI, AKeptLayoutMatchesAFreshOneAfterEachKindOfChange) {
+    struct Built {
+        GameObject *canvas, *panel, *row, *label, *hidden, *inHidden;
+    };
+    struct Case {
+        const char* name;
+        std::function<void(Headless&, Built&)> change;
+    };
+    auto rect = [](GameObject* o) { return o->GetComponent<RectTransform>(); };
+    const Case cases[] = {
+        {"moved", [&](Headless&, Built& b) { rect(b.panel)->SetAnchoredPosition({40, -25}); }},
+        {"resized", [&](Headless&, Built& b) { rect(b.row)->SetSizeDelta({-60, 90}); }},
+        {"re-anchored", [&](Headless&, Built& b) { rect(b.row)->SetAnchors({0, 0.2f}, {1, 0.4f}); }},
+        {"new pivot", [&](Headless&, Built& b) { rect(b.label)->SetPivot({0, 1}); }},
+        {"scaled", [&](Headless&, Built& b) { b.row->SetLocalScale({1.3f, 0.7f, 1}); }},
+        {"written while hidden, then shown",
+         [&](Headless& h, Built& b) {
+             rect(b.inHidden)->SetAnchoredPosition({-300, 120});
+             h.Step(1);
+             b.hidden->SetActive(true);
+         }},
+        {"hidden", [&](Headless&, Built& b) { b.panel->SetActive(false); }},
+        {"moved to another parent", [&](Headless&, Built& b) { b.label->SetParent(b.hidden); }},
+        {"given an image", [&](Headless&, Built& b) { UIBuild::AddImage(b.row, kNoSprite, {}, true); }},
+        {"new screen", [&](Headless& h, Built&) { h.engine.screenW = 1280, h.engine.screenH = 960; }},
+        {"canvas scales by height", [&](Headless&, Built& b) { b.canvas->GetComponent<Canvas>()->match = 1; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Headless h;
+        Built b{};
+        h.Load("Ui", [&](Scene& s) {
+            b.canvas = UIBuild::Canvas(s, "Ui", 0);
+            b.panel = UIBuild::Stretch(s, b.canvas, "Panel");
+            b.row = UIBuild::Element(s, b.panel, "Row", {0.5f, 0.7f}, {10, 0}, {600, 120});
+            b.label = UIBuild::Element(s, b.row, "Label", {0, 0.5f}, {20, 0}, {200, 60}, {0, 0.5f});
+            UIBuild::AddText(b.label, "Label", 30);
+            b.hidden = UIBuild::Element(s, b.canvas, "Hidden", {0.5f, 0.3f}, {}, {800, 200});
+            b.inHidden = UIBuild::Element(s, b.hidden, "InHidden", {0.5f, 0.5f}, {}, {100, 100});
+            UIBuild::AddImage(b.inHidden, kNoSprite, {}, true);
+            b.hidden->SetActive(false);
+        });
+        h.Step(2);
+        c.change(h, b);
+        h.Step(2);
+        auto snapshot = [&] {
+            std::vector<Rect> rects;
+            for (auto& o : h.engine.scene()->objects())
+                if (auto* rt = o->GetComponent<RectTransform>()) rects.push_back(rt->screen);
+            DrawList list;
+            DrawUI(*h.engine.scene(), h.engine, list);
+            for (auto& it : list.ui)
+                for (Vec2 p : it.kind == DrawItem::Text ? std::vector<Vec2>{it.text.rectMin, it.text.rectMax}
+                                                        : std::vector<Vec2>{std::begin(it.quad.corner), std::end(it.quad.corner)})
+                    rects.push_back({p.x, p.y, p.x, p.y});
+            return rects;
+        };
+        const std::vector<Rect> kept = snapshot();
+        LayoutUI(*h.engine.scene(), h.engine);
+        const std::vector<Rect> fresh = snapshot();
+        ASSERT_EQ(kept.size(), fresh.size());
+        for (size_t i = 0; i < kept.size(); ++i) {
+            EXPECT_EQ(kept[i].x0, fresh[i].x0) << i;
+            EXPECT_EQ(kept[i].y0, fresh[i].y0) << i;
+            EXPECT_EQ(kept[i].x1, fresh[i].x1) << i;
+            EXPECT_EQ(kept[i].y1, fresh[i].y1) << i;
+        }
+    }
+}
+
