@@ -29,6 +29,7 @@
 #include <ctime>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -351,6 +352,24 @@ void PagesOf(const char* what, const eng::GlRenderer& gl, const std::vector<uint
     std::printf("\n");
 }
 
+// The game drawn by this renderer, with a fresh profile in memory on the first tank.
+struct BenchGame {
+    eng::ProfileStore store{":memory:"};
+    eng::StandInAdService ads;
+    eng::EngineConfig cfg;
+    std::optional<eng::Engine> engine;
+    BenchGame(const Config& c, eng::IRenderer& renderer) {
+        store.SetInt(game::keys::activeTank, 0);
+        store.SetInt(game::TankKey(0), 0);
+        cfg.headless = false;
+        cfg.screenW = c.w, cfg.screenH = c.h;
+        cfg.seed = 7;
+        engine.emplace(cfg, store, ads);
+        engine->log.echo = false;
+        engine->renderer = &renderer;
+    }
+};
+
 // stage >= 0: the battle goes on as if that many of its stages were cleared (14: the boss comes next), and
 // the case ends with the battle.
 Result SceneLoop(const Config& c, const std::string& scene, int warmFrames, int frames, int stage = -1) {
@@ -361,17 +380,9 @@ Result SceneLoop(const Config& c, const std::string& scene, int warmFrames, int 
     game::RegisterAllScenes();
     eng::GlRenderer gl_renderer;
     TimedRenderer renderer(gl_renderer);
-    eng::ProfileStore store(":memory:");
-    eng::StandInAdService ads;
-    store.SetInt(game::keys::activeTank, 0);
-    store.SetInt(game::TankKey(0), 0);
-    eng::EngineConfig cfg;
-    cfg.headless = false;
-    cfg.screenW = c.w, cfg.screenH = c.h;
-    cfg.seed = 7;
-    eng::Engine engine(cfg, store, ads);
-    engine.log.echo = false;
-    engine.renderer = &renderer;
+    BenchGame game(c, renderer);
+    const eng::EngineConfig& cfg = game.cfg;
+    eng::Engine& engine = *game.engine;
     std::unique_ptr<game::Bot> bot;
     if (scene == "Battle") (bot = std::make_unique<game::Bot>(cfg.seed))->Attach(engine);
     engine.LoadScene(scene);
@@ -479,17 +490,9 @@ Result MenuThenBattle(const Config& c, int menuFrames, int battleFrames) {
     }
     eng::GlRenderer gl_renderer(std::move(font), std::move(painters));
     TimedRenderer renderer(gl_renderer);
-    eng::ProfileStore store(":memory:");
-    eng::StandInAdService ads;
-    store.SetInt(game::keys::activeTank, 0);
-    store.SetInt(game::TankKey(0), 0);
-    eng::EngineConfig cfg;
-    cfg.headless = false;
-    cfg.screenW = c.w, cfg.screenH = c.h;
-    cfg.seed = 7;
-    eng::Engine engine(cfg, store, ads);
-    engine.log.echo = false;
-    engine.renderer = &renderer;
+    BenchGame game(c, renderer);
+    const eng::EngineConfig& cfg = game.cfg;
+    eng::Engine& engine = *game.engine;
     const bool log = std::getenv("RENDER_BENCH_SPRITES") != nullptr;
     auto frame = [&](double* cpuMs = nullptr) {
         const double c0 = CpuNow(), w0 = WallNow();

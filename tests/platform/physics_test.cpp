@@ -75,6 +75,18 @@ protected:
     }
     static RigidBody2D* Body(GameObject* o) { return o->GetComponent<RigidBody2D>(); }
     static BoxCollider2D* Collider(GameObject* o) { return o->GetComponent<BoxCollider2D>(); }
+    // The fixture's box in the world against the one expected, within Box2D's skin and a tolerance.
+    static void ExpectWorldBox(GameObject* o, float x0, float y0, float x1, float y1, float tolerance) {
+        auto* f = static_cast<b2Fixture*>(Collider(o)->fixture);
+        ASSERT_NE(f, nullptr);
+        b2AABB box;
+        f->GetShape()->ComputeAABB(&box, f->GetBody()->GetTransform(), 0);
+        const float skin = b2_polygonRadius + tolerance;
+        EXPECT_NEAR(box.lowerBound.x, x0 - b2_polygonRadius, skin);
+        EXPECT_NEAR(box.lowerBound.y, y0 - b2_polygonRadius, skin);
+        EXPECT_NEAR(box.upperBound.x, x1 + b2_polygonRadius, skin);
+        EXPECT_NEAR(box.upperBound.y, y1 + b2_polygonRadius, skin);
+    }
 
     // Physics alone, as the scene drives it.
     void Steps(int n, const std::function<void()>& before = {}) {
@@ -404,15 +416,7 @@ TEST_F(PhysicsTest, BoxesFollowWorldScaleMirrorAndTurn) {
         scene = std::make_unique<Scene>(engine, "physics");
         GameObject* o = r.build(*scene);
         Steps(1);
-        auto* f = static_cast<b2Fixture*>(Collider(o)->fixture);
-        ASSERT_NE(f, nullptr);
-        b2AABB box;
-        f->GetShape()->ComputeAABB(&box, f->GetBody()->GetTransform(), 0);
-        const float skin = b2_polygonRadius + 1e-4f;
-        EXPECT_NEAR(box.lowerBound.x, r.x0 - b2_polygonRadius, skin);
-        EXPECT_NEAR(box.lowerBound.y, r.y0 - b2_polygonRadius, skin);
-        EXPECT_NEAR(box.upperBound.x, r.x1 + b2_polygonRadius, skin);
-        EXPECT_NEAR(box.upperBound.y, r.y1 + b2_polygonRadius, skin);
+        ExpectWorldBox(o, r.x0, r.y0, r.x1, r.y1, 1e-4f);
     }
 }
 
@@ -448,15 +452,7 @@ TEST_F(PhysicsTest, BoxesFollowLaterChangesAboveThem) {
             Steps(2);
             r.change(*top, *mid);
             Steps(2);
-            auto* f = static_cast<b2Fixture*>(Collider(o)->fixture);
-            ASSERT_NE(f, nullptr);
-            b2AABB box;
-            f->GetShape()->ComputeAABB(&box, f->GetBody()->GetTransform(), 0);
-            const float skin = b2_polygonRadius + 1e-3f;
-            EXPECT_NEAR(box.lowerBound.x, r.x0 - b2_polygonRadius, skin);
-            EXPECT_NEAR(box.lowerBound.y, r.y0 - b2_polygonRadius, skin);
-            EXPECT_NEAR(box.upperBound.x, r.x1 + b2_polygonRadius, skin);
-            EXPECT_NEAR(box.upperBound.y, r.y1 + b2_polygonRadius, skin);
+            ExpectWorldBox(o, r.x0, r.y0, r.x1, r.y1, 1e-3f);
         }
     }
 }
@@ -487,15 +483,7 @@ TEST_F(PhysicsTest, ABoxOnItsBodysOwnObjectFollowsLaterChanges) {
             Steps(2);
             r.change(*tank, *Collider(tank));
             Steps(2);
-            auto* f = static_cast<b2Fixture*>(Collider(tank)->fixture);
-            ASSERT_NE(f, nullptr);
-            b2AABB box;
-            f->GetShape()->ComputeAABB(&box, f->GetBody()->GetTransform(), 0);
-            const float skin = b2_polygonRadius + 1e-3f;
-            EXPECT_NEAR(box.lowerBound.x, r.x0 - b2_polygonRadius, skin);
-            EXPECT_NEAR(box.lowerBound.y, r.y0 - b2_polygonRadius, skin);
-            EXPECT_NEAR(box.upperBound.x, r.x1 + b2_polygonRadius, skin);
-            EXPECT_NEAR(box.upperBound.y, r.y1 + b2_polygonRadius, skin);
+            ExpectWorldBox(tank, r.x0, r.y0, r.x1, r.y1, 1e-3f);
         }
     }
 }
