@@ -65,9 +65,8 @@ public:
     // nothing to push (silent with no voice or with its stop already pushed, or looping with no voice on a
     // null device): those cost a few loads here.
     void Sync(IAudioDevice& dev, double realNow) {
-        if (dev_ == &dev && !playOnAwake && volume >= 0 && volume <= 1 && !startPending_ &&
-            oneShotVoices_.empty() && pendingOneShots_.empty() &&
-            (playing_ ? loop && !voice_ : !voice_ || startedAt_ < 0)) {
+        if (dev_ == &dev && !playOnAwake && volume >= 0 && volume <= 1 && !startPending_ && oneShotVoices_.empty() &&
+            pendingOneShots_.empty() && (playing_ ? loop && !voice_ : !voice_ || startedAt_ < 0)) {
             realNow_ = realNow;
             return;
         }
