@@ -62,10 +62,11 @@ public:
     int playCount() const { return playCount_; }  // how often Play or PlayOneShot ran: for tests
 
     // Pushes the state to the device; the engine calls it once a frame. Most sources, most frames, have
-    // nothing to push (silent, or looping with no voice on a null device): those cost a few loads here.
+    // nothing to push (silent with no voice or with its stop already pushed, or looping with no voice on a
+    // null device): those cost a few loads here.
     void Sync(IAudioDevice& dev, double realNow) {
-        if (dev_ == &dev && !playOnAwake && volume >= 0 && volume <= 1 && !startPending_ && !voice_ &&
-            oneShotVoices_.empty() && pendingOneShots_.empty() && (!playing_ || loop)) {
+        if (dev_ == &dev && !playOnAwake && volume >= 0 && volume <= 1 && !startPending_ && oneShotVoices_.empty() &&
+            pendingOneShots_.empty() && (playing_ ? loop && !voice_ : !voice_ || startedAt_ < 0)) {
             realNow_ = realNow;
             return;
         }

@@ -356,7 +356,18 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
                in.offset[1] == col.offset.y && in.angle == owner.body->GetAngle();
     }
 
+    // Most colliders, most steps, are as they were: that test alone, with no call, before the full sync.
     void SyncCollider(BoxCollider2D* col) {
+        const GameObject& o = col->gameObject();
+        const PhysicsFixtureRec* fr = col->rec_;
+        if (fr && col->enabled && !o.destroyed() && o.activeInHierarchy() && fr->gen == gen &&
+            fr->parentSeen == o.parent() && fr->seenValid && fr->sensor == col->isTrigger &&
+            Unchanged(*fr, *col, o, *fr->owner))
+            return;
+        SyncColliderNow(col);
+    }
+
+    void SyncColliderNow(BoxCollider2D* col) {
         GameObject& o = col->gameObject();
         PhysicsFixtureRec* fr = col->rec_;
         bool want = col->enabled && !o.destroyed() && o.activeInHierarchy();

@@ -300,8 +300,11 @@ void Scene::ResumeRoutinesOf(Behaviour* b, double now, double realNow) {
 void Scene::RunRoutinesAndCalls() {
     double now = engine_->time, realNow = engine_->realTime;
     RoutineClock::Set(now, realNow);
-    for (size_t i = 0; i < behaviours_.size(); ++i) ResumeRoutinesOf(behaviours_[i], now, realNow);
-    for (size_t i = 0; i < joining_.size(); ++i) ResumeRoutinesOf(joining_[i], now, realNow);
+    // Most behaviours run no routine: those cost no call.
+    for (size_t i = 0; i < behaviours_.size(); ++i)
+        if (!behaviours_[i]->routines_.empty()) ResumeRoutinesOf(behaviours_[i], now, realNow);
+    for (size_t i = 0; i < joining_.size(); ++i)
+        if (!joining_[i]->routines_.empty()) ResumeRoutinesOf(joining_[i], now, realNow);
 
     // Delayed calls that fell due, in the order they were queued; calls queued now wait for the next frame.
     static thread_local std::vector<Call> due;

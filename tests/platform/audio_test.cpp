@@ -283,6 +283,54 @@ TEST(AudioSource, VolumeIsClampedAndGainAndPitchArePushedWhilePlaying) {
     EXPECT_GT(dev.LastValue("pitch", v), 0.0f);
 }
 
+// A source that holds a voice but plays nothing (ended by itself, or stopped and the stop pushed) costs the
+// device nothing frame after frame, yet still hears of a new play, a stop, a one-shot or a bad volume.
+TEST(AudioSource, AnIdleSourceWithAVoicePushesNothingUntilItChanges) {
+    FakeDevice dev;
+    AudioSource s;
+    s.clip = Tone(0.5f);
+    s.Play();
+    s.Sync(dev, 0);
+    const int v = dev.Take("play").at(0).voice;
+    double t = 0;
+    auto idleFrames = [&](const char* why) {
+        const size_t before = dev.calls.size();
+        for (int i = 0; i < 30; ++i) s.Sync(dev, t += 1.0 / 60);
+        EXPECT_EQ(dev.calls.size(), before) << why;
+        EXPECT_FALSE(s.isPlaying()) << why;
+    };
+    s.Sync(dev, t = 0.6);  // the clip has ended by itself: nothing to push
+    EXPECT_TRUE(dev.Take("stop").empty());
+    idleFrames("ended by itself");
+
+    s.volume = 3;  // written past the setter while idle
+    s.Sync(dev, t += 0.01);
+    EXPECT_FLOAT_EQ(s.volume, 1);
+
+    s.Play();
+    s.Sync(dev, t += 0.01);
+    EXPECT_EQ(dev.Take("play").size(), 2u);
+    EXPECT_EQ(dev.Take("create").size(), 1u) << "the replay reuses the voice";
+    s.Stop();
+    s.Sync(dev, t += 0.01);
+    ASSERT_EQ(dev.Take("stop").size(), 1u);
+    EXPECT_EQ(dev.Take("stop")[0].voice, v);
+    idleFrames("stopped");
+
+    s.PlayOneShot(Tone(0.2f));
+    s.Sync(dev, t += 0.01);
+    EXPECT_EQ(dev.Take("create").size(), 2u) << "the one-shot gets its own voice";
+    dev.Finish(dev.Take("create").back().voice);
+    s.Sync(dev, t += 0.01);
+    EXPECT_EQ(dev.Take("destroy").size(), 1u) << "and frees it once done";
+    idleFrames("after the one-shot");
+
+    FakeDevice other;  // a new output while idle: the old one's voice goes
+    s.Sync(other, t += 0.01);
+    EXPECT_EQ(dev.Take("destroy").size(), 2u);
+    EXPECT_TRUE(dev.live.empty());
+}
+
 TEST(AudioSource, PlayOnAwakeStartsAtTheFirstSyncOnly) {
     FakeDevice dev;
     AudioSource s;
