@@ -682,6 +682,11 @@ GameObject* AddCamera(Scene& s) {
     return cam;
 }
 
+// How many times the probe was told it became visible, and invisible.
+std::pair<size_t, size_t> VisibleAndInvisible(const std::vector<Event>& ev) {
+    return {FramesOf(ev, "probe", "Visible").size(), FramesOf(ev, "probe", "Invisible").size()};
+}
+
 TEST(EngineVisibility, ReportsTransitionsOnly) {
     Headless h;
     std::vector<Event> ev;
@@ -694,10 +699,7 @@ TEST(EngineVisibility, ReportsTransitionsOnly) {
         look->size = {1, 1};
         AddProbe(tank, &ev);
     });
-    auto seen = [&] {
-        return std::pair<size_t, size_t>(FramesOf(ev, "probe", "Visible").size(),
-                                         FramesOf(ev, "probe", "Invisible").size());
-    };
+    auto seen = [&] { return VisibleAndInvisible(ev); };
     h.Step(3);
     EXPECT_EQ(seen(), std::make_pair(size_t{1}, size_t{0}));
     tank->SetLocalPosition({30, 0, 0});
@@ -727,10 +729,7 @@ TEST(EngineVisibility, FollowsEveryChangeAboveTheRenderer) {
         look->size = {1, 1};
         AddProbe(tank, &ev);
     });
-    auto seen = [&] {
-        return std::pair<size_t, size_t>(FramesOf(ev, "probe", "Visible").size(),
-                                         FramesOf(ev, "probe", "Invisible").size());
-    };
+    auto seen = [&] { return VisibleAndInvisible(ev); };
     using P = std::pair<size_t, size_t>;
     h.Step(2);
     EXPECT_EQ(seen(), P(1, 0));
