@@ -761,6 +761,14 @@ void GlRenderer::Remeasure() {
     if (!StartInPlace(&sizes)) std::abort();
 }
 
+// A sprite with no place on the atlas: what it draws is nothing until it is painted again.
+static void Unplace(SpriteInfo& s) {
+    s.u0 = s.v0 = s.u1 = s.v1 = 0;
+    s.s0 = s.t0 = s.s1 = s.t1 = 0;
+    s.opaque = false;
+    s.strips.clear();
+}
+
 // Sprites of these sizes (the built-in ones when null, if they were made for these sprites, this font and
 // this texture limit) packed with the glyphs: empty pages on the GPU with the white block and the glyphs in
 // place; the sprites follow one by one.
@@ -834,11 +842,8 @@ bool GlRenderer::StartInPlace(const std::vector<std::pair<int, int>>* spriteSize
     }
     glyphPixelsFreed_ = true;
     for (SpriteInfo& s : sprites) {
-        s.u0 = s.v0 = s.u1 = s.v1 = 0;
-        s.s0 = s.t0 = s.s1 = s.t1 = 0;  // not painted yet: a frame paints it before it draws it
+        Unplace(s);  // not painted yet: a frame paints it before it draws it
         s.page = 0;
-        s.opaque = false;
-        s.strips.clear();
     }
     painted_.assign(sprites.size(), kToPaint);
     first_.clear();
@@ -1036,13 +1041,13 @@ size_t GlRenderer::PaintFirst(const DrawList& list) {
 void GlRenderer::PaintFor(const DrawList& list) {
     // The workers paint what this frame needs first (when their pieces are the ones it takes).
     if (painters_ && painters_->limit() == atlas_.layout.limit && !painted_.empty()) {
-        std::vector<size_t> want;
+        want_.clear();  // kept: a frame that wants nothing new allocates nothing
         for (const auto* items : {&list.world, &list.ui})
             for (const DrawItem& it : *items)
                 if (it.kind == DrawItem::Quad && it.quad.sprite >= 0 && static_cast<size_t>(it.quad.sprite) < painted_.size() &&
                     painted_[static_cast<size_t>(it.quad.sprite)] != kPainted)
-                    want.push_back(static_cast<size_t>(it.quad.sprite));
-        if (!want.empty()) painters_->Prefer(want);
+                    want_.push_back(static_cast<size_t>(it.quad.sprite));
+        if (!want_.empty()) painters_->Prefer(want_);
     }
     Proj world, ui;
     if (shownOnly_) Projections(list, world, ui);
@@ -1342,11 +1347,7 @@ void GlRenderer::FreePagesNotIn(const DrawList& list) {
         }
         painted_[i] = kDeferred;
         ++deferred_;
-        SpriteInfo& s = sprites[i];
-        s.u0 = s.v0 = s.u1 = s.v1 = 0;
-        s.s0 = s.t0 = s.s1 = s.t1 = 0;
-        s.opaque = false;
-        s.strips.clear();
+        Unplace(sprites[i]);
     }
     first_.erase(std::remove_if(first_.begin(), first_.end(),
                                 [this](SpriteId id) { return painted_[static_cast<size_t>(id)] == kDeferred; }),

@@ -295,6 +295,7 @@ private:
     uint32_t paintersGeneration_ = 0;  // the sprites they paint: after a new Register they are of no use
     size_t nextPaint_ = 0, leftToPaint_ = 0;
     std::vector<SpriteId> first_;        // painted before the rest
+    std::vector<size_t> want_;           // the frame's unpainted sprites, for the painters
     bool glyphsInSteps_ = false;         // fields baked a glyph at a time, after the layout
     bool shownOnly_ = false;             // a frame paints only the sprites it shows; the rest wait their turn
     std::vector<uint8_t> glyphReady_;    // per glyph, with glyphsInSteps_: on the GPU (or blank)

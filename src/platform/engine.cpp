@@ -71,13 +71,9 @@ static void TickEffects(Scene& s, float dt, Random& rnd, bool particles) {
     for (size_t i = 0; particles && i < s.particleEffects().size(); ++i) {
         // Most pooled effects sleep side by side: eight at a time go by at once.
         const std::vector<uint8_t>& awake = s.effectsAwake();
-        if ((i & 7) == 0 && i + 8 <= awake.size()) {
-            uint64_t eight;
-            std::memcpy(&eight, awake.data() + i, sizeof eight);
-            if (eight == 0) {
-                i += 7;
-                continue;
-            }
+        if (EightClear(awake, i)) {
+            i += 7;
+            continue;
         }
         if (!awake[i]) continue;
         ParticleEffect* pe = s.particleEffects()[i];

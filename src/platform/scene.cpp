@@ -373,13 +373,9 @@ void Scene::RunVisibility(int screenW, int screenH) {
     uint32_t gen = Sprites::Generation();
     for (size_t i = 0; i < renderers_.size(); ++i) {
         // Most renderers are pooled out of the hierarchy, side by side: eight at a time go by at once.
-        if ((i & 7) == 0 && i + 8 <= rendererLive_.size()) {
-            uint64_t eight;
-            std::memcpy(&eight, rendererLive_.data() + i, sizeof eight);
-            if (eight == 0) {
-                i += 7;
-                continue;
-            }
+        if (EightClear(rendererLive_, i)) {
+            i += 7;
+            continue;
         }
         if (!rendererLive_[i]) continue;
         SpriteRenderer* r = renderers_[i];

@@ -2,6 +2,7 @@
 // A scene: the objects of one screen, its physics world, its camera and its UI. Built by a scene builder
 // (src/scenes), run frame by frame by the Engine, thrown away whole when another scene loads.
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -52,6 +53,15 @@ private:
     Bounds bounds_;
     size_t index_ = 0;  // in the scene's list of renderers
 };
+
+// Flags of pooled things sleep side by side: at a multiple of eight, whether flags[i..i+8) are all clear,
+// so a pass can step over the eight at once.
+inline bool EightClear(const std::vector<uint8_t>& flags, size_t i) {
+    if ((i & 7) != 0 || i + 8 > flags.size()) return false;
+    uint64_t eight;
+    std::memcpy(&eight, flags.data() + i, sizeof eight);
+    return eight == 0;
+}
 
 class Scene {
 public:
