@@ -4,6 +4,8 @@
 #include <box2d/box2d.h>
 
 #include <chrono>
+#include <memory>
+#include <vector>
 
 #include "platform/physics.h"
 #include "platform/scene.h"
@@ -82,5 +84,50 @@ struct BareWorld {
         auto t0 = std::chrono::steady_clock::now();
         for (int i = 0; i < steps; ++i) world.Step(0.02f, 8, 3);
         return SinceSeconds(t0) / (steps * 0.02);
+    }
+};
+
+// Copies of the game's world taken through a run, each standing for the fixed steps the game took until the
+// next one: the run's bodies come and go (waves, towers, the boss), and one copy would stand for none of it.
+struct BareTrack {
+    struct Copy {
+        std::unique_ptr<BareWorld> world;
+        long steps = 0;  // of the game's, while this copy stood for its world
+    };
+    bool sleeping = false;
+    std::vector<Copy> copies;
+    long from = 0;  // the game's step count when the last copy was taken
+
+    explicit BareTrack(bool sleeping = false) : sleeping(sleeping) {}
+    void Take(const b2World& w, long stepNow) {
+        Close(stepNow);
+        copies.push_back({std::make_unique<BareWorld>(w, sleeping), 0});
+    }
+    // The last copy stands for the steps up to `stepNow`.
+    void Close(long stepNow) {
+        if (!copies.empty()) copies.back().steps += stepNow - from;
+        from = stepNow;
+    }
+    long Steps() const {
+        long n = 0;
+        for (const Copy& c : copies) n += c.steps;
+        return n;
+    }
+    double MeanBodies() const {
+        double sum = 0;
+        for (const Copy& c : copies) sum += static_cast<double>(c.world->bodies) * static_cast<double>(c.steps);
+        const long n = Steps();
+        return n > 0 ? sum / static_cast<double>(n) : 0;
+    }
+    // Wall seconds the copies take to step through their stretches. Each copy steps once untimed first:
+    // a fresh world finds all its contacts in its first step, which the game's world found long before.
+    double Seconds() {
+        double wall = 0;
+        for (Copy& c : copies) {
+            if (c.steps <= 0) continue;
+            c.world->world.Step(0.02f, 8, 3);
+            wall += c.world->SecondsPerGameSecond(static_cast<int>(c.steps)) * (static_cast<double>(c.steps) * 0.02);
+        }
+        return wall;
     }
 };

@@ -99,40 +99,93 @@ Census Count(const eng::Scene& s) {
     return c;
 }
 
+// Fixed steps (of 0.02 s) between the copies of a run's world the whole-run floor is made of.
+constexpr long kCopyEverySteps = 250;
+
+// Copies the scene's world into both tracks every few game seconds, the first at the first frame with a world.
+struct Tracks {
+    BareTrack awake{false}, sleeping{true};
+    long lastTake = -1;
+    void Frame(const eng::Engine& e) {
+        const long step = static_cast<long>(e.fixedStepCount);
+        if (lastTake >= 0 && step - lastTake < kCopyEverySteps) return;
+        if (b2World* w = WorldOf(*e.scene())) {
+            awake.Take(*w, step);
+            sleeping.Take(*w, step);
+            lastTake = step;
+        }
+    }
+    void Close(const eng::Engine& e) {
+        awake.Close(static_cast<long>(e.fixedStepCount));
+        sleeping.Close(static_cast<long>(e.fixedStepCount));
+    }
+};
+
 // A whole battle from its first frame to the finish pop-up (or the cap): the game time it simulates per wall
-// second; and the bare world copied 20 s in. Args: tank, map level.
+// second, beside two floors. `x_slower_than_bare` is the earlier one, a single copy of the world 20 s in
+// stepped for 60 s. `x_slower_than_bare_whole` copies the world every few seconds through the battle and
+// steps each copy for the steps the game took until the next: the same bodies as the battle had, as long as
+// it had them. Args: tank, map level.
 void BM_BotBattle(benchmark::State& state) {
     const int tank = static_cast<int>(state.range(0)), level = static_cast<int>(state.range(1));
-    double game = 0, wall = 0, bareSpeed = 0, sleepingSpeed = 0;
-    long frames = 0, seed = 1;
+    double game = 0, wall = 0, bareSpeed = 0, sleepingSpeed = 0, bodiesAt20 = 0;
+    double wholeWall = 0, wholeSleepingWall = 0, wholeGame = 0, wholeBodies = 0;
+    long frames = 0, seed = 1, copies = 0;
     for (auto _ : state) {
         BotRun run(static_cast<uint64_t>(seed++), tank, 2, level, 20);
         std::unique_ptr<BareWorld> mid, midSleeping;
+        Tracks tracks;
+        // Copies are made outside the timed frames.
+        auto copy = [&](auto&& make) {
+            const auto paused = Clock::now();
+            make();
+            return Clock::now() - paused;
+        };
+        tracks.Frame(*run.engine);
+        Clock::duration pauses{};
         auto t0 = Clock::now();
         while (!run.Over()) {
             run.Frame();
             ++frames;
+            pauses += copy([&] { tracks.Frame(*run.engine); });
             if (!mid && run.engine->time >= 20) {
-                double pause = Since(t0);
-                if (b2World* w = WorldOf(*run.engine->scene())) {
-                    mid = std::make_unique<BareWorld>(*w);
-                    midSleeping = std::make_unique<BareWorld>(*w, true);
-                }
-                t0 = Clock::now() - std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(pause));
+                pauses += copy([&] {
+                    if (b2World* w = WorldOf(*run.engine->scene())) {
+                        mid = std::make_unique<BareWorld>(*w);
+                        midSleeping = std::make_unique<BareWorld>(*w, true);
+                    }
+                });
             }
         }
-        wall += Since(t0);
+        wall += std::chrono::duration<double>(Clock::now() - t0 - pauses).count();
+        tracks.Close(*run.engine);
         game += run.engine->time;
-        if (mid) bareSpeed = 1 / mid->SecondsPerGameSecond(3000);
+        if (mid) bareSpeed = 1 / mid->SecondsPerGameSecond(3000), bodiesAt20 = mid->bodies;
         if (midSleeping) sleepingSpeed = 1 / midSleeping->SecondsPerGameSecond(3000);
+        const long steps = tracks.awake.Steps();
+        wholeGame += static_cast<double>(steps) * 0.02;
+        wholeBodies += tracks.awake.MeanBodies() * static_cast<double>(steps);
+        wholeWall += tracks.awake.Seconds();
+        wholeSleepingWall += tracks.sleeping.Seconds();
+        copies += static_cast<long>(tracks.awake.copies.size());
         state.counters["level_reached"] = run.bc() ? run.bc()->level : 0;
     }
+    const double speed = game / wall;
     state.counters["game_s"] = game;
-    state.counters["game_s_per_wall_s"] = game / wall;
+    state.counters["game_s_per_wall_s"] = speed;
     state.counters["us_per_frame"] = wall / static_cast<double>(frames) * 1e6;
     state.counters["bare_box2d_game_s_per_wall_s"] = bareSpeed;
-    state.counters["x_slower_than_bare"] = bareSpeed > 0 ? bareSpeed / (game / wall) : 0;
-    state.counters["x_slower_than_bare_sleeping"] = sleepingSpeed > 0 ? sleepingSpeed / (game / wall) : 0;
+    state.counters["x_slower_than_bare"] = bareSpeed > 0 ? bareSpeed / speed : 0;
+    state.counters["x_slower_than_bare_sleeping"] = sleepingSpeed > 0 ? sleepingSpeed / speed : 0;
+    state.counters["bare_bodies_at_20s"] = bodiesAt20;
+    // The whole-battle floor, over every iteration's battle.
+    state.counters["bare_copies"] = static_cast<double>(copies);
+    state.counters["bare_bodies_mean"] = wholeGame > 0 ? wholeBodies / (wholeGame / 0.02) : 0;
+    const double wholeSpeed = wholeWall > 0 ? wholeGame / wholeWall : 0;
+    const double wholeSleepingSpeed = wholeSleepingWall > 0 ? wholeGame / wholeSleepingWall : 0;
+    state.counters["bare_whole_game_s_per_wall_s"] = wholeSpeed;
+    state.counters["x_slower_than_bare_whole"] = wholeSpeed / speed;
+    state.counters["x_slower_than_bare_whole_sleeping"] = wholeSleepingSpeed / speed;
 }
 BENCHMARK(BM_BotBattle)->Args({0, 0})->Args({11, 10})->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -156,7 +209,9 @@ void BM_BossStageFrame(benchmark::State& state) {
         Census peak;
         std::unique_ptr<BareWorld> bare, candidate, bareSleeping, candidateSleeping;
         long long allocs = 0;
+        Tracks tracks;
         while (!run.Over() && frames < 60 * 60) {
+            tracks.Frame(*run.engine);
             if (n == 0) {
                 if (b2World* w = WorldOf(*run.engine->scene())) {
                     candidate = std::make_unique<BareWorld>(*w);
@@ -182,6 +237,7 @@ void BM_BossStageFrame(benchmark::State& state) {
                 n = 0, windowTime = 0, windowLoad = 0;
             }
         }
+        tracks.Close(*run.engine);
         state.counters["boss_frames"] = frames;
         // What the fight creates (shells, pickups, numbers, strikes) and the bot's own bookkeeping.
         state.counters["allocs_per_frame"] = static_cast<double>(allocs) / std::max(frames, 1);
@@ -202,6 +258,13 @@ void BM_BossStageFrame(benchmark::State& state) {
             double sleepingFrame = bareSleeping->SecondsPerGameSecond(3000) * kFrame;
             state.counters["x_slower_than_bare_sleeping"] = sleepingFrame > 0 ? bestWindow / sleepingFrame : 0;
         }
+        // The whole fight's frames beside copies of its world taken every few seconds, each stepped for
+        // the steps the game took until the next.
+        const double wholeWall = tracks.awake.Seconds(), wholeSleepingWall = tracks.sleeping.Seconds();
+        state.counters["bare_copies"] = static_cast<double>(tracks.awake.copies.size());
+        state.counters["bare_bodies_mean"] = tracks.awake.MeanBodies();
+        state.counters["x_slower_than_bare_whole"] = wholeWall > 0 ? total / wholeWall : 0;
+        state.counters["x_slower_than_bare_whole_sleeping"] = wholeSleepingWall > 0 ? total / wholeSleepingWall : 0;
     }
 }
 BENCHMARK(BM_BossStageFrame)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
