@@ -112,6 +112,7 @@ void Bot::OnNewScene(eng::Engine& e) {
     pickups_.clear();
     mines_.clear();
     threats_.clear();
+    watch_.Clear();
     scanIn_ = 0;
     popupSince_ = -1;
     lastLevel_ = -1;
@@ -199,16 +200,23 @@ void Bot::HoldStick(eng::Engine& e, const BattleState& bc, eng::Vec2 v) {
 }
 
 void Bot::Scan(eng::Scene& s) {
+    // Tags only ever leave the kinds looked for (a shell that glances off, a pickup collected), and strikes
+    // are made with their controller: what is none of these when first seen never becomes one.
+    const auto& candidates = watch_.Look(s, [](const eng::GameObject& o) {
+        const std::string_view tag = o.tag;
+        return tag == "Coin" || tag == "Mine" || tag == "EnemyBullet" || o.GetComponent<GaubizaController>();
+    });
     pickups_.clear();
     mines_.clear();
     threats_.clear();
-    for (auto& o : s.objects()) {
+    for (auto& r : candidates) {
+        eng::GameObject* o = r.get();
         if (!o->activeInHierarchy() || o->destroyed()) continue;
         const std::string_view tag = o->tag;  // lengths first: most tags differ there
-        if (tag == "Coin") pickups_.emplace_back(o.get());
-        else if (tag == "Mine") mines_.emplace_back(o.get());
-        else if (tag == "EnemyBullet") threats_.emplace_back(o.get());
-        else if (!o->parent() && o->GetComponent<GaubizaController>()) threats_.emplace_back(o.get());  // strikes are roots
+        if (tag == "Coin") pickups_.emplace_back(o);
+        else if (tag == "Mine") mines_.emplace_back(o);
+        else if (tag == "EnemyBullet") threats_.emplace_back(o);
+        else if (!o->parent() && o->GetComponent<GaubizaController>()) threats_.emplace_back(o);  // strikes are roots
     }
 }
 

@@ -9,6 +9,7 @@
 
 #include "app/bot_classic.h"
 #include "app/bot_coop.h"
+#include "app/bot_parts.h"
 #include "platform/math.h"
 #include "platform/object.h"
 #include "platform/services.h"
@@ -104,6 +105,7 @@ private:
     float jogY_ = 0;
     int scanIn_ = 0;
     std::vector<eng::Ref<eng::GameObject>> pickups_, mines_, threats_;
+    bot_parts::ObjectWatch watch_;  // what may be a pickup, a mine or a threat
 
     // Pop-ups.
     double popupSince_ = -1;     // real time the current pop-up was first seen

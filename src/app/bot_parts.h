@@ -1,7 +1,12 @@
 #pragma once
 // What every bot needs of the screen: what is shown, where a button can be tapped, where to put a thumb on
 // a stick.
+#include <algorithm>
+#include <cstddef>
+#include <vector>
+
 #include "platform/object.h"
+#include "platform/scene.h"
 #include "platform/ui.h"
 
 namespace game::bot_parts {
@@ -32,5 +37,47 @@ inline eng::Vec2 StickOffset(const eng::VirtualJoystick& js, eng::Vec2 v) {
     float rpx = js.radius * CanvasScale(&js.gameObject());
     return {v.x / len * reach * rpx, -v.y / len * reach * rpx};
 }
+
+// The objects of a scene that `keep` accepted, in the scene's order, kept between looks: a battle's scene
+// holds well over a thousand objects, and only those made since the last look are new. Objects keep their
+// order and new ones join at the end, so the new ones follow the latest of the last look's final objects
+// still there. Right only for a `keep` that an object it refused never passes later.
+class ObjectWatch {
+public:
+    ObjectWatch() {
+        kept_.reserve(1024);  // a battle's frames allocate nothing
+        tail_.reserve(kTail);
+    }
+    template <class Keep>
+    const std::vector<eng::Ref<eng::GameObject>>& Look(const eng::Scene& s, Keep&& keep) {
+        const auto& objects = s.objects();
+        size_t from = 0;
+        bool anchored = std::any_of(tail_.begin(), tail_.end(), [](auto& r) { return static_cast<bool>(r); });
+        for (size_t i = objects.size(); anchored && i-- > 0;) {
+            const eng::GameObject* o = objects[i].get();
+            if (std::any_of(tail_.begin(), tail_.end(), [o](auto& r) { return r.get() == o; })) {
+                from = i + 1;
+                break;
+            }
+            if (i == 0) anchored = false;
+        }
+        if (!anchored) kept_.clear();  // a first look, or all of those objects are gone: every object anew
+        std::erase_if(kept_, [](auto& r) { return !r; });
+        for (size_t i = from; i < objects.size(); ++i)
+            if (keep(*objects[i])) kept_.emplace_back(objects[i].get());
+        tail_.clear();
+        for (size_t i = objects.size() > kTail ? objects.size() - kTail : 0; i < objects.size(); ++i)
+            tail_.emplace_back(objects[i].get());
+        return kept_;
+    }
+    void Clear() {
+        kept_.clear();
+        tail_.clear();
+    }
+
+private:
+    static constexpr size_t kTail = 16;
+    std::vector<eng::Ref<eng::GameObject>> kept_, tail_;
+};
 
 }  // namespace game::bot_parts
