@@ -367,6 +367,8 @@ float Bot::SafeLane(const BattleState& bc, eng::Vec3 p, float goalX, float goalY
             if (ahead < -1.8f || ahead > reach) continue;
             mines.push_back(q.y);
         }
+    // Nothing to weigh: every lane costs only its distance from the goal, which costs nothing.
+    if (threats.empty() && mines.empty()) return goalY;
     for (int i = 0; i <= kSpots + 1; ++i) {
         // The goal itself is a candidate, so a clear field changes nothing.
         float y = i > kSpots ? goalY : kLaneBottom + (kLaneTop - kLaneBottom) * static_cast<float>(i) / kSpots;
