@@ -65,6 +65,7 @@ public:
         std::erase_if(kept_, [](auto& r) { return !r; });
         for (size_t i = from; i < objects.size(); ++i)
             if (keep(*objects[i])) kept_.emplace_back(objects[i].get());
+        if (anchored && from == objects.size()) return kept_;  // nothing new: the old tail still marks the end
         tail_.clear();
         for (size_t i = objects.size() > kTail ? objects.size() - kTail : 0; i < objects.size(); ++i)
             tail_.emplace_back(objects[i].get());
