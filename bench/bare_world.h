@@ -87,6 +87,18 @@ struct BareWorld {
     }
 };
 
+// Wall seconds for `steps` steps from the state `from` holds, the mean over `repeats` fresh copies of it: a
+// stretch of half a second is too short to time on one copy.
+inline double StretchSeconds(const BareWorld& from, bool sleeping, int steps, int repeats) {
+    double wall = 0;
+    for (int r = 0; r < repeats; ++r) {
+        BareWorld copy(from.world, sleeping);
+        copy.world.Step(0.02f, 8, 3);  // untimed: its contacts found, as the game's world had them
+        wall += copy.SecondsPerGameSecond(steps) * (steps * 0.02);
+    }
+    return wall / repeats;
+}
+
 // Copies of the game's world taken through a run, each standing for the fixed steps the game took until the
 // next one: the run's bodies come and go (waves, towers, the boss), and one copy would stand for none of it.
 struct BareTrack {

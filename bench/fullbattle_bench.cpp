@@ -208,11 +208,13 @@ void BM_BossStageFrame(benchmark::State& state) {
         int bestLoad = -1, windowLoad = 0, n = 0, frames = 0;
         Census peak;
         std::unique_ptr<BareWorld> bare, candidate, bareSleeping, candidateSleeping;
+        long windowFrom = 0, windowSteps = 0;  // the game's fixed steps: where a window starts, the best one's
         long long allocs = 0;
         Tracks tracks;
         while (!run.Over() && frames < 60 * 60) {
             tracks.Frame(*run.engine);
             if (n == 0) {
+                windowFrom = static_cast<long>(run.engine->fixedStepCount);
                 if (b2World* w = WorldOf(*run.engine->scene())) {
                     candidate = std::make_unique<BareWorld>(*w);
                     candidateSleeping = std::make_unique<BareWorld>(*w, true);
@@ -231,6 +233,7 @@ void BM_BossStageFrame(benchmark::State& state) {
             if (++n == kWindow) {
                 if (windowLoad > bestLoad) {
                     bestLoad = windowLoad, bestWindow = windowTime / kWindow, peak = c;
+                    windowSteps = static_cast<long>(run.engine->fixedStepCount) - windowFrom;
                     bare = std::move(candidate);
                     bareSleeping = std::move(candidateSleeping);
                 }
@@ -247,6 +250,15 @@ void BM_BossStageFrame(benchmark::State& state) {
         state.counters["busiest_pickups"] = peak.pickups;
         state.counters["busiest_effects"] = peak.effects;
         state.counters["busiest_bodies"] = peak.bodies;
+        if (bare && windowSteps > 0) {
+            // The busiest window beside copies of its first moment stepped for the window's own steps, not for
+            // a minute in which its shells fly off.
+            const int steps = static_cast<int>(windowSteps);
+            // No sleeping figure: half a second is too short for a body to fall asleep.
+            const double awake = StretchSeconds(*bare, false, steps, 40);
+            state.counters["window_steps"] = steps;
+            state.counters["x_slower_than_bare_window"] = awake > 0 ? bestWindow * kWindow / awake : 0;
+        }
         if (bare) {
             // The game runs 50 steps in 60 frames.
             double bareFrame = bare->SecondsPerGameSecond(3000) * kFrame;
