@@ -297,7 +297,7 @@ private:
     std::vector<SpriteId> first_;        // painted before the rest
     std::vector<size_t> want_;           // the frame's unpainted sprites, for the painters
     bool glyphsInSteps_ = false;         // fields baked a glyph at a time, after the layout
-    bool shownOnly_ = false;             // a frame paints only the sprites it shows; the rest wait their turn
+    bool shownOnly_ = true;              // a frame paints only the sprites it shows; the rest wait their turn
     std::vector<uint8_t> glyphReady_;    // per glyph, with glyphsInSteps_: on the GPU (or blank)
     std::vector<uint32_t> firstGlyphs_;  // baked before the rest
     size_t nextGlyph_ = 0, glyphsLeft_ = 0;
