@@ -147,9 +147,6 @@ int RunWindowed(const Options& opt, eng::ProfileStore& store, const std::string&
     auto painters = std::make_unique<eng::AtlasPainters>(eng::Sprites::All(), limit,
                                                          std::clamp(cores - 2, 1, 3), 24u << 20, cache);
     if (cache->loaded()) cache.reset();  // the painters keep it while they read
-    // The sound device opens beside the window too.
-    std::unique_ptr<eng::IAudioDevice> audio;
-    std::jthread opening([&audio] { audio = eng::MakeOpenALAudio(); });
     Mark("painters started");
     int w = opt.screenW > 0 ? opt.screenW : 1280, h = opt.screenH > 0 ? opt.screenH : 720;
     auto window = eng::GlfwWindow::Create(w, h);
@@ -158,6 +155,13 @@ int RunWindowed(const Options& opt, eng::ProfileStore& store, const std::string&
         return 1;
     }
     Mark("window open");
+    // The sound device opens beside the renderer's making: beside the window, its libraries would load
+    // while the GL driver's do, and each waits for the other's.
+    std::unique_ptr<eng::IAudioDevice> audio;
+    std::jthread opening([&audio] {
+        audio = eng::MakeOpenALAudio();
+        Mark("sound device opened");
+    });
     baking.join();
     Mark("font baked");
     eng::GlRenderer renderer(std::move(font), std::move(painters));
