@@ -144,8 +144,9 @@ int RunWindowed(const Options& opt, eng::ProfileStore& store, const std::string&
     auto cache = std::make_shared<eng::PieceCache>(eng::PieceCache::DefaultPath(),
                                                    eng::PieceCache::KeyFor(eng::Sprites::All(), limit), std::move(names));
     Mark(cache->loaded() ? "painted pieces cached" : "painted pieces not cached");
-    auto painters = std::make_unique<eng::AtlasPainters>(eng::Sprites::All(), limit,
-                                                         std::clamp(cores - 2, 1, 3), 24u << 20, cache);
+    // Read back, the pieces cost one thread little: more would only compete with the main thread under load.
+    const int painting = cache->loaded() ? 1 : std::clamp(cores - 2, 1, 3);
+    auto painters = std::make_unique<eng::AtlasPainters>(eng::Sprites::All(), limit, painting, 24u << 20, cache);
     if (cache->loaded()) cache.reset();  // the painters keep it while they read
     Mark("painters started");
     int w = opt.screenW > 0 ? opt.screenW : 1280, h = opt.screenH > 0 ? opt.screenH : 720;
