@@ -135,7 +135,11 @@ int RunWindowed(const Options& opt, eng::ProfileStore& store, const std::string&
     // So do the font's fields and the sprites, on threads of their own.
     RegisterArt(true);
     eng::SdfFont font;
-    std::jthread baking([&font] { font.Load(TANKS_FONT); });
+    std::jthread baking([&font] {
+        bool readBack = false;
+        eng::LoadFont(font, TANKS_FONT, eng::PieceCache::DefaultPath("glyph-fields"), &readBack);
+        Mark(readBack ? "glyph fields cached" : "glyph fields baked");
+    });
     const int cores = static_cast<int>(std::thread::hardware_concurrency());
     // The pieces every start paints alike: read back from the last start of this build, or recorded now.
     const int limit = eng::AtlasPageLimit(2048);

@@ -92,7 +92,7 @@ std::vector<unsigned char> Record(const std::string& name, const AtlasPiece& pc)
 
 }  // namespace
 
-std::string PieceCache::DefaultPath() {
+std::string PieceCache::DefaultPath(const std::string& file) {
     std::string base;
     if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && xdg[0] == '/') {  // relative: invalid, ignored
         base = xdg;
@@ -101,7 +101,7 @@ std::string PieceCache::DefaultPath() {
     } else {
         return {};
     }
-    return base + "/tanks/atlas-pieces";
+    return base + "/tanks/" + file;
 }
 
 std::string PieceCache::BuildId() {
@@ -277,6 +277,39 @@ void PieceCache::Finish() {
     out_ = -1;
     // Whole or not at all: a reader sees the old file or the new one.
     if (!ok || std::rename(tmpPath_.c_str(), path_.c_str()) != 0) unlink(tmpPath_.c_str());
+}
+
+bool LoadFont(SdfFont& font, const std::string& ttfPath, const std::string& cachePath, bool* readBack) {
+    if (readBack) *readBack = false;
+    struct stat st{};
+    const std::string build = PieceCache::BuildId();
+    if (cachePath.empty() || build.empty() || stat(ttfPath.c_str(), &st) != 0 || !font.Open(ttfPath))
+        return font.Load(ttfPath);
+    // Each glyph's size and place come from the file's outlines, cheaply; only the fields cost.
+    font.Measure();
+    std::vector<SdfFont::Glyph>& glyphs = font.glyphs();
+    std::vector<std::string> names;
+    for (const SdfFont::Glyph& g : glyphs) names.push_back(std::to_string(g.codepoint));
+    const std::string key = build + "/glyphs/" + ttfPath + "/" + std::to_string(st.st_size) + "/" +
+                            std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec);
+    PieceCache cache(cachePath, key, std::move(names));
+    bool read = cache.loaded();
+    for (size_t i = 0; i < glyphs.size(); ++i) {
+        SdfFont::Glyph& g = glyphs[i];
+        AtlasPiece pc;
+        if (read && cache.Get(i, pc) && pc.px.w == g.bitmap.w && pc.px.h == g.bitmap.h) {
+            g.bitmap.px = std::move(pc.px.px);
+            continue;
+        }
+        // A glyph whose field is not the size measured: the whole font baked as it always was.
+        if (read || !font.BakeGlyph(i)) return font.Load(ttfPath);
+        pc.px = g.bitmap;
+        pc.empty = g.bitmap.w == 0;
+        cache.Put(i, pc);
+    }
+    font.CloseFile();
+    if (readBack) *readBack = read;
+    return font.loaded();
 }
 
 }  // namespace eng

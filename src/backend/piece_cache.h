@@ -16,8 +16,8 @@ namespace eng {
 
 class PieceCache {
 public:
-    // $XDG_CACHE_HOME/tanks/atlas-pieces, or ~/.cache/tanks/atlas-pieces; empty when neither is known.
-    static std::string DefaultPath();
+    // $XDG_CACHE_HOME/tanks/FILE, or ~/.cache/tanks/FILE; empty when neither is known.
+    static std::string DefaultPath(const std::string& file = "atlas-pieces");
     // The running executable's build id in hex; empty when it has none.
     static std::string BuildId();
     // What a file must have been made for: the build, the page limit and the sprites' names and sizes.
@@ -57,6 +57,10 @@ private:
     size_t left_ = 0;       // pieces not yet put
     bool failed_ = false;
 };
+
+// The font's glyph fields as SdfFont::Load bakes them, read from the cache at cachePath when it holds this
+// build's fields of this file, baked and recorded there otherwise. *readBack tells which it was.
+bool LoadFont(SdfFont& font, const std::string& ttfPath, const std::string& cachePath, bool* readBack = nullptr);
 
 }  // namespace eng
 #endif

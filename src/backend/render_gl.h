@@ -57,6 +57,7 @@ public:
     // layout needs only those, and a start bakes first what its first frame writes. The file stays open.
     void Measure();
     bool BakeGlyph(size_t index);  // false when the font is not open or the field is not the measured size
+    void CloseFile();  // once every glyph has its field
     bool loaded() const { return !glyphs_.empty(); }
     const Glyph* Find(uint32_t codepoint) const;  // null when not baked
     const Glyph* FindOrFallback(uint32_t codepoint) const;  // '?' for what the font lacks

@@ -215,3 +215,37 @@ TEST(PieceCacheKey, LivesInTheUsersCacheFolder) {
     xdg ? setenv("XDG_CACHE_HOME", keepXdg.c_str(), 1) : unsetenv("XDG_CACHE_HOME");
     home ? setenv("HOME", keepHome.c_str(), 1) : unsetenv("HOME");
 }
+
+TEST_F(PieceCacheTest, AFontReadBackIsGlyphForGlyphTheOneBakedFromItsFileAndADamagedOneIsBakedAgain) {
+    if (PieceCache::BuildId().empty()) GTEST_SKIP() << "this build has no build id: nothing is cached";
+    SdfFont baked;
+    ASSERT_TRUE(baked.Load(TANKS_FONT));
+    const std::string path = dir_ + "/glyph-fields";
+    auto expectBaked = [&](const SdfFont& f) {
+        ASSERT_EQ(f.glyphs().size(), baked.glyphs().size());
+        for (size_t i = 0; i < f.glyphs().size(); ++i) {
+            const SdfFont::Glyph &a = f.glyphs()[i], &b = baked.glyphs()[i];
+            EXPECT_TRUE(a.codepoint == b.codepoint && a.advance == b.advance && a.x0 == b.x0 && a.y0 == b.y0 &&
+                        a.bitmap.w == b.bitmap.w && a.bitmap.h == b.bitmap.h && a.bitmap.px == b.bitmap.px)
+                << "glyph U+" << std::hex << b.codepoint;
+        }
+        EXPECT_EQ(f.Kern(f.Find('A'), f.Find('V')), baked.Kern(baked.Find('A'), baked.Find('V')));
+        EXPECT_EQ(f.ascent(), baked.ascent());
+    };
+    // The first start bakes and records, the next reads; then a flipped byte in a field is baked again.
+    for (const bool expectRead : {false, true, false}) {
+        SdfFont f;
+        bool readBack = !expectRead;
+        ASSERT_TRUE(LoadFont(f, TANKS_FONT, path, &readBack));
+        EXPECT_EQ(readBack, expectRead);
+        expectBaked(f);
+        if (expectRead) {
+            std::ifstream in(path, std::ios::binary);
+            std::vector<unsigned char> b{std::istreambuf_iterator<char>(in), {}};
+            ASSERT_GT(b.size(), 4096u);
+            b[b.size() / 2] ^= 0x40;
+            std::ofstream out(path, std::ios::binary | std::ios::trunc);
+            out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+        }
+    }
+}
