@@ -129,8 +129,16 @@ int RunWindowed(const Options& opt, eng::ProfileStore& store, const std::string&
     // waits only for what is left.
     Mark("windowed");
     std::jthread sounds([] {
-        GetSounds();
-        Mark("sounds synthesised");
+        // Every start synthesises the same clips: the build's first records them, the later ones read them.
+        const eng::ClipCache cache(eng::PieceCache::DefaultPath("sounds"), eng::PieceCache::BuildId());
+        size_t read = 0;
+        const Sounds& s = GetSounds([&](eng::AudioClip& c) {
+            if (!cache.Get(c)) return false;
+            ++read;
+            return true;
+        });
+        if (read < s.all.size()) cache.Save(s.all);
+        Mark(read == s.all.size() ? "sounds read back" : "sounds synthesised");
     });
     // So do the font's fields and the sprites, on threads of their own.
     RegisterArt(true);

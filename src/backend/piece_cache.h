@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "backend/render_gl.h"
+#include "platform/audio.h"
 
 namespace eng {
 
@@ -61,6 +62,22 @@ private:
 // The font's glyph fields as SdfFont::Load bakes them, read from the cache at cachePath when it holds this
 // build's fields of this file, baked and recorded there otherwise. *readBack tells which it was.
 bool LoadFont(SdfFont& font, const std::string& ttfPath, const std::string& cachePath, bool* readBack = nullptr);
+
+// The synthesised sounds kept between starts, as the pieces are: one file made for one key (the build), read
+// whole or not at all, written once every clip is made.
+class ClipCache {
+public:
+    ClipCache(std::string path, std::string key);  // reads path when it was made for key and is whole
+    bool loaded() const { return !clips_.empty(); }
+    // Fills c (by its name) from the file: false when the file lacks it.
+    bool Get(AudioClip& c) const;
+    // Records every clip, held as 16-bit samples; a clip still in floats records nothing.
+    bool Save(const std::vector<ClipRef>& clips) const;
+
+private:
+    std::string path_, key_;
+    std::vector<AudioClip> clips_;
+};
 
 }  // namespace eng
 #endif

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -247,5 +248,53 @@ TEST_F(PieceCacheTest, AFontReadBackIsGlyphForGlyphTheOneBakedFromItsFileAndADam
             std::ofstream out(path, std::ios::binary | std::ios::trunc);
             out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
         }
+    }
+}
+
+TEST_F(PieceCacheTest, SoundsReadBackAreSampleForSampleTheSavedOnesAndAForeignOrDamagedFileIsNot) {
+    auto clip = [](const std::string& name, int rate, std::vector<int16_t> pcm) {
+        auto c = std::make_shared<AudioClip>();
+        c->name = name, c->sampleRate = rate, c->pcm = std::move(pcm), c->peak = 0.25f;
+        return ClipRef(c);
+    };
+    const std::vector<ClipRef> clips = {clip("shot", 44100, {1, -2, 32767, -32768}), clip("music_menu", 22050, {}),
+                                        clip("hit", 44100, {7})};
+    const std::string path = dir_ + "/sub/sounds";
+    ASSERT_TRUE(ClipCache(path, "build-a").Save(clips));
+    const ClipCache back(path, "build-a");
+    ASSERT_TRUE(back.loaded());
+    for (const ClipRef& c : clips) {
+        AudioClip got;
+        got.name = c->name;
+        got.samples = {0.5f};
+        ASSERT_TRUE(back.Get(got)) << c->name;
+        EXPECT_TRUE(got.pcm == c->pcm && got.sampleRate == c->sampleRate && got.peak == c->peak && got.samples.empty())
+            << c->name;
+    }
+    AudioClip missing;
+    missing.name = "nope";
+    EXPECT_FALSE(back.Get(missing));
+    EXPECT_FALSE(ClipCache(path, "build-b").loaded());
+
+    // A clip not yet held as 16-bit samples: nothing is written.
+    auto floats = std::make_shared<AudioClip>();
+    floats->samples = {0.1f};
+    EXPECT_FALSE(ClipCache(dir_ + "/floats", "build-a").Save({floats}));
+    EXPECT_FALSE(std::filesystem::exists(dir_ + "/floats"));
+
+    // Any byte changed, or the file cut anywhere: never read.
+    std::ifstream in(path, std::ios::binary);
+    std::vector<unsigned char> good{std::istreambuf_iterator<char>(in), {}};
+    in.close();
+    path_ = path;
+    for (size_t i = 0; i < good.size(); ++i) {
+        std::vector<unsigned char> b = good;
+        b[i] ^= 0x10;
+        Write(b);
+        EXPECT_FALSE(ClipCache(path, "build-a").loaded()) << "byte " << i << " changed";
+        b = good;
+        b.resize(i);
+        Write(b);
+        EXPECT_FALSE(ClipCache(path, "build-a").loaded()) << "cut at " << i;
     }
 }
