@@ -129,13 +129,25 @@ int RunWindowed(const Options& opt, eng::ProfileStore& store, const std::string&
     // waits only for what is left.
     Mark("windowed");
     std::jthread sounds([] {
-        GetSounds();
-        Mark("sounds synthesised");
+        // Every start synthesises the same clips: the build's first records them, the later ones read them.
+        const eng::ClipCache cache(eng::PieceCache::DefaultPath("sounds"), eng::PieceCache::BuildId());
+        size_t read = 0;
+        const Sounds& s = GetSounds([&](eng::AudioClip& c) {
+            if (!cache.Get(c)) return false;
+            ++read;
+            return true;
+        });
+        if (read < s.all.size()) cache.Save(s.all);
+        Mark(read == s.all.size() ? "sounds read back" : "sounds synthesised");
     });
     // So do the font's fields and the sprites, on threads of their own.
     RegisterArt(true);
     eng::SdfFont font;
-    std::jthread baking([&font] { font.Load(TANKS_FONT); });
+    std::jthread baking([&font] {
+        bool readBack = false;
+        eng::LoadFont(font, TANKS_FONT, eng::PieceCache::DefaultPath("glyph-fields"), &readBack);
+        Mark(readBack ? "glyph fields cached" : "glyph fields baked");
+    });
     const int cores = static_cast<int>(std::thread::hardware_concurrency());
     // The pieces every start paints alike: read back from the last start of this build, or recorded now.
     const int limit = eng::AtlasPageLimit(2048);
@@ -144,12 +156,10 @@ int RunWindowed(const Options& opt, eng::ProfileStore& store, const std::string&
     auto cache = std::make_shared<eng::PieceCache>(eng::PieceCache::DefaultPath(),
                                                    eng::PieceCache::KeyFor(eng::Sprites::All(), limit), std::move(names));
     Mark(cache->loaded() ? "painted pieces cached" : "painted pieces not cached");
-    auto painters = std::make_unique<eng::AtlasPainters>(eng::Sprites::All(), limit,
-                                                         std::clamp(cores - 2, 1, 3), 24u << 20, cache);
+    // Read back, the pieces cost one thread little: more would only compete with the main thread under load.
+    const int painting = cache->loaded() ? 1 : std::clamp(cores - 2, 1, 3);
+    auto painters = std::make_unique<eng::AtlasPainters>(eng::Sprites::All(), limit, painting, 24u << 20, cache);
     if (cache->loaded()) cache.reset();  // the painters keep it while they read
-    // The sound device opens beside the window too.
-    std::unique_ptr<eng::IAudioDevice> audio;
-    std::jthread opening([&audio] { audio = eng::MakeOpenALAudio(); });
     Mark("painters started");
     int w = opt.screenW > 0 ? opt.screenW : 1280, h = opt.screenH > 0 ? opt.screenH : 720;
     auto window = eng::GlfwWindow::Create(w, h);
@@ -158,6 +168,13 @@ int RunWindowed(const Options& opt, eng::ProfileStore& store, const std::string&
         return 1;
     }
     Mark("window open");
+    // The sound device opens beside the renderer's making: beside the window, its libraries would load
+    // while the GL driver's do, and each waits for the other's.
+    std::unique_ptr<eng::IAudioDevice> audio;
+    std::jthread opening([&audio] {
+        audio = eng::MakeOpenALAudio();
+        Mark("sound device opened");
+    });
     baking.join();
     Mark("font baked");
     eng::GlRenderer renderer(std::move(font), std::move(painters));

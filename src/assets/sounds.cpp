@@ -65,13 +65,17 @@ Registry& TheRegistry() {
 
 }  // namespace
 
-const Sounds& GetSounds() {
+const Sounds& GetSounds(const std::function<bool(eng::AudioClip&)>& kept) {
     Registry& r = TheRegistry();
     if (r.inSteps) {  // the page: one thread, nothing renders behind our back
         r.RenderAll();
         return r.s;
     }
-    static const bool rendered = (r.RenderAll(), true);
+    static const bool rendered = [&r, &kept] {
+        for (size_t i = 0; kept && i < r.shells.size(); ++i) r.done[i] = kept(*r.shells[i]);
+        r.RenderAll();
+        return true;
+    }();
     (void)rendered;
     return r.s;
 }

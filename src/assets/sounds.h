@@ -2,6 +2,7 @@
 // Every sound of the game, synthesised once at first use: effects at 44100 Hz, music loops at 22050 Hz,
 // all mono, peaks near 0.8. "engine", "flame" and the music_* clips loop seamlessly.
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,8 +20,9 @@ struct Sounds {
     std::vector<eng::ClipRef> all;  // every clip above, in that order
 };
 
-// Synthesises everything on the first call (a few hundred milliseconds at most).
-const Sounds& GetSounds();
+// Synthesises everything on the first call (a few hundred milliseconds at most). A first call with `kept`
+// takes from it each clip it fills (by the clip's name, true when it did) instead of synthesising it.
+const Sounds& GetSounds(const std::function<bool(eng::AudioClip&)>& kept = {});
 // The page renders its sounds a little at a time (it has one thread): from this call on, FindSound answers
 // at once with every clip, still empty until SynthesiseSome fills it in place.
 void SoundsInSteps();

@@ -42,6 +42,8 @@ bool SdfFont::Load(const std::string& ttfPath) {
     return loaded();
 }
 
+void SdfFont::CloseFile() { baking_.reset(); }
+
 int SdfFont::glyphsToBake() const { return baking_ ? static_cast<int>(glyphs_.size() - baking_->next) : 0; }
 
 bool SdfFont::Open(const std::string& ttfPath) {

@@ -4,6 +4,7 @@
 #include <elf.h>
 #include <fcntl.h>
 #include <link.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -92,7 +93,7 @@ std::vector<unsigned char> Record(const std::string& name, const AtlasPiece& pc)
 
 }  // namespace
 
-std::string PieceCache::DefaultPath() {
+std::string PieceCache::DefaultPath(const std::string& file) {
     std::string base;
     if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && xdg[0] == '/') {  // relative: invalid, ignored
         base = xdg;
@@ -101,7 +102,7 @@ std::string PieceCache::DefaultPath() {
     } else {
         return {};
     }
-    return base + "/tanks/atlas-pieces";
+    return base + "/tanks/" + file;
 }
 
 std::string PieceCache::BuildId() {
@@ -277,6 +278,131 @@ void PieceCache::Finish() {
     out_ = -1;
     // Whole or not at all: a reader sees the old file or the new one.
     if (!ok || std::rename(tmpPath_.c_str(), path_.c_str()) != 0) unlink(tmpPath_.c_str());
+}
+
+bool LoadFont(SdfFont& font, const std::string& ttfPath, const std::string& cachePath, bool* readBack) {
+    if (readBack) *readBack = false;
+    struct stat st{};
+    const std::string build = PieceCache::BuildId();
+    if (cachePath.empty() || build.empty() || stat(ttfPath.c_str(), &st) != 0 || !font.Open(ttfPath))
+        return font.Load(ttfPath);
+    // Each glyph's size and place come from the file's outlines, cheaply; only the fields cost.
+    font.Measure();
+    std::vector<SdfFont::Glyph>& glyphs = font.glyphs();
+    std::vector<std::string> names;
+    for (const SdfFont::Glyph& g : glyphs) names.push_back(std::to_string(g.codepoint));
+    const std::string key = build + "/glyphs/" + ttfPath + "/" + std::to_string(st.st_size) + "/" +
+                            std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec);
+    PieceCache cache(cachePath, key, std::move(names));
+    bool read = cache.loaded();
+    for (size_t i = 0; i < glyphs.size(); ++i) {
+        SdfFont::Glyph& g = glyphs[i];
+        AtlasPiece pc;
+        if (read && cache.Get(i, pc) && pc.px.w == g.bitmap.w && pc.px.h == g.bitmap.h) {
+            g.bitmap.px = std::move(pc.px.px);
+            continue;
+        }
+        // A glyph whose field is not the size measured: the whole font baked as it always was.
+        if (read || !font.BakeGlyph(i)) return font.Load(ttfPath);
+        pc.px = g.bitmap;
+        pc.empty = g.bitmap.w == 0;
+        cache.Put(i, pc);
+    }
+    font.CloseFile();
+    if (readBack) *readBack = read;
+    return font.loaded();
+}
+
+namespace {
+constexpr char kClipMagic[8] = {'T', 'N', 'K', 'S', 'N', 'D', '0', '1'};
+}  // namespace
+
+ClipCache::ClipCache(std::string path, std::string key) : path_(std::move(path)), key_(std::move(key)) {
+    if (path_.empty() || key_.empty()) return;
+    const int fd = open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    struct stat st{};
+    const size_t size = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? static_cast<size_t>(st.st_size) : 0;
+    // Mapped, not read: the file's pages leave with the mapping once the clips hold their samples.
+    void* map = size > 0 ? mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0) : MAP_FAILED;
+    close(fd);
+    if (map == MAP_FAILED) return;
+    const auto* p = static_cast<const unsigned char*>(map);
+    Reader r{p, p + size};
+    // Header and records, then the crc of all of them.
+    const unsigned char* magic = r.Bytes(sizeof kClipMagic);
+    const auto keyLen = r.Get<uint32_t>();
+    const unsigned char* k = r.Bytes(keyLen);
+    bool ok = r.ok && size >= 4 && std::memcmp(magic, kClipMagic, sizeof kClipMagic) == 0 && keyLen == key_.size() &&
+              std::memcmp(k, key_.data(), keyLen) == 0;
+    uint32_t stored = 0;
+    if (ok) std::memcpy(&stored, p + size - 4, 4);
+    ok = ok && Crc(p, size - 4) == stored;
+    if (ok) r.end = p + size - 4;
+    const auto count = ok ? r.Get<uint32_t>() : 0;
+    std::vector<AudioClip> clips;
+    for (uint32_t i = 0; ok && i < count; ++i) {
+        AudioClip c;
+        const auto nameLen = r.Get<uint32_t>();
+        const unsigned char* name = r.Bytes(nameLen);
+        c.sampleRate = r.Get<int32_t>();
+        c.peak = r.Get<float>();
+        const auto frames = r.Get<uint64_t>();
+        const unsigned char* pcm = r.Bytes(frames <= size / 2 ? static_cast<size_t>(frames) * 2 : size + 1);
+        ok = r.ok;
+        if (!ok) break;
+        c.name.assign(reinterpret_cast<const char*>(name), nameLen);
+        c.pcm.resize(static_cast<size_t>(frames));
+        if (frames) std::memcpy(c.pcm.data(), pcm, static_cast<size_t>(frames) * 2);
+        clips.push_back(std::move(c));
+    }
+    munmap(map, size);
+    if (ok && r.p == r.end) clips_ = std::move(clips);
+}
+
+bool ClipCache::Get(AudioClip& c) const {
+    for (const AudioClip& have : clips_) {
+        if (have.name != c.name) continue;
+        c.sampleRate = have.sampleRate;
+        c.peak = have.peak;
+        c.samples.clear();
+        c.pcm = have.pcm;
+        return true;
+    }
+    return false;
+}
+
+bool ClipCache::Save(const std::vector<ClipRef>& clips) const {
+    if (path_.empty() || key_.empty()) return false;
+    std::vector<unsigned char> b(kClipMagic, kClipMagic + sizeof kClipMagic);
+    Append(b, static_cast<uint32_t>(key_.size()));
+    b.insert(b.end(), key_.begin(), key_.end());
+    Append(b, static_cast<uint32_t>(clips.size()));
+    for (const ClipRef& c : clips) {
+        if (!c || !c->samples.empty()) return false;
+        Append(b, static_cast<uint32_t>(c->name.size()));
+        b.insert(b.end(), c->name.begin(), c->name.end());
+        Append(b, static_cast<int32_t>(c->sampleRate));
+        Append(b, c->peak);
+        Append(b, static_cast<uint64_t>(c->pcm.size()));
+        const size_t at = b.size();
+        b.resize(at + c->pcm.size() * 2);
+        if (!c->pcm.empty()) std::memcpy(b.data() + at, c->pcm.data(), c->pcm.size() * 2);
+    }
+    Append(b, Crc(b.data(), b.size()));
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(path_).parent_path(), ec);
+    std::string tmp = path_ + ".XXXXXX";
+    const int fd = mkostemp(tmp.data(), O_CLOEXEC);
+    if (fd < 0) return false;
+    bool ok = write(fd, b.data(), b.size()) == static_cast<ssize_t>(b.size());
+    ok = close(fd) == 0 && ok;
+    // Whole or not at all, as the pieces' file.
+    if (!ok || std::rename(tmp.c_str(), path_.c_str()) != 0) {
+        unlink(tmp.c_str());
+        return false;
+    }
+    return true;
 }
 
 }  // namespace eng

@@ -11,13 +11,14 @@
 #include <vector>
 
 #include "backend/render_gl.h"
+#include "platform/audio.h"
 
 namespace eng {
 
 class PieceCache {
 public:
-    // $XDG_CACHE_HOME/tanks/atlas-pieces, or ~/.cache/tanks/atlas-pieces; empty when neither is known.
-    static std::string DefaultPath();
+    // $XDG_CACHE_HOME/tanks/FILE, or ~/.cache/tanks/FILE; empty when neither is known.
+    static std::string DefaultPath(const std::string& file = "atlas-pieces");
     // The running executable's build id in hex; empty when it has none.
     static std::string BuildId();
     // What a file must have been made for: the build, the page limit and the sprites' names and sizes.
@@ -56,6 +57,26 @@ private:
     std::vector<char> have_;
     size_t left_ = 0;       // pieces not yet put
     bool failed_ = false;
+};
+
+// The font's glyph fields as SdfFont::Load bakes them, read from the cache at cachePath when it holds this
+// build's fields of this file, baked and recorded there otherwise. *readBack tells which it was.
+bool LoadFont(SdfFont& font, const std::string& ttfPath, const std::string& cachePath, bool* readBack = nullptr);
+
+// The synthesised sounds kept between starts, as the pieces are: one file made for one key (the build), read
+// whole or not at all, written once every clip is made.
+class ClipCache {
+public:
+    ClipCache(std::string path, std::string key);  // reads path when it was made for key and is whole
+    bool loaded() const { return !clips_.empty(); }
+    // Fills c (by its name) from the file: false when the file lacks it.
+    bool Get(AudioClip& c) const;
+    // Records every clip, held as 16-bit samples; a clip still in floats records nothing.
+    bool Save(const std::vector<ClipRef>& clips) const;
+
+private:
+    std::string path_, key_;
+    std::vector<AudioClip> clips_;
 };
 
 }  // namespace eng

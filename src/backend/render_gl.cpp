@@ -583,7 +583,7 @@ GlRenderer::GlRenderer() {
     Prepare(-1);  // to the point where frames can be drawn; sprites are painted as they are needed
 }
 
-GlRenderer::GlRenderer(InSteps) : glyphsInSteps_(true), shownOnly_(true) { Setup(true); }
+GlRenderer::GlRenderer(InSteps) : glyphsInSteps_(true) { Setup(true); }
 
 GlRenderer::GlRenderer(SdfFont&& font, std::unique_ptr<AtlasPainters> painters) {
     Setup(!font.loaded());
@@ -1039,18 +1039,19 @@ size_t GlRenderer::PaintFirst(const DrawList& list) {
 
 // Whatever the frame draws is painted before it is drawn.
 void GlRenderer::PaintFor(const DrawList& list) {
+    Proj world, ui;
+    if (shownOnly_) Projections(list, world, ui);
     // The workers paint what this frame needs first (when their pieces are the ones it takes).
     if (painters_ && painters_->limit() == atlas_.layout.limit && !painted_.empty()) {
         want_.clear();  // kept: a frame that wants nothing new allocates nothing
         for (const auto* items : {&list.world, &list.ui})
             for (const DrawItem& it : *items)
                 if (it.kind == DrawItem::Quad && it.quad.sprite >= 0 && static_cast<size_t>(it.quad.sprite) < painted_.size() &&
-                    painted_[static_cast<size_t>(it.quad.sprite)] != kPainted)
+                    painted_[static_cast<size_t>(it.quad.sprite)] != kPainted &&
+                    (!shownOnly_ || MayShow(it.quad, items == &list.world ? world : ui)))
                     want_.push_back(static_cast<size_t>(it.quad.sprite));
         if (!want_.empty()) painters_->Prefer(want_);
     }
-    Proj world, ui;
-    if (shownOnly_) Projections(list, world, ui);
     for (bool again = true; again && !painted_.empty();) {
         again = false;  // unless the layout is made anew on the way: then every sprite is to paint again
         for (const auto* items : {&list.world, &list.ui})

@@ -57,6 +57,7 @@ public:
     // layout needs only those, and a start bakes first what its first frame writes. The file stays open.
     void Measure();
     bool BakeGlyph(size_t index);  // false when the font is not open or the field is not the measured size
+    void CloseFile();  // once every glyph has its field
     bool loaded() const { return !glyphs_.empty(); }
     const Glyph* Find(uint32_t codepoint) const;  // null when not baked
     const Glyph* FindOrFallback(uint32_t codepoint) const;  // '?' for what the font lacks
@@ -297,7 +298,7 @@ private:
     std::vector<SpriteId> first_;        // painted before the rest
     std::vector<size_t> want_;           // the frame's unpainted sprites, for the painters
     bool glyphsInSteps_ = false;         // fields baked a glyph at a time, after the layout
-    bool shownOnly_ = false;             // a frame paints only the sprites it shows; the rest wait their turn
+    bool shownOnly_ = true;              // a frame paints only the sprites it shows; the rest wait their turn
     std::vector<uint8_t> glyphReady_;    // per glyph, with glyphsInSteps_: on the GPU (or blank)
     std::vector<uint32_t> firstGlyphs_;  // baked before the rest
     size_t nextGlyph_ = 0, glyphsLeft_ = 0;

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -214,4 +215,86 @@ TEST(PieceCacheKey, LivesInTheUsersCacheFolder) {
     }
     xdg ? setenv("XDG_CACHE_HOME", keepXdg.c_str(), 1) : unsetenv("XDG_CACHE_HOME");
     home ? setenv("HOME", keepHome.c_str(), 1) : unsetenv("HOME");
+}
+
+TEST_F(PieceCacheTest, AFontReadBackIsGlyphForGlyphTheOneBakedFromItsFileAndADamagedOneIsBakedAgain) {
+    if (PieceCache::BuildId().empty()) GTEST_SKIP() << "this build has no build id: nothing is cached";
+    SdfFont baked;
+    ASSERT_TRUE(baked.Load(TANKS_FONT));
+    const std::string path = dir_ + "/glyph-fields";
+    auto expectBaked = [&](const SdfFont& f) {
+        ASSERT_EQ(f.glyphs().size(), baked.glyphs().size());
+        for (size_t i = 0; i < f.glyphs().size(); ++i) {
+            const SdfFont::Glyph &a = f.glyphs()[i], &b = baked.glyphs()[i];
+            EXPECT_TRUE(a.codepoint == b.codepoint && a.advance == b.advance && a.x0 == b.x0 && a.y0 == b.y0 &&
+                        a.bitmap.w == b.bitmap.w && a.bitmap.h == b.bitmap.h && a.bitmap.px == b.bitmap.px)
+                << "glyph U+" << std::hex << b.codepoint;
+        }
+        EXPECT_EQ(f.Kern(f.Find('A'), f.Find('V')), baked.Kern(baked.Find('A'), baked.Find('V')));
+        EXPECT_EQ(f.ascent(), baked.ascent());
+    };
+    // The first start bakes and records, the next reads; then a flipped byte in a field is baked again.
+    for (const bool expectRead : {false, true, false}) {
+        SdfFont f;
+        bool readBack = !expectRead;
+        ASSERT_TRUE(LoadFont(f, TANKS_FONT, path, &readBack));
+        EXPECT_EQ(readBack, expectRead);
+        expectBaked(f);
+        if (expectRead) {
+            std::ifstream in(path, std::ios::binary);
+            std::vector<unsigned char> b{std::istreambuf_iterator<char>(in), {}};
+            ASSERT_GT(b.size(), 4096u);
+            b[b.size() / 2] ^= 0x40;
+            std::ofstream out(path, std::ios::binary | std::ios::trunc);
+            out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+        }
+    }
+}
+
+TEST_F(PieceCacheTest, SoundsReadBackAreSampleForSampleTheSavedOnesAndAForeignOrDamagedFileIsNot) {
+    auto clip = [](const std::string& name, int rate, std::vector<int16_t> pcm) {
+        auto c = std::make_shared<AudioClip>();
+        c->name = name, c->sampleRate = rate, c->pcm = std::move(pcm), c->peak = 0.25f;
+        return ClipRef(c);
+    };
+    const std::vector<ClipRef> clips = {clip("shot", 44100, {1, -2, 32767, -32768}), clip("music_menu", 22050, {}),
+                                        clip("hit", 44100, {7})};
+    const std::string path = dir_ + "/sub/sounds";
+    ASSERT_TRUE(ClipCache(path, "build-a").Save(clips));
+    const ClipCache back(path, "build-a");
+    ASSERT_TRUE(back.loaded());
+    for (const ClipRef& c : clips) {
+        AudioClip got;
+        got.name = c->name;
+        got.samples = {0.5f};
+        ASSERT_TRUE(back.Get(got)) << c->name;
+        EXPECT_TRUE(got.pcm == c->pcm && got.sampleRate == c->sampleRate && got.peak == c->peak && got.samples.empty())
+            << c->name;
+    }
+    AudioClip missing;
+    missing.name = "nope";
+    EXPECT_FALSE(back.Get(missing));
+    EXPECT_FALSE(ClipCache(path, "build-b").loaded());
+
+    // A clip not yet held as 16-bit samples: nothing is written.
+    auto floats = std::make_shared<AudioClip>();
+    floats->samples = {0.1f};
+    EXPECT_FALSE(ClipCache(dir_ + "/floats", "build-a").Save({floats}));
+    EXPECT_FALSE(std::filesystem::exists(dir_ + "/floats"));
+
+    // Any byte changed, or the file cut anywhere: never read.
+    std::ifstream in(path, std::ios::binary);
+    std::vector<unsigned char> good{std::istreambuf_iterator<char>(in), {}};
+    in.close();
+    path_ = path;
+    for (size_t i = 0; i < good.size(); ++i) {
+        std::vector<unsigned char> b = good;
+        b[i] ^= 0x10;
+        Write(b);
+        EXPECT_FALSE(ClipCache(path, "build-a").loaded()) << "byte " << i << " changed";
+        b = good;
+        b.resize(i);
+        Write(b);
+        EXPECT_FALSE(ClipCache(path, "build-a").loaded()) << "cut at " << i;
+    }
 }

@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "backend/atlas_layout.h"
+#include "backend/atlas_painters.h"
 #include "backend/render_gl.h"
 #include "platform/context.h"
 
@@ -165,6 +167,30 @@ TEST_F(PageFree, ThePageOfTheGlyphsAndTheWhiteBlockStaysAndFreeingCanBeTurnedOff
     r.Render(List({common_}));
     EXPECT_TRUE(r.pageMade(static_cast<size_t>(PageOf(menu_, r))));
     EXPECT_EQ(r.pagesFreed(), 0u);
+}
+
+TEST_F(PageFree, AQuadOffTheScreenMakesNoPageAndOnItDrawsAsIfItHadBeenThereFromTheStart) {
+    DrawList off = List({common_});
+    off.ui.push_back(Quad(menu_, kW + 8));  // wholly right of the screen
+    const DrawList on = List({common_, menu_});
+    std::vector<unsigned char> fresh;
+    {
+        GlRenderer r;
+        fresh = Shot(r, on);
+    }
+    for (const bool threads : {false, true}) {
+        SCOPED_TRACE(threads ? "painted on threads" : "painted in the frame");
+        auto r = threads ? std::make_unique<GlRenderer>(
+                               SdfFont{}, std::make_unique<AtlasPainters>(Sprites::All(), AtlasPageLimit(2048), 2))
+                         : std::make_unique<GlRenderer>();
+        r->Render(off);
+        const auto menuPage = static_cast<size_t>(PageOf(menu_, *r));
+        EXPECT_FALSE(r->pageMade(menuPage));
+        r->PaintSome(GlRenderer::kPaintEverything);
+        EXPECT_FALSE(r->pageMade(menuPage));
+        EXPECT_EQ(Shot(*r, on), fresh);
+        EXPECT_TRUE(r->pageMade(menuPage));
+    }
 }
 
 }  // namespace
