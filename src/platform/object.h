@@ -128,6 +128,7 @@ private:
     friend class Scene;
     GameObject* owner_ = nullptr;
     Behaviour* behaviour_ = nullptr;
+    bool hearsVisibility_ = false;  // a behaviour whose class answers OnBecameVisible or OnBecameInvisible
 };
 
 // A contact handed to both sides after a physics step.
@@ -226,6 +227,12 @@ MethodTable& MethodTable::Add(const std::string& name, Routine (B::*fn)()) {
     return *this;
 }
 
+// Whether a behaviour class answers a change of its renderers' visibility: told by the type it is made as, so
+// the visibility pass can leave out, where nothing is drawn, every renderer no one listens to.
+template <class T>
+inline constexpr bool kHearsVisibility = !std::is_same_v<decltype(&T::OnBecameVisible), void (Behaviour::*)()> ||
+                                         !std::is_same_v<decltype(&T::OnBecameInvisible), void (Behaviour::*)()>;
+
 class Canvas;
 class RectTransform;
 class Image;
@@ -323,6 +330,7 @@ public:
     T* AddComponent(A&&... args) {
         auto c = std::make_unique<T>(std::forward<A>(args)...);
         T* raw = c.get();
+        if constexpr (std::is_base_of_v<Behaviour, T>) static_cast<Component*>(raw)->hearsVisibility_ = kHearsVisibility<T>;
         AttachComponent(std::move(c));
         return raw;
     }
@@ -383,6 +391,7 @@ private:
     size_t index_ = 0;  // in the scene's list of objects
     int behaviourCount_ = 0;
     int rendererCount_ = 0;  // sprite renderers among the components
+    int visibilityListeners_ = 0;  // behaviours among them that hear of their visibility
     mutable UiParts uiParts_;
 };
 

@@ -145,11 +145,16 @@ Camera* Scene::mainCamera() const {
 void Scene::Register(Component* c) {
     ++componentsAttached_;
     physics_.Register(c);
-    if (auto* b = dynamic_cast<Behaviour*>(c)) joining_.push_back(b);
-    else if (auto* r = dynamic_cast<SpriteRenderer*>(c)) {
+    if (auto* b = dynamic_cast<Behaviour*>(c)) {
+        joining_.push_back(b);
+        GameObject& o = b->gameObject();
+        if (c->hearsVisibility_ && ++o.visibilityListeners_ == 1 && o.rendererCount_ > 0) NoteHeard(o);
+    } else if (auto* r = dynamic_cast<SpriteRenderer*>(c)) {
         r->index_ = renderers_.size();
+        // One that joins during a pass takes part in it.
+        r->joinedPass_ = inVisibility_ ? visPasses_ - 1 : visPasses_;
         renderers_.push_back(r);
-        rendererLive_.push_back(0);
+        rendererLive_.push_back(r->gameObject().visibilityListeners_ > 0 ? kHeard : 0);
         NoteLive(*r);
         ++r->gameObject().rendererCount_;
     }
@@ -344,10 +349,7 @@ void Scene::CancelCalls(Behaviour* target) {
 }
 
 namespace {
-struct View {
-    float x0, y0, x1, y1;
-};
-View CameraView(const Scene& s, int screenW, int screenH) {
+Scene::View CameraView(const Scene& s, int screenW, int screenH) {
     Camera* cam = s.mainCamera();
     float size = cam ? cam->orthographicSize : 5;
     Vec3 p = cam ? cam->gameObject().position() : Vec3{};
@@ -366,51 +368,81 @@ void Corners(const GameObject& o, Vec2 size, Vec2 pivot, bool flipX, bool flipY,
     out[2] = m.Apply({x1, y1});
     out[3] = m.Apply({x0, y1});
 }
+// Whether none of flags[i..i+8) has every bit of `need`, at a multiple of eight: the pass steps over them.
+bool EightWithout(const std::vector<uint8_t>& flags, size_t i, uint8_t need) {
+    if ((i & 7) != 0 || i + 8 > flags.size()) return false;
+    uint64_t eight;
+    std::memcpy(&eight, flags.data() + i, sizeof eight);
+    constexpr uint64_t kLowBits = 0x0101010101010101ull;
+    if (need & 2) eight &= eight >> 1;  // bit 1 of each byte onto its bit 0
+    return (eight & kLowBits) == 0;
+}
 }  // namespace
+
+bool Scene::Overlaps(const SpriteRenderer& r, const View& v, uint32_t gen) const {
+    if (!r.ActiveAndEnabled()) return false;
+    SpriteRenderer::Bounds& b = r.bounds_;
+    const GameObject& o = r.gameObject();
+    if (b.at == 0 || o.PlacedAt() > b.at || b.sprite != r.sprite || !(b.size == r.size) || b.spritesGen != gen) {
+        const Affine& m = o.WorldMatrix();
+        // The box about the object's origin holds while the turn, scale and picture do: a move only
+        // shifts it. Rounding is monotonic, so shifting the extremes gives the extremes of the shifted
+        // corners.
+        if (b.at == 0 || o.ShapedAt() > b.at || b.sprite != r.sprite || !(b.size == r.size) || b.spritesGen != gen) {
+            Vec2 pivot = r.sprite != kNoSprite ? Sprites::Info(r.sprite).def.pivot : Vec2{0.5f, 0.5f};
+            Vec2 size = r.WorldSizeOf();
+            float x0 = -pivot.x * size.x, x1 = (1 - pivot.x) * size.x;
+            float y0 = -pivot.y * size.y, y1 = (1 - pivot.y) * size.y;
+            Vec2 c[4] = {m.ApplyDir({x0, y0}), m.ApplyDir({x1, y0}), m.ApplyDir({x1, y1}), m.ApplyDir({x0, y1})};
+            b.rx0 = std::min({c[0].x, c[1].x, c[2].x, c[3].x}), b.rx1 = std::max({c[0].x, c[1].x, c[2].x, c[3].x});
+            b.ry0 = std::min({c[0].y, c[1].y, c[2].y, c[3].y}), b.ry1 = std::max({c[0].y, c[1].y, c[2].y, c[3].y});
+        }
+        b.x0 = b.rx0 + m.tx, b.x1 = b.rx1 + m.tx;
+        b.y0 = b.ry0 + m.ty, b.y1 = b.ry1 + m.ty;
+        b.at = transformClock_;
+        b.spritesGen = gen;
+        b.sprite = r.sprite;
+        b.size = r.size;
+    }
+    return b.x1 >= v.x0 && b.x0 <= v.x1 && b.y1 >= v.y0 && b.y0 <= v.y1;
+}
+
+bool Scene::VisibleNow(const SpriteRenderer& r) const {
+    // As the last pass found it: it was in that pass, or it joined after it (and no pass has seen it yet).
+    if (!lazyVisibility_ || (rendererLive_[r.index_] & kHeard) || r.joinedPass_ == visPasses_) return r.visible_;
+    return Overlaps(r, lastView_, Sprites::Generation());
+}
+
+void Scene::NoteHeard(GameObject& obj) {
+    for (auto& c : obj.components_)
+        if (auto* r = dynamic_cast<SpriteRenderer*>(c.get()); r && !(rendererLive_[r->index_] & kHeard)) {
+            r->visible_ = VisibleNow(*r);  // what it hears of next is a change from this
+            rendererLive_[r->index_] |= kHeard;
+            NoteLive(*r);
+        }
+}
 
 void Scene::RunVisibility(int screenW, int screenH) {
     View v = CameraView(*this, screenW, screenH);
+    lastView_ = v;
+    // With nothing to draw, only what a behaviour hears of needs working out now.
+    lazyVisibility_ = engine_->renderer == nullptr;
+    const uint8_t need = lazyVisibility_ ? kLive | kHeard : kLive;
+    ++visPasses_;
+    inVisibility_ = true;
     uint32_t gen = Sprites::Generation();
     for (size_t i = 0; i < renderers_.size(); ++i) {
         // Most renderers are pooled out of the hierarchy, side by side: eight at a time go by at once.
-        if (EightClear(rendererLive_, i)) {
+        if (EightWithout(rendererLive_, i, need)) {
             i += 7;
             continue;
         }
-        if (!rendererLive_[i]) continue;
+        if ((rendererLive_[i] & need) != need) continue;
         SpriteRenderer* r = renderers_[i];
-        bool vis = false;
-        if (r->ActiveAndEnabled()) {
-            SpriteRenderer::Bounds& b = r->bounds_;
-            const GameObject& o = r->gameObject();
-            if (b.at == 0 || o.PlacedAt() > b.at || b.sprite != r->sprite || !(b.size == r->size) ||
-                b.spritesGen != gen) {
-                const Affine& m = o.WorldMatrix();
-                // The box about the object's origin holds while the turn, scale and picture do: a move only
-                // shifts it. Rounding is monotonic, so shifting the extremes gives the extremes of the shifted
-                // corners.
-                if (b.at == 0 || o.ShapedAt() > b.at || b.sprite != r->sprite || !(b.size == r->size) ||
-                    b.spritesGen != gen) {
-                    Vec2 pivot = r->sprite != kNoSprite ? Sprites::Info(r->sprite).def.pivot : Vec2{0.5f, 0.5f};
-                    Vec2 size = r->WorldSizeOf();
-                    float x0 = -pivot.x * size.x, x1 = (1 - pivot.x) * size.x;
-                    float y0 = -pivot.y * size.y, y1 = (1 - pivot.y) * size.y;
-                    Vec2 c[4] = {m.ApplyDir({x0, y0}), m.ApplyDir({x1, y0}), m.ApplyDir({x1, y1}), m.ApplyDir({x0, y1})};
-                    b.rx0 = std::min({c[0].x, c[1].x, c[2].x, c[3].x}), b.rx1 = std::max({c[0].x, c[1].x, c[2].x, c[3].x});
-                    b.ry0 = std::min({c[0].y, c[1].y, c[2].y, c[3].y}), b.ry1 = std::max({c[0].y, c[1].y, c[2].y, c[3].y});
-                }
-                b.x0 = b.rx0 + m.tx, b.x1 = b.rx1 + m.tx;
-                b.y0 = b.ry0 + m.ty, b.y1 = b.ry1 + m.ty;
-                b.at = transformClock_;
-                b.spritesGen = gen;
-                b.sprite = r->sprite;
-                b.size = r->size;
-            }
-            vis = b.x1 >= v.x0 && b.x0 <= v.x1 && b.y1 >= v.y0 && b.y0 <= v.y1;
-        }
+        const bool vis = Overlaps(*r, v, gen);
         // Unchanged: its live mark too, which follows every change of its activation.
-        if (vis == r->visible) continue;
-        r->visible = vis;
+        if (vis == r->visible_) continue;
+        r->visible_ = vis;
         NoteLive(*r);
         GameObject& o = r->gameObject();
         for (size_t j = 0; j < o.components_.size(); ++j)
@@ -420,6 +452,7 @@ void Scene::RunVisibility(int screenW, int screenH) {
                 gen = Sprites::Generation();
             }
     }
+    inVisibility_ = false;
 }
 
 void Scene::WakeEffect(const ParticleEffect& pe) {
@@ -516,7 +549,7 @@ void Scene::BuildDrawList(DrawList& out, int screenW, int screenH) {
     items.clear();
     uint32_t seq = 0;
     for (auto* r : renderers_) {
-        if (!r->visible || !r->ActiveAndEnabled()) continue;
+        if (!VisibleNow(*r) || !r->ActiveAndEnabled()) continue;
         DrawItem it;
         it.quad.sprite = r->sprite;
         it.quad.color = r->color;

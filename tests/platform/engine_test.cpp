@@ -787,10 +787,76 @@ TEST(EngineVisibility, TheViewIsAsWideAsTheConfiguredScreen) {
             AddProbe(o, &ev);
         });
         h.Step(2);
-        EXPECT_EQ(look->visible, c.visible);
+        EXPECT_EQ(look->visible(), c.visible);
         EXPECT_EQ(FramesOf(ev, "probe", "Visible").size(), c.visible ? 1u : 0u);
         EXPECT_TRUE(FramesOf(ev, "probe", "Invisible").empty());
     }
+}
+
+// Where nothing is drawn, the pass works out only the renderers a behaviour hears of; the others answer when
+// asked. Both must come out as in a drawn frame, where every renderer is worked out: the same callbacks on the
+// same frames, and the same answers, through moves, switches, new pictures and a listener that joins late.
+TEST(EngineVisibility, WithNothingDrawnEveryAnswerIsAsInADrawnFrame) {
+    struct Blank : IRenderer {
+        void Render(const DrawList&) override {}
+        bool ReadPixels(int&, int&, std::vector<unsigned char>&) override { return false; }
+    };
+    struct Run {
+        Headless h;
+        Blank blank;
+        std::vector<Event> ev;
+        std::vector<GameObject*> objs;
+        std::vector<SpriteRenderer*> looks;
+        explicit Run(bool drawn) {
+            if (drawn) h.engine.renderer = &blank;
+            h.Load("T", [this](Scene& s) {
+                AddCamera(s);
+                GameObject* parent = s.Create("Parent");
+                for (int i = 0; i < 4; ++i) {
+                    GameObject* o = s.Create("Thing" + std::to_string(i), i == 3 ? parent : nullptr);
+                    o->SetLocalPosition({static_cast<float>(i * 4), 0, 0});
+                    looks.push_back(o->AddComponent<SpriteRenderer>());
+                    looks.back()->size = {1, 1};
+                    if (i == 0) AddProbe(o, &ev, "heard0");
+                    objs.push_back(o);
+                }
+                objs.push_back(parent);
+            });
+        }
+    };
+    Run drawn(true), bare(false);
+    // Each step does the same to both runs, then both run two frames.
+    const std::function<void(Run&)> steps[] = {
+        [](Run&) {},
+        [](Run& r) { r.objs[1]->SetLocalPosition({30, 0, 0}); },
+        [](Run& r) { r.objs[4]->SetLocalPosition({20, 0, 0}); },         // the parent takes Thing3 out
+        [](Run& r) { r.objs[2]->SetActive(false); },
+        [](Run& r) { AddProbe(r.objs[1], &r.ev, "late1"); },            // out of view when it starts to hear
+        [](Run& r) { r.objs[1]->SetLocalPosition({1, 1, 0}); },
+        [](Run& r) { r.objs[4]->SetLocalPosition({-10, 0, 0}); },
+        [](Run& r) { AddProbe(r.objs[3], &r.ev, "late3"); },             // in view when it starts to hear
+        [](Run& r) { r.objs[4]->SetLocalPosition({20, 0, 0}); },
+        [](Run& r) { r.objs[2]->SetActive(true); r.looks[0]->enabled = false; },
+        [](Run& r) { r.looks[2]->size = {60, 1}; r.objs[2]->SetLocalPosition({35, 0, 0}); },
+        [](Run& r) { r.looks[0]->enabled = true; r.objs[0]->SetEuler({0, 180, 0}); },
+    };
+    int n = 0;
+    for (const auto& step : steps) {
+        SCOPED_TRACE(testing::Message() << "step " << n++);
+        for (Run* r : {&drawn, &bare}) {
+            step(*r);
+            r->h.Step(2);
+        }
+        for (size_t i = 0; i < drawn.looks.size(); ++i) EXPECT_EQ(bare.looks[i]->visible(), drawn.looks[i]->visible()) << i;
+    }
+    ASSERT_EQ(bare.ev.size(), drawn.ev.size());
+    for (size_t i = 0; i < drawn.ev.size(); ++i) {
+        EXPECT_EQ(bare.ev[i].who + "." + bare.ev[i].what, drawn.ev[i].who + "." + drawn.ev[i].what) << i;
+        EXPECT_EQ(bare.ev[i].frame, drawn.ev[i].frame) << i;
+    }
+    EXPECT_FALSE(FramesOf(drawn.ev, "late1", "Visible").empty());
+    EXPECT_FALSE(FramesOf(drawn.ev, "heard0", "Invisible").empty());
+    EXPECT_FALSE(FramesOf(drawn.ev, "late3", "Invisible").empty());
 }
 
 // ---- Scene loads -----------------------------------------------------------------------------------------
