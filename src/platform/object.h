@@ -126,9 +126,9 @@ protected:
 private:
     friend class GameObject;
     friend class Scene;
+    uint8_t hooks_ = 0;  // a behaviour's: which of the frame's calls its class answers (kHooksOf)
     GameObject* owner_ = nullptr;
     Behaviour* behaviour_ = nullptr;
-    bool hearsVisibility_ = false;  // a behaviour whose class answers OnBecameVisible or OnBecameInvisible
 };
 
 // A contact handed to both sides after a physics step.
@@ -227,11 +227,18 @@ MethodTable& MethodTable::Add(const std::string& name, Routine (B::*fn)()) {
     return *this;
 }
 
-// Whether a behaviour class answers a change of its renderers' visibility: told by the type it is made as, so
-// the visibility pass can leave out, where nothing is drawn, every renderer no one listens to.
+// Which of the frame's calls a behaviour class answers, told by the type it is made as: a class that keeps
+// Behaviour's own empty one is left out of that pass (and, for visibility where nothing is drawn, so are
+// the renderers no one listens to).
+enum : uint8_t { kHearsVisibility = 1, kHasUpdate = 2, kHasFixedUpdate = 4 };
 template <class T>
-inline constexpr bool kHearsVisibility = !std::is_same_v<decltype(&T::OnBecameVisible), void (Behaviour::*)()> ||
-                                         !std::is_same_v<decltype(&T::OnBecameInvisible), void (Behaviour::*)()>;
+inline constexpr uint8_t kHooksOf =
+    (!std::is_same_v<decltype(&T::OnBecameVisible), void (Behaviour::*)()> ||
+             !std::is_same_v<decltype(&T::OnBecameInvisible), void (Behaviour::*)()>
+         ? kHearsVisibility
+         : 0) |
+    (!std::is_same_v<decltype(&T::Update), void (Behaviour::*)()> ? kHasUpdate : 0) |
+    (!std::is_same_v<decltype(&T::FixedUpdate), void (Behaviour::*)()> ? kHasFixedUpdate : 0);
 
 class Canvas;
 class RectTransform;
@@ -273,6 +280,7 @@ private:
     bool destroyPending_ = false;
     // Under a canvas or holding a rectangle: its activation, scale, children and parts change the UI's layout.
     bool inUi_ = false;
+    uint16_t visibilityListeners_ = 0;  // behaviours of its own that hear of its renderers' visibility
     GameObject* parent_ = nullptr;
     Scene* scene_;
     // The scene's transform clock when this object's world placement, or only its turn, scale and mirroring,
@@ -330,7 +338,7 @@ public:
     T* AddComponent(A&&... args) {
         auto c = std::make_unique<T>(std::forward<A>(args)...);
         T* raw = c.get();
-        if constexpr (std::is_base_of_v<Behaviour, T>) static_cast<Component*>(raw)->hearsVisibility_ = kHearsVisibility<T>;
+        if constexpr (std::is_base_of_v<Behaviour, T>) static_cast<Component*>(raw)->hooks_ = kHooksOf<T>;
         AttachComponent(std::move(c));
         return raw;
     }
@@ -391,7 +399,6 @@ private:
     size_t index_ = 0;  // in the scene's list of objects
     int behaviourCount_ = 0;
     int rendererCount_ = 0;  // sprite renderers among the components
-    int visibilityListeners_ = 0;  // behaviours among them that hear of their visibility
     mutable UiParts uiParts_;
 };
 

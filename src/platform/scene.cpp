@@ -25,6 +25,8 @@ constexpr size_t kSpareNameLength = 31;
 
 Scene::Scene(Engine& engine, std::string name) : engine_(&engine), name_(std::move(name)) {
     behaviours_.reserve(512);
+    updaters_.reserve(256);
+    fixedUpdaters_.reserve(64);
     joining_.reserve(128);
     renderers_.reserve(512);
     rendererLive_.reserve(512);
@@ -51,7 +53,7 @@ Scene::~Scene() {
 void Scene::Reserve(std::size_t n) {
     for (auto* v : {&objects_, &dead_}) v->reserve(n);
     doomed_.reserve(n);
-    for (auto* v : {&behaviours_, &joining_}) v->reserve(n);
+    for (auto* v : {&behaviours_, &joining_, &updaters_, &fixedUpdaters_}) v->reserve(n);
     renderers_.reserve(n);
     rendererLive_.reserve(n);
     particles_.reserve(n);
@@ -148,7 +150,7 @@ void Scene::Register(Component* c) {
     if (auto* b = dynamic_cast<Behaviour*>(c)) {
         joining_.push_back(b);
         GameObject& o = b->gameObject();
-        if (c->hearsVisibility_ && ++o.visibilityListeners_ == 1 && o.rendererCount_ > 0) NoteHeard(o);
+        if ((c->hooks_ & kHearsVisibility) && ++o.visibilityListeners_ == 1 && o.rendererCount_ > 0) NoteHeard(o);
     } else if (auto* r = dynamic_cast<SpriteRenderer*>(c)) {
         r->index_ = renderers_.size();
         // One that joins during a pass takes part in it.
@@ -180,6 +182,8 @@ void Scene::Unregister(Component* c) {
         b->routines_.clear();
         EraseValue(behaviours_, b);
         EraseValue(joining_, b);
+        if (b->hooks_ & kHasUpdate) EraseValue(updaters_, b);
+        if (b->hooks_ & kHasFixedUpdate) EraseValue(fixedUpdaters_, b);
     } else if (auto* r = dynamic_cast<SpriteRenderer*>(c)) {
         const size_t i = r->index_;
         renderers_.erase(renderers_.begin() + static_cast<std::ptrdiff_t>(i));
@@ -238,8 +242,8 @@ void Scene::RunStarts() {
 }
 
 void Scene::RunFixed(float dt) {
-    for (size_t i = 0; i < behaviours_.size(); ++i) {
-        Behaviour* b = behaviours_[i];
+    for (size_t i = 0; i < fixedUpdaters_.size(); ++i) {
+        Behaviour* b = fixedUpdaters_[i];
         if (b->started_ && b->ActiveAndEnabled()) b->FixedUpdate();
     }
     physics_.Sync(*this);
@@ -271,8 +275,8 @@ void Scene::RunFixed(float dt) {
 }
 
 void Scene::RunUpdates() {
-    for (size_t i = 0; i < behaviours_.size(); ++i) {
-        Behaviour* b = behaviours_[i];
+    for (size_t i = 0; i < updaters_.size(); ++i) {
+        Behaviour* b = updaters_[i];
         if (b->started_ && b->ActiveAndEnabled()) b->Update();
     }
 }
@@ -524,7 +528,11 @@ void Scene::RunDeferred() {
         dead.clear();
     }
     if (!joining_.empty()) {
-        for (auto* b : joining_) behaviours_.push_back(b);
+        for (auto* b : joining_) {
+            behaviours_.push_back(b);
+            if (b->hooks_ & kHasUpdate) updaters_.push_back(b);
+            if (b->hooks_ & kHasFixedUpdate) fixedUpdaters_.push_back(b);
+        }
         joining_.clear();
     }
 }

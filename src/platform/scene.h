@@ -35,16 +35,20 @@ public:
     int order = 0;             // higher draws later (on top)
     bool ySort = false;        // lower on the field draws in front (by the root object's y)
     Vec2 size{0, 0};           // world size; 0 takes the sprite's own size
+
+private:
+    friend class Scene;
+    friend class GameObject;
+    bool visible_ = false;
+    uint32_t joinedPass_ = 0;  // the scene's visibility passes before this renderer could take part in one
+
+public:
     // Against the camera as of the last visibility pass. Where nothing is drawn, that pass leaves out the
     // renderers no behaviour hears of, and this works theirs out when asked, from the pass's view.
     bool visible() const;
     Vec2 WorldSizeOf() const;  // before the transform's scale
 
 private:
-    friend class Scene;
-    friend class GameObject;
-    bool visible_ = false;
-    uint64_t joinedPass_ = 0;  // the scene's visibility passes before this renderer could take part in one
     // The world box the visibility pass last found, and what it was found from: most of a field never
     // moves, and the box holds until the object is placed anew or shows another picture.
     struct Bounds {
@@ -187,11 +191,13 @@ private:
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Behaviour*> behaviours_;
     std::vector<Behaviour*> joining_;
+    // The behaviours whose class has its own Update, or FixedUpdate, in the order of behaviours_.
+    std::vector<Behaviour*> updaters_, fixedUpdaters_;
     std::vector<SpriteRenderer*> renderers_;
     // By renderer: whether the visibility pass has anything to do for it. One whose object is out of the
     // hierarchy and that is not showing can neither appear nor vanish, and most of a battle's are pooled.
     std::vector<uint8_t> rendererLive_;
-    uint64_t visPasses_ = 0;
+    uint32_t visPasses_ = 0;
     bool inVisibility_ = false;
     bool lazyVisibility_ = false;  // the last pass left out the renderers no one hears of
     View lastView_{};

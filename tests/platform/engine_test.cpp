@@ -687,6 +687,46 @@ std::pair<size_t, size_t> VisibleAndInvisible(const std::vector<Event>& ev) {
     return {FramesOf(ev, "probe", "Visible").size(), FramesOf(ev, "probe", "Invisible").size()};
 }
 
+// A class that keeps a base's Update, FixedUpdate or visibility calls is called as the base is; one that keeps
+// only Behaviour's empty ones costs no call. Frame by frame, every class is called as often as it answers.
+struct CountingBase : Behaviour {
+    ENG_BEHAVIOUR(CountingBase)
+public:
+    int updates = 0, fixed = 0, seen = 0;
+    void Update() override { ++updates; }
+    void FixedUpdate() override { ++fixed; }
+    void OnBecameVisible() override { ++seen; }
+};
+const MethodTable& CountingBase::MethodsOf() {
+    static const MethodTable t;
+    return t;
+}
+struct KeepsTheBase : CountingBase {};
+struct Quiet : Behaviour {};
+
+TEST(EngineLifecycle, InheritedFrameCallsAreCalled) {
+    Headless h;
+    CountingBase* base = nullptr;
+    KeepsTheBase* derived = nullptr;
+    h.Load("T", [&](Scene& s) {
+        AddCamera(s);
+        GameObject* a = s.Create("A");
+        a->AddComponent<SpriteRenderer>();
+        base = a->AddComponent<CountingBase>();
+        GameObject* b = s.Create("B");
+        b->AddComponent<Quiet>();
+        b->AddComponent<SpriteRenderer>();
+        derived = b->AddComponent<KeepsTheBase>();
+    });
+    h.Step(30);
+    EXPECT_EQ(base->updates, 30);
+    EXPECT_EQ(derived->updates, 30);
+    EXPECT_GT(base->fixed, 0);
+    EXPECT_EQ(derived->fixed, base->fixed);
+    EXPECT_EQ(base->seen, 1);
+    EXPECT_EQ(derived->seen, 1);
+}
+
 TEST(EngineVisibility, ReportsTransitionsOnly) {
     Headless h;
     std::vector<Event> ev;
