@@ -105,9 +105,27 @@ struct MethodTable {
 // The name of an Arg alternative, for error lines.
 const char* ArgTypeName(size_t index);
 
+// The engine's kinds of component that the scene and the physics keep lists of, told by the type a component
+// is made as (each kind names itself, and classes derived from it inherit the name), so that attaching and
+// freeing one needs no chain of casts.
+enum class ComponentKind : uint8_t {
+    Other,
+    Behaviour,
+    SpriteRenderer,
+    ParticleEffect,
+    Animator,
+    AudioSource,
+    WorldText,
+    Canvas,
+    RigidBody2D,
+    BoxCollider2D
+};
+
 class Component {
 public:
     ENG_POOLED
+    static constexpr ComponentKind kKind = ComponentKind::Other;
+    ComponentKind kind() const { return kind_; }
     virtual ~Component() = default;
     GameObject& gameObject() const { return *owner_; }
     Scene& scene() const;
@@ -127,6 +145,7 @@ private:
     friend class GameObject;
     friend class Scene;
     uint8_t hooks_ = 0;  // a behaviour's: which of the frame's calls its class answers (kHooksOf)
+    ComponentKind kind_ = ComponentKind::Other;
     GameObject* owner_ = nullptr;
     Behaviour* behaviour_ = nullptr;
 };
@@ -140,6 +159,7 @@ struct Contact {
 
 class Behaviour : public Component {
 public:
+    static constexpr ComponentKind kKind = ComponentKind::Behaviour;
     ~Behaviour() override;
     virtual void Awake() {}
     virtual void Start() {}
@@ -338,6 +358,7 @@ public:
     T* AddComponent(A&&... args) {
         auto c = std::make_unique<T>(std::forward<A>(args)...);
         T* raw = c.get();
+        static_cast<Component*>(raw)->kind_ = T::kKind;
         if constexpr (std::is_base_of_v<Behaviour, T>) static_cast<Component*>(raw)->hooks_ = kHooksOf<T>;
         AttachComponent(std::move(c));
         return raw;

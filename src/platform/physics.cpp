@@ -303,7 +303,8 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
         for (GameObject* p = o; p; p = p->parent())
             if (auto* rb = p->GetComponent<RigidBody2D>()) return rb->body ? RecOf(static_cast<b2Body*>(rb->body)) : nullptr;
         for (auto& c : o->components())
-            if (auto* other = dynamic_cast<BoxCollider2D*>(c.get()); other && other->fixture)
+            if (auto* other = c->kind() == ComponentKind::BoxCollider2D ? static_cast<BoxCollider2D*>(c.get()) : nullptr;
+                other && other->fixture)
                 if (PhysicsBodyRec* r = RecOf(static_cast<b2Fixture*>(other->fixture))->owner; !r->rb) return r;
         return CreateStatic(o);
     }
@@ -489,12 +490,12 @@ PhysicsWorld::~PhysicsWorld() {
 }
 
 void PhysicsWorld::Register(Component* c) {
-    if (auto* rb = dynamic_cast<RigidBody2D*>(c)) {
+    if (auto* rb = c->kind() == ComponentKind::RigidBody2D ? static_cast<RigidBody2D*>(c) : nullptr) {
         if (rb->world_ == this) return;
         rb->world_ = this;
         impl_->bodies.push_back(rb);
         ++impl_->gen;
-    } else if (auto* col = dynamic_cast<BoxCollider2D*>(c)) {
+    } else if (auto* col = c->kind() == ComponentKind::BoxCollider2D ? static_cast<BoxCollider2D*>(c) : nullptr) {
         if (col->world_ == this) return;
         col->world_ = this;
         impl_->colliders.push_back(col);
@@ -504,12 +505,12 @@ void PhysicsWorld::Register(Component* c) {
 
 void PhysicsWorld::Forget(Component* c) {
     Impl& im = *impl_;
-    if (auto* rb = dynamic_cast<RigidBody2D*>(c)) {
+    if (auto* rb = c->kind() == ComponentKind::RigidBody2D ? static_cast<RigidBody2D*>(c) : nullptr) {
         if (rb->world_ != this) return;
         if (rb->body) im.DestroyBody(RecOf(static_cast<b2Body*>(rb->body)));
         im.bodies.erase(std::find(im.bodies.begin(), im.bodies.end(), rb));
         rb->world_ = nullptr;
-    } else if (auto* col = dynamic_cast<BoxCollider2D*>(c)) {
+    } else if (auto* col = c->kind() == ComponentKind::BoxCollider2D ? static_cast<BoxCollider2D*>(c) : nullptr) {
         if (col->world_ != this) return;
         if (col->fixture) im.DestroyFixture(RecOf(static_cast<b2Fixture*>(col->fixture)));
         const auto at = std::find(im.colliders.begin(), im.colliders.end(), col);

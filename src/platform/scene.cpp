@@ -147,11 +147,16 @@ Camera* Scene::mainCamera() const {
 void Scene::Register(Component* c) {
     ++componentsAttached_;
     physics_.Register(c);
-    if (auto* b = dynamic_cast<Behaviour*>(c)) {
+    switch (c->kind_) {
+    case ComponentKind::Behaviour: {
+        auto* b = static_cast<Behaviour*>(c);
         joining_.push_back(b);
         GameObject& o = b->gameObject();
         if ((c->hooks_ & kHearsVisibility) && ++o.visibilityListeners_ == 1 && o.rendererCount_ > 0) NoteHeard(o);
-    } else if (auto* r = dynamic_cast<SpriteRenderer*>(c)) {
+        break;
+    }
+    case ComponentKind::SpriteRenderer: {
+        auto* r = static_cast<SpriteRenderer*>(c);
         r->index_ = renderers_.size();
         // One that joins during a pass takes part in it.
         r->joinedPass_ = inVisibility_ ? visPasses_ - 1 : visPasses_;
@@ -159,16 +164,21 @@ void Scene::Register(Component* c) {
         rendererLive_.push_back(r->gameObject().visibilityListeners_ > 0 ? kHeard : 0);
         NoteLive(*r);
         ++r->gameObject().rendererCount_;
+        break;
     }
-    else if (auto* pe = dynamic_cast<ParticleEffect*>(c)) {
+    case ComponentKind::ParticleEffect: {
+        auto* pe = static_cast<ParticleEffect*>(c);
         pe->index_ = particles_.size();
         particles_.push_back(pe);
         particlesAwake_.push_back(1);
+        break;
     }
-    else if (auto* an = dynamic_cast<Animator*>(c)) animators_.push_back(an);
-    else if (auto* as = dynamic_cast<AudioSource*>(c)) audioSources_.push_back(as);
-    else if (auto* wt = dynamic_cast<WorldText*>(c)) worldTexts_.push_back(wt);
-    else if (dynamic_cast<Canvas*>(c)) canvases.push_back(c);
+    case ComponentKind::Animator: animators_.push_back(static_cast<Animator*>(c)); break;
+    case ComponentKind::AudioSource: audioSources_.push_back(static_cast<AudioSource*>(c)); break;
+    case ComponentKind::WorldText: worldTexts_.push_back(static_cast<WorldText*>(c)); break;
+    case ComponentKind::Canvas: canvases.push_back(c); break;
+    default: break;
+    }
 }
 
 template <class T>
@@ -178,30 +188,35 @@ static void EraseValue(std::vector<T*>& v, const void* p) {
 }
 
 void Scene::Unregister(Component* c) {
-    if (auto* b = dynamic_cast<Behaviour*>(c)) {
+    switch (c->kind_) {
+    case ComponentKind::Behaviour: {
+        auto* b = static_cast<Behaviour*>(c);
         b->routines_.clear();
         EraseValue(behaviours_, b);
         EraseValue(joining_, b);
         if (b->hooks_ & kHasUpdate) EraseValue(updaters_, b);
         if (b->hooks_ & kHasFixedUpdate) EraseValue(fixedUpdaters_, b);
-    } else if (auto* r = dynamic_cast<SpriteRenderer*>(c)) {
-        const size_t i = r->index_;
+        break;
+    }
+    case ComponentKind::SpriteRenderer: {
+        const size_t i = static_cast<SpriteRenderer*>(c)->index_;
         renderers_.erase(renderers_.begin() + static_cast<std::ptrdiff_t>(i));
         rendererLive_.erase(rendererLive_.begin() + static_cast<std::ptrdiff_t>(i));
         for (size_t k = i; k < renderers_.size(); ++k) renderers_[k]->index_ = k;
-    } else if (auto* pe = dynamic_cast<ParticleEffect*>(c)) {
-        const size_t i = pe->index_;
+        break;
+    }
+    case ComponentKind::ParticleEffect: {
+        const size_t i = static_cast<ParticleEffect*>(c)->index_;
         particles_.erase(particles_.begin() + static_cast<std::ptrdiff_t>(i));
         particlesAwake_.erase(particlesAwake_.begin() + static_cast<std::ptrdiff_t>(i));
         for (size_t k = i; k < particles_.size(); ++k) particles_[k]->index_ = k;
-    } else if (auto* an = dynamic_cast<Animator*>(c)) {
-        EraseValue(animators_, an);
-    } else if (auto* as = dynamic_cast<AudioSource*>(c)) {
-        EraseValue(audioSources_, as);
-    } else if (auto* wt = dynamic_cast<WorldText*>(c)) {
-        EraseValue(worldTexts_, wt);
-    } else if (dynamic_cast<Canvas*>(c)) {
-        EraseValue(canvases, c);
+        break;
+    }
+    case ComponentKind::Animator: EraseValue(animators_, static_cast<Animator*>(c)); break;
+    case ComponentKind::AudioSource: EraseValue(audioSources_, static_cast<AudioSource*>(c)); break;
+    case ComponentKind::WorldText: EraseValue(worldTexts_, static_cast<WorldText*>(c)); break;
+    case ComponentKind::Canvas: EraseValue(canvases, c); break;
+    default: break;
     }
 }
 
@@ -419,7 +434,8 @@ bool Scene::VisibleNow(const SpriteRenderer& r) const {
 
 void Scene::NoteHeard(GameObject& obj) {
     for (auto& c : obj.components_)
-        if (auto* r = dynamic_cast<SpriteRenderer*>(c.get()); r && !(rendererLive_[r->index_] & kHeard)) {
+        if (auto* r = c->kind_ == ComponentKind::SpriteRenderer ? static_cast<SpriteRenderer*>(c.get()) : nullptr;
+            r && !(rendererLive_[r->index_] & kHeard)) {
             r->visible_ = VisibleNow(*r);  // what it hears of next is a change from this
             rendererLive_[r->index_] |= kHeard;
             NoteLive(*r);
@@ -465,7 +481,7 @@ void Scene::WakeEffect(const ParticleEffect& pe) {
 
 void Scene::NoteActiveChanged(const GameObject& obj) {
     for (auto& c : obj.components_)
-        if (auto* r = dynamic_cast<SpriteRenderer*>(c.get())) NoteLive(*r);
+        if (c->kind_ == ComponentKind::SpriteRenderer) NoteLive(*static_cast<SpriteRenderer*>(c.get()));
 }
 
 void Scene::DestroyNow(GameObject* obj) {

@@ -28,6 +28,7 @@ public:
 
 class SpriteRenderer : public Component {
 public:
+    static constexpr ComponentKind kKind = ComponentKind::SpriteRenderer;
     SpriteId sprite = kNoSprite;
     Color color;
     bool flipX = false;
