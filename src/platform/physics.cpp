@@ -560,8 +560,13 @@ void PhysicsWorld::WriteBack() {
         PhysicsBodyRec* r = RecOf(static_cast<b2Body*>(rb->body));
         GameObject& o = *r->obj;
         b2Vec2 p = r->body->GetPosition();
-        o.SetPosition({p.x, p.y, o.position().z});
-        r->written = o.position().xy();
+        if (!o.parent()) {  // its world position is its own: no matrices to go through
+            o.SetLocalPosition({p.x, p.y, o.localPosition().z});
+            r->written = V2(p);
+        } else {
+            o.SetPosition({p.x, p.y, o.position().z});
+            r->written = o.position().xy();
+        }
         r->writtenAt = o.scene().transformClock();
         if (!r->kinematic) rb->velocity = V2(r->body->GetLinearVelocity());
         if (!r->body->IsFixedRotation()) {
