@@ -30,6 +30,7 @@ Scene::Scene(Engine& engine, std::string name) : engine_(&engine), name_(std::mo
     joining_.reserve(128);
     renderers_.reserve(512);
     rendererLive_.reserve(512);
+    heardPerGroup_.reserve(512 / 64 + 1);
     calls_.reserve(64);
     destroys_.reserve(64);
     doomed_.reserve(64);
@@ -56,6 +57,7 @@ void Scene::Reserve(std::size_t n) {
     for (auto* v : {&behaviours_, &joining_, &updaters_, &fixedUpdaters_}) v->reserve(n);
     renderers_.reserve(n);
     rendererLive_.reserve(n);
+    heardPerGroup_.reserve(n / 64 + 1);
     particles_.reserve(n);
     particlesAwake_.reserve(n);
     animators_.reserve(n);
@@ -162,6 +164,7 @@ void Scene::Register(Component* c) {
         r->joinedPass_ = inVisibility_ ? visPasses_ - 1 : visPasses_;
         renderers_.push_back(r);
         rendererLive_.push_back(r->gameObject().visibilityListeners_ > 0 ? kHeard : 0);
+        if (rendererLive_.back() & kHeard) CountHeard(r->index_);
         NoteLive(*r);
         ++r->gameObject().rendererCount_;
         break;
@@ -203,6 +206,12 @@ void Scene::Unregister(Component* c) {
         renderers_.erase(renderers_.begin() + static_cast<std::ptrdiff_t>(i));
         rendererLive_.erase(rendererLive_.begin() + static_cast<std::ptrdiff_t>(i));
         for (size_t k = i; k < renderers_.size(); ++k) renderers_[k]->index_ = k;
+        // Those after it moved down one: count their groups again.
+        for (size_t g = i / 64; g < heardPerGroup_.size(); ++g) {
+            uint16_t n = 0;
+            for (size_t k = g * 64; k < std::min(rendererLive_.size(), g * 64 + 64); ++k) n += (rendererLive_[k] & kHeard) != 0;
+            heardPerGroup_[g] = n;
+        }
         break;
     }
     case ComponentKind::ParticleEffect: {
@@ -438,6 +447,7 @@ void Scene::NoteHeard(GameObject& obj) {
             r && !(rendererLive_[r->index_] & kHeard)) {
             r->visible_ = VisibleNow(*r);  // what it hears of next is a change from this
             rendererLive_[r->index_] |= kHeard;
+            CountHeard(r->index_);
             NoteLive(*r);
         }
 }
@@ -452,6 +462,10 @@ void Scene::RunVisibility(int screenW, int screenH) {
     inVisibility_ = true;
     uint32_t gen = Sprites::Generation();
     for (size_t i = 0; i < renderers_.size(); ++i) {
+        if (lazyVisibility_ && i % 64 == 0 && (i / 64 >= heardPerGroup_.size() || heardPerGroup_[i / 64] == 0)) {
+            i += 63;
+            continue;
+        }
         // Most renderers are pooled out of the hierarchy, side by side: eight at a time go by at once.
         if (EightWithout(rendererLive_, i, need)) {
             i += 7;

@@ -198,6 +198,12 @@ private:
     // By renderer: whether the visibility pass has anything to do for it. One whose object is out of the
     // hierarchy and that is not showing can neither appear nor vanish, and most of a battle's are pooled.
     std::vector<uint8_t> rendererLive_;
+    // By group of 64 renderers: how many are heard of. Where nothing is drawn, a group with none goes by.
+    std::vector<uint16_t> heardPerGroup_;
+    void CountHeard(size_t i) {
+        if (heardPerGroup_.size() <= i / 64) heardPerGroup_.resize(i / 64 + 1);
+        ++heardPerGroup_[i / 64];
+    }
     uint32_t visPasses_ = 0;
     bool inVisibility_ = false;
     bool lazyVisibility_ = false;  // the last pass left out the renderers no one hears of

@@ -847,10 +847,15 @@ TEST(EngineVisibility, WithNothingDrawnEveryAnswerIsAsInADrawnFrame) {
         std::vector<Event> ev;
         std::vector<GameObject*> objs;
         std::vector<SpriteRenderer*> looks;
+        std::vector<GameObject*> fillers;  // renderers no one hears of, ahead of the others
         explicit Run(bool drawn) {
             if (drawn) h.engine.renderer = &blank;
             h.Load("T", [this](Scene& s) {
                 AddCamera(s);
+                for (int i = 0; i < 70; ++i) {
+                    fillers.push_back(s.Create("Filler"));
+                    fillers.back()->AddComponent<SpriteRenderer>()->size = {1, 1};
+                }
                 GameObject* parent = s.Create("Parent");
                 for (int i = 0; i < 4; ++i) {
                     GameObject* o = s.Create("Thing" + std::to_string(i), i == 3 ? parent : nullptr);
@@ -876,6 +881,10 @@ TEST(EngineVisibility, WithNothingDrawnEveryAnswerIsAsInADrawnFrame) {
         [](Run& r) { r.objs[4]->SetLocalPosition({-10, 0, 0}); },
         [](Run& r) { AddProbe(r.objs[3], &r.ev, "late3"); },             // in view when it starts to hear
         [](Run& r) { r.objs[4]->SetLocalPosition({20, 0, 0}); },
+        [](Run& r) {  // the others move down the renderers' list
+            for (int k = 0; k < 10; ++k) r.h.engine.scene()->Destroy(r.fillers[static_cast<size_t>(k)]);
+        },
+        [](Run& r) { r.objs[4]->SetLocalPosition({-10, 0, 0}); },
         [](Run& r) { r.objs[2]->SetActive(true); r.looks[0]->enabled = false; },
         [](Run& r) { r.looks[2]->size = {60, 1}; r.objs[2]->SetLocalPosition({35, 0, 0}); },
         [](Run& r) { r.looks[0]->enabled = true; r.objs[0]->SetEuler({0, 180, 0}); },
@@ -896,6 +905,7 @@ TEST(EngineVisibility, WithNothingDrawnEveryAnswerIsAsInADrawnFrame) {
     }
     EXPECT_FALSE(FramesOf(drawn.ev, "late1", "Visible").empty());
     EXPECT_FALSE(FramesOf(drawn.ev, "heard0", "Invisible").empty());
+    EXPECT_GE(FramesOf(drawn.ev, "late3", "Visible").size(), 1u);
     EXPECT_FALSE(FramesOf(drawn.ev, "late3", "Invisible").empty());
 }
 
