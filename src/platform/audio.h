@@ -47,6 +47,7 @@ std::unique_ptr<IAudioDevice> MakeNullAudio();
 
 class AudioSource : public Component {
 public:
+    static constexpr ComponentKind kKind = ComponentKind::AudioSource;
     ~AudioSource() override;
     ClipRef clip;
     float volume = 1;  // clamped to 0..1 on every set

@@ -14,6 +14,7 @@ class Random;
 
 class ParticleEffect : public Component {
 public:
+    static constexpr ComponentKind kKind = ComponentKind::ParticleEffect;
     // Look and motion, set by the template.
     SpriteId sprite = kNoSprite;
     Color startColor{1, 1, 1, 1}, endColor{1, 1, 1, 0};
@@ -74,6 +75,7 @@ struct AnimClip {
 // once ("trigger:Shoot") and return to the state. The animator moves the transform of its own object.
 class Animator : public Component {
 public:
+    static constexpr ComponentKind kKind = ComponentKind::Animator;
     std::map<std::string, AnimClip, std::less<>, pool::Alloc<std::pair<const std::string, AnimClip>>> clips;
     void SetInteger(const std::string& name, int v);
     int GetInteger(const std::string& name) const;
@@ -92,6 +94,7 @@ private:
 // Text drawn in the world, over the sprites.
 class WorldText : public Component {
 public:
+    static constexpr ComponentKind kKind = ComponentKind::WorldText;
     std::string text;
     float size = 0.6f;  // world units of line height
     Color color;

@@ -248,7 +248,7 @@ Vec2 GameObject::Right() const {
 
 void GameObject::AttachComponent(std::unique_ptr<Component> c) {
     c->owner_ = this;
-    c->behaviour_ = dynamic_cast<Behaviour*>(c.get());
+    c->behaviour_ = c->kind_ == ComponentKind::Behaviour ? static_cast<Behaviour*>(c.get()) : nullptr;
     if (c->behaviour_) ++behaviourCount_;
     Component* raw = c.get();
     if (raw->laysOut_ && !inUi_) JoinUi();

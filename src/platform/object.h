@@ -105,9 +105,27 @@ struct MethodTable {
 // The name of an Arg alternative, for error lines.
 const char* ArgTypeName(size_t index);
 
+// The engine's kinds of component that the scene and the physics keep lists of, told by the type a component
+// is made as (each kind names itself, and classes derived from it inherit the name), so that attaching and
+// freeing one needs no chain of casts.
+enum class ComponentKind : uint8_t {
+    Other,
+    Behaviour,
+    SpriteRenderer,
+    ParticleEffect,
+    Animator,
+    AudioSource,
+    WorldText,
+    Canvas,
+    RigidBody2D,
+    BoxCollider2D
+};
+
 class Component {
 public:
     ENG_POOLED
+    static constexpr ComponentKind kKind = ComponentKind::Other;
+    ComponentKind kind() const { return kind_; }
     virtual ~Component() = default;
     GameObject& gameObject() const { return *owner_; }
     Scene& scene() const;
@@ -126,6 +144,8 @@ protected:
 private:
     friend class GameObject;
     friend class Scene;
+    uint8_t hooks_ = 0;  // a behaviour's: which of the frame's calls its class answers (kHooksOf)
+    ComponentKind kind_ = ComponentKind::Other;
     GameObject* owner_ = nullptr;
     Behaviour* behaviour_ = nullptr;
 };
@@ -139,6 +159,7 @@ struct Contact {
 
 class Behaviour : public Component {
 public:
+    static constexpr ComponentKind kKind = ComponentKind::Behaviour;
     ~Behaviour() override;
     virtual void Awake() {}
     virtual void Start() {}
@@ -226,6 +247,19 @@ MethodTable& MethodTable::Add(const std::string& name, Routine (B::*fn)()) {
     return *this;
 }
 
+// Which of the frame's calls a behaviour class answers, told by the type it is made as: a class that keeps
+// Behaviour's own empty one is left out of that pass (and, for visibility where nothing is drawn, so are
+// the renderers no one listens to).
+enum : uint8_t { kHearsVisibility = 1, kHasUpdate = 2, kHasFixedUpdate = 4 };
+template <class T>
+inline constexpr uint8_t kHooksOf =
+    (!std::is_same_v<decltype(&T::OnBecameVisible), void (Behaviour::*)()> ||
+             !std::is_same_v<decltype(&T::OnBecameInvisible), void (Behaviour::*)()>
+         ? kHearsVisibility
+         : 0) |
+    (!std::is_same_v<decltype(&T::Update), void (Behaviour::*)()> ? kHasUpdate : 0) |
+    (!std::is_same_v<decltype(&T::FixedUpdate), void (Behaviour::*)()> ? kHasFixedUpdate : 0);
+
 class Canvas;
 class RectTransform;
 class Image;
@@ -266,6 +300,7 @@ private:
     bool destroyPending_ = false;
     // Under a canvas or holding a rectangle: its activation, scale, children and parts change the UI's layout.
     bool inUi_ = false;
+    uint16_t visibilityListeners_ = 0;  // behaviours of its own that hear of its renderers' visibility
     GameObject* parent_ = nullptr;
     Scene* scene_;
     // The scene's transform clock when this object's world placement, or only its turn, scale and mirroring,
@@ -323,6 +358,8 @@ public:
     T* AddComponent(A&&... args) {
         auto c = std::make_unique<T>(std::forward<A>(args)...);
         T* raw = c.get();
+        static_cast<Component*>(raw)->kind_ = T::kKind;
+        if constexpr (std::is_base_of_v<Behaviour, T>) static_cast<Component*>(raw)->hooks_ = kHooksOf<T>;
         AttachComponent(std::move(c));
         return raw;
     }

@@ -99,6 +99,13 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
     b2World world{b2Vec2(0, 0)};
     std::vector<RigidBody2D*> bodies;
     std::vector<BoxCollider2D*> colliders;
+    // By collider: found with no body to join (its body's rigid body takes no part), and what that held for.
+    // Until a rigid body appears or the object is placed anew in the tree, the search would find none again.
+    struct Ownerless {
+        uint32_t gen = 0;  // 0: not found so
+        uint64_t at = 0;   // the scene's transform clock then
+    };
+    std::vector<Ownerless> ownerless;
     std::vector<PhysicsBodyRec*> statics;
     std::vector<ContactEvent>* out = nullptr;
     uint32_t gen = 1;  // bumps when a rigid body appears, so colliders look for their body again
@@ -296,7 +303,8 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
         for (GameObject* p = o; p; p = p->parent())
             if (auto* rb = p->GetComponent<RigidBody2D>()) return rb->body ? RecOf(static_cast<b2Body*>(rb->body)) : nullptr;
         for (auto& c : o->components())
-            if (auto* other = dynamic_cast<BoxCollider2D*>(c.get()); other && other->fixture)
+            if (auto* other = c->kind() == ComponentKind::BoxCollider2D ? static_cast<BoxCollider2D*>(c.get()) : nullptr;
+                other && other->fixture)
                 if (PhysicsBodyRec* r = RecOf(static_cast<b2Fixture*>(other->fixture))->owner; !r->rb) return r;
         return CreateStatic(o);
     }
@@ -357,23 +365,30 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
     }
 
     // Most colliders, most steps, are as they were: that test alone, with no call, before the full sync.
-    void SyncCollider(BoxCollider2D* col) {
+    void SyncCollider(size_t i) {
+        BoxCollider2D* col = colliders[i];
         const GameObject& o = col->gameObject();
         const PhysicsFixtureRec* fr = col->rec_;
         if (fr && col->enabled && !o.destroyed() && o.activeInHierarchy() && fr->gen == gen &&
             fr->parentSeen == o.parent() && fr->seenValid && fr->sensor == col->isTrigger &&
             Unchanged(*fr, *col, o, *fr->owner))
             return;
-        SyncColliderNow(col);
+        Ownerless& none = ownerless[i];
+        if (!fr && none.gen == gen && col->enabled && !o.destroyed() && o.activeInHierarchy() &&
+            o.PlacedAt() <= none.at)
+            return;
+        none.gen = 0;
+        if (SyncColliderNow(col) == Outcome::NoBody) none = {gen, o.scene().transformClock()};
     }
 
-    void SyncColliderNow(BoxCollider2D* col) {
+    enum class Outcome { Done, NoBody };
+    Outcome SyncColliderNow(BoxCollider2D* col) {
         GameObject& o = col->gameObject();
         PhysicsFixtureRec* fr = col->rec_;
         bool want = col->enabled && !o.destroyed() && o.activeInHierarchy();
         if (!want) {
             if (fr) DestroyFixture(fr);
-            return;
+            return Outcome::Done;
         }
         PhysicsBodyRec* owner;
         if (fr && fr->gen == gen && fr->parentSeen == o.parent()) {
@@ -385,10 +400,10 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
                 fr = nullptr;
             }
         }
-        if (!owner) return;
+        if (!owner) return Outcome::NoBody;  // and it has no fixture now
         if (fr && fr->seenValid && fr->owner == owner && fr->gen == gen && fr->parentSeen == o.parent() &&
             fr->sensor == col->isTrigger && Unchanged(*fr, *col, o, *owner))
-            return;
+            return Outcome::Done;
         BoxInputs in;
         {
             const Affine& m = o.WorldMatrix();
@@ -410,7 +425,7 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
             fr->gen = gen;
             fr->parentSeen = o.parent();
             fr->seenAt = o.scene().transformClock();
-            return;
+            return Outcome::Done;
         }
         Box box = BoxOf(*col, *owner);
         const uint64_t now = o.scene().transformClock();
@@ -429,12 +444,13 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
         if (!fr) {
             CreateFixture(col, owner, box);
             remember(RecOf(static_cast<b2Fixture*>(col->fixture)));
-            return;
+            return Outcome::Done;
         }
         fr->gen = gen;
         fr->parentSeen = o.parent();
         if (Differs(box, fr->box)) Reshape(fr, box);
         remember(fr);
+        return Outcome::Done;
     }
 };
 
@@ -453,6 +469,7 @@ BoxCollider2D::~BoxCollider2D() {
 PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {
     impl_->bodies.reserve(128);
     impl_->colliders.reserve(256);
+    impl_->ownerless.reserve(256);
     impl_->statics.reserve(128);
 }
 
@@ -473,29 +490,32 @@ PhysicsWorld::~PhysicsWorld() {
 }
 
 void PhysicsWorld::Register(Component* c) {
-    if (auto* rb = dynamic_cast<RigidBody2D*>(c)) {
+    if (auto* rb = c->kind() == ComponentKind::RigidBody2D ? static_cast<RigidBody2D*>(c) : nullptr) {
         if (rb->world_ == this) return;
         rb->world_ = this;
         impl_->bodies.push_back(rb);
         ++impl_->gen;
-    } else if (auto* col = dynamic_cast<BoxCollider2D*>(c)) {
+    } else if (auto* col = c->kind() == ComponentKind::BoxCollider2D ? static_cast<BoxCollider2D*>(c) : nullptr) {
         if (col->world_ == this) return;
         col->world_ = this;
         impl_->colliders.push_back(col);
+        impl_->ownerless.emplace_back();
     }
 }
 
 void PhysicsWorld::Forget(Component* c) {
     Impl& im = *impl_;
-    if (auto* rb = dynamic_cast<RigidBody2D*>(c)) {
+    if (auto* rb = c->kind() == ComponentKind::RigidBody2D ? static_cast<RigidBody2D*>(c) : nullptr) {
         if (rb->world_ != this) return;
         if (rb->body) im.DestroyBody(RecOf(static_cast<b2Body*>(rb->body)));
         im.bodies.erase(std::find(im.bodies.begin(), im.bodies.end(), rb));
         rb->world_ = nullptr;
-    } else if (auto* col = dynamic_cast<BoxCollider2D*>(c)) {
+    } else if (auto* col = c->kind() == ComponentKind::BoxCollider2D ? static_cast<BoxCollider2D*>(c) : nullptr) {
         if (col->world_ != this) return;
         if (col->fixture) im.DestroyFixture(RecOf(static_cast<b2Fixture*>(col->fixture)));
-        im.colliders.erase(std::find(im.colliders.begin(), im.colliders.end(), col));
+        const auto at = std::find(im.colliders.begin(), im.colliders.end(), col);
+        im.ownerless.erase(im.ownerless.begin() + (at - im.colliders.begin()));
+        im.colliders.erase(at);
         col->world_ = nullptr;
     }
 }
@@ -504,7 +524,7 @@ void PhysicsWorld::Sync(Scene&) {
     Impl& im = *impl_;
     // Bodies first, so colliders find the bodies they belong to.
     for (size_t i = 0; i < im.bodies.size(); ++i) im.SyncBody(im.bodies[i]);
-    for (size_t i = 0; i < im.colliders.size(); ++i) im.SyncCollider(im.colliders[i]);
+    for (size_t i = 0; i < im.colliders.size(); ++i) im.SyncCollider(i);
     for (PhysicsBodyRec* r : im.statics) {
         if (r->writtenAt != 0 && r->obj->PlacedAt() <= r->writtenAt) continue;  // not moved since
         Vec2 pos = r->obj->position().xy();
@@ -540,8 +560,13 @@ void PhysicsWorld::WriteBack() {
         PhysicsBodyRec* r = RecOf(static_cast<b2Body*>(rb->body));
         GameObject& o = *r->obj;
         b2Vec2 p = r->body->GetPosition();
-        o.SetPosition({p.x, p.y, o.position().z});
-        r->written = o.position().xy();
+        if (!o.parent()) {  // its world position is its own: no matrices to go through
+            o.SetLocalPosition({p.x, p.y, o.localPosition().z});
+            r->written = V2(p);
+        } else {
+            o.SetPosition({p.x, p.y, o.position().z});
+            r->written = o.position().xy();
+        }
         r->writtenAt = o.scene().transformClock();
         if (!r->kinematic) rb->velocity = V2(r->body->GetLinearVelocity());
         if (!r->body->IsFixedRotation()) {

@@ -24,6 +24,7 @@ struct PhysicsFixtureRec;
 
 class RigidBody2D : public Component {
 public:
+    static constexpr ComponentKind kKind = ComponentKind::RigidBody2D;
     ~RigidBody2D() override;
     Vec2 velocity{};          // read back after every step
     bool isKinematic = false;  // moved by velocity only, pushed by nothing
@@ -41,6 +42,7 @@ private:
 
 class BoxCollider2D : public Component {
 public:
+    static constexpr ComponentKind kKind = ComponentKind::BoxCollider2D;
     ~BoxCollider2D() override;
     Vec2 size{1, 1};
     Vec2 offset{};

@@ -25,9 +25,12 @@ constexpr size_t kSpareNameLength = 31;
 
 Scene::Scene(Engine& engine, std::string name) : engine_(&engine), name_(std::move(name)) {
     behaviours_.reserve(512);
+    updaters_.reserve(256);
+    fixedUpdaters_.reserve(64);
     joining_.reserve(128);
     renderers_.reserve(512);
     rendererLive_.reserve(512);
+    heardPerGroup_.reserve(512 / 64 + 1);
     calls_.reserve(64);
     destroys_.reserve(64);
     doomed_.reserve(64);
@@ -51,9 +54,10 @@ Scene::~Scene() {
 void Scene::Reserve(std::size_t n) {
     for (auto* v : {&objects_, &dead_}) v->reserve(n);
     doomed_.reserve(n);
-    for (auto* v : {&behaviours_, &joining_}) v->reserve(n);
+    for (auto* v : {&behaviours_, &joining_, &updaters_, &fixedUpdaters_}) v->reserve(n);
     renderers_.reserve(n);
     rendererLive_.reserve(n);
+    heardPerGroup_.reserve(n / 64 + 1);
     particles_.reserve(n);
     particlesAwake_.reserve(n);
     animators_.reserve(n);
@@ -145,23 +149,39 @@ Camera* Scene::mainCamera() const {
 void Scene::Register(Component* c) {
     ++componentsAttached_;
     physics_.Register(c);
-    if (auto* b = dynamic_cast<Behaviour*>(c)) joining_.push_back(b);
-    else if (auto* r = dynamic_cast<SpriteRenderer*>(c)) {
+    switch (c->kind_) {
+    case ComponentKind::Behaviour: {
+        auto* b = static_cast<Behaviour*>(c);
+        joining_.push_back(b);
+        GameObject& o = b->gameObject();
+        if ((c->hooks_ & kHearsVisibility) && ++o.visibilityListeners_ == 1 && o.rendererCount_ > 0) NoteHeard(o);
+        break;
+    }
+    case ComponentKind::SpriteRenderer: {
+        auto* r = static_cast<SpriteRenderer*>(c);
         r->index_ = renderers_.size();
+        // One that joins during a pass takes part in it.
+        r->joinedPass_ = inVisibility_ ? visPasses_ - 1 : visPasses_;
         renderers_.push_back(r);
-        rendererLive_.push_back(0);
+        rendererLive_.push_back(r->gameObject().visibilityListeners_ > 0 ? kHeard : 0);
+        if (rendererLive_.back() & kHeard) CountHeard(r->index_);
         NoteLive(*r);
         ++r->gameObject().rendererCount_;
+        break;
     }
-    else if (auto* pe = dynamic_cast<ParticleEffect*>(c)) {
+    case ComponentKind::ParticleEffect: {
+        auto* pe = static_cast<ParticleEffect*>(c);
         pe->index_ = particles_.size();
         particles_.push_back(pe);
         particlesAwake_.push_back(1);
+        break;
     }
-    else if (auto* an = dynamic_cast<Animator*>(c)) animators_.push_back(an);
-    else if (auto* as = dynamic_cast<AudioSource*>(c)) audioSources_.push_back(as);
-    else if (auto* wt = dynamic_cast<WorldText*>(c)) worldTexts_.push_back(wt);
-    else if (dynamic_cast<Canvas*>(c)) canvases.push_back(c);
+    case ComponentKind::Animator: animators_.push_back(static_cast<Animator*>(c)); break;
+    case ComponentKind::AudioSource: audioSources_.push_back(static_cast<AudioSource*>(c)); break;
+    case ComponentKind::WorldText: worldTexts_.push_back(static_cast<WorldText*>(c)); break;
+    case ComponentKind::Canvas: canvases.push_back(c); break;
+    default: break;
+    }
 }
 
 template <class T>
@@ -171,28 +191,41 @@ static void EraseValue(std::vector<T*>& v, const void* p) {
 }
 
 void Scene::Unregister(Component* c) {
-    if (auto* b = dynamic_cast<Behaviour*>(c)) {
+    switch (c->kind_) {
+    case ComponentKind::Behaviour: {
+        auto* b = static_cast<Behaviour*>(c);
         b->routines_.clear();
         EraseValue(behaviours_, b);
         EraseValue(joining_, b);
-    } else if (auto* r = dynamic_cast<SpriteRenderer*>(c)) {
-        const size_t i = r->index_;
+        if (b->hooks_ & kHasUpdate) EraseValue(updaters_, b);
+        if (b->hooks_ & kHasFixedUpdate) EraseValue(fixedUpdaters_, b);
+        break;
+    }
+    case ComponentKind::SpriteRenderer: {
+        const size_t i = static_cast<SpriteRenderer*>(c)->index_;
         renderers_.erase(renderers_.begin() + static_cast<std::ptrdiff_t>(i));
         rendererLive_.erase(rendererLive_.begin() + static_cast<std::ptrdiff_t>(i));
         for (size_t k = i; k < renderers_.size(); ++k) renderers_[k]->index_ = k;
-    } else if (auto* pe = dynamic_cast<ParticleEffect*>(c)) {
-        const size_t i = pe->index_;
+        // Those after it moved down one: count their groups again.
+        for (size_t g = i / 64; g < heardPerGroup_.size(); ++g) {
+            uint16_t n = 0;
+            for (size_t k = g * 64; k < std::min(rendererLive_.size(), g * 64 + 64); ++k) n += (rendererLive_[k] & kHeard) != 0;
+            heardPerGroup_[g] = n;
+        }
+        break;
+    }
+    case ComponentKind::ParticleEffect: {
+        const size_t i = static_cast<ParticleEffect*>(c)->index_;
         particles_.erase(particles_.begin() + static_cast<std::ptrdiff_t>(i));
         particlesAwake_.erase(particlesAwake_.begin() + static_cast<std::ptrdiff_t>(i));
         for (size_t k = i; k < particles_.size(); ++k) particles_[k]->index_ = k;
-    } else if (auto* an = dynamic_cast<Animator*>(c)) {
-        EraseValue(animators_, an);
-    } else if (auto* as = dynamic_cast<AudioSource*>(c)) {
-        EraseValue(audioSources_, as);
-    } else if (auto* wt = dynamic_cast<WorldText*>(c)) {
-        EraseValue(worldTexts_, wt);
-    } else if (dynamic_cast<Canvas*>(c)) {
-        EraseValue(canvases, c);
+        break;
+    }
+    case ComponentKind::Animator: EraseValue(animators_, static_cast<Animator*>(c)); break;
+    case ComponentKind::AudioSource: EraseValue(audioSources_, static_cast<AudioSource*>(c)); break;
+    case ComponentKind::WorldText: EraseValue(worldTexts_, static_cast<WorldText*>(c)); break;
+    case ComponentKind::Canvas: EraseValue(canvases, c); break;
+    default: break;
     }
 }
 
@@ -233,8 +266,8 @@ void Scene::RunStarts() {
 }
 
 void Scene::RunFixed(float dt) {
-    for (size_t i = 0; i < behaviours_.size(); ++i) {
-        Behaviour* b = behaviours_[i];
+    for (size_t i = 0; i < fixedUpdaters_.size(); ++i) {
+        Behaviour* b = fixedUpdaters_[i];
         if (b->started_ && b->ActiveAndEnabled()) b->FixedUpdate();
     }
     physics_.Sync(*this);
@@ -266,8 +299,8 @@ void Scene::RunFixed(float dt) {
 }
 
 void Scene::RunUpdates() {
-    for (size_t i = 0; i < behaviours_.size(); ++i) {
-        Behaviour* b = behaviours_[i];
+    for (size_t i = 0; i < updaters_.size(); ++i) {
+        Behaviour* b = updaters_[i];
         if (b->started_ && b->ActiveAndEnabled()) b->Update();
     }
 }
@@ -344,10 +377,7 @@ void Scene::CancelCalls(Behaviour* target) {
 }
 
 namespace {
-struct View {
-    float x0, y0, x1, y1;
-};
-View CameraView(const Scene& s, int screenW, int screenH) {
+Scene::View CameraView(const Scene& s, int screenW, int screenH) {
     Camera* cam = s.mainCamera();
     float size = cam ? cam->orthographicSize : 5;
     Vec3 p = cam ? cam->gameObject().position() : Vec3{};
@@ -366,51 +396,87 @@ void Corners(const GameObject& o, Vec2 size, Vec2 pivot, bool flipX, bool flipY,
     out[2] = m.Apply({x1, y1});
     out[3] = m.Apply({x0, y1});
 }
+// Whether none of flags[i..i+8) has every bit of `need`, at a multiple of eight: the pass steps over them.
+bool EightWithout(const std::vector<uint8_t>& flags, size_t i, uint8_t need) {
+    if ((i & 7) != 0 || i + 8 > flags.size()) return false;
+    uint64_t eight;
+    std::memcpy(&eight, flags.data() + i, sizeof eight);
+    constexpr uint64_t kLowBits = 0x0101010101010101ull;
+    if (need & 2) eight &= eight >> 1;  // bit 1 of each byte onto its bit 0
+    return (eight & kLowBits) == 0;
+}
 }  // namespace
+
+bool Scene::Overlaps(const SpriteRenderer& r, const View& v, uint32_t gen) const {
+    if (!r.ActiveAndEnabled()) return false;
+    SpriteRenderer::Bounds& b = r.bounds_;
+    const GameObject& o = r.gameObject();
+    if (b.at == 0 || o.PlacedAt() > b.at || b.sprite != r.sprite || !(b.size == r.size) || b.spritesGen != gen) {
+        const Affine& m = o.WorldMatrix();
+        // The box about the object's origin holds while the turn, scale and picture do: a move only
+        // shifts it. Rounding is monotonic, so shifting the extremes gives the extremes of the shifted
+        // corners.
+        if (b.at == 0 || o.ShapedAt() > b.at || b.sprite != r.sprite || !(b.size == r.size) || b.spritesGen != gen) {
+            Vec2 pivot = r.sprite != kNoSprite ? Sprites::Info(r.sprite).def.pivot : Vec2{0.5f, 0.5f};
+            Vec2 size = r.WorldSizeOf();
+            float x0 = -pivot.x * size.x, x1 = (1 - pivot.x) * size.x;
+            float y0 = -pivot.y * size.y, y1 = (1 - pivot.y) * size.y;
+            Vec2 c[4] = {m.ApplyDir({x0, y0}), m.ApplyDir({x1, y0}), m.ApplyDir({x1, y1}), m.ApplyDir({x0, y1})};
+            b.rx0 = std::min({c[0].x, c[1].x, c[2].x, c[3].x}), b.rx1 = std::max({c[0].x, c[1].x, c[2].x, c[3].x});
+            b.ry0 = std::min({c[0].y, c[1].y, c[2].y, c[3].y}), b.ry1 = std::max({c[0].y, c[1].y, c[2].y, c[3].y});
+        }
+        b.x0 = b.rx0 + m.tx, b.x1 = b.rx1 + m.tx;
+        b.y0 = b.ry0 + m.ty, b.y1 = b.ry1 + m.ty;
+        b.at = transformClock_;
+        b.spritesGen = gen;
+        b.sprite = r.sprite;
+        b.size = r.size;
+    }
+    return b.x1 >= v.x0 && b.x0 <= v.x1 && b.y1 >= v.y0 && b.y0 <= v.y1;
+}
+
+bool Scene::VisibleNow(const SpriteRenderer& r) const {
+    // As the last pass found it: it was in that pass, or it joined after it (and no pass has seen it yet).
+    if (!lazyVisibility_ || (rendererLive_[r.index_] & kHeard) || r.joinedPass_ == visPasses_) return r.visible_;
+    return Overlaps(r, lastView_, Sprites::Generation());
+}
+
+void Scene::NoteHeard(GameObject& obj) {
+    for (auto& c : obj.components_)
+        if (auto* r = c->kind_ == ComponentKind::SpriteRenderer ? static_cast<SpriteRenderer*>(c.get()) : nullptr;
+            r && !(rendererLive_[r->index_] & kHeard)) {
+            r->visible_ = VisibleNow(*r);  // what it hears of next is a change from this
+            rendererLive_[r->index_] |= kHeard;
+            CountHeard(r->index_);
+            NoteLive(*r);
+        }
+}
 
 void Scene::RunVisibility(int screenW, int screenH) {
     View v = CameraView(*this, screenW, screenH);
+    lastView_ = v;
+    // With nothing to draw, only what a behaviour hears of needs working out now.
+    lazyVisibility_ = engine_->renderer == nullptr;
+    const uint8_t need = lazyVisibility_ ? kLive | kHeard : kLive;
+    ++visPasses_;
+    inVisibility_ = true;
     uint32_t gen = Sprites::Generation();
     for (size_t i = 0; i < renderers_.size(); ++i) {
+        if (lazyVisibility_ && i % 64 == 0 && (i / 64 >= heardPerGroup_.size() || heardPerGroup_[i / 64] == 0)) {
+            i += 63;
+            continue;
+        }
         // Most renderers are pooled out of the hierarchy, side by side: eight at a time go by at once.
-        if (EightClear(rendererLive_, i)) {
+        if (EightWithout(rendererLive_, i, need)) {
             i += 7;
             continue;
         }
-        if (!rendererLive_[i]) continue;
+        if ((rendererLive_[i] & need) != need) continue;
         SpriteRenderer* r = renderers_[i];
-        bool vis = false;
-        if (r->ActiveAndEnabled()) {
-            SpriteRenderer::Bounds& b = r->bounds_;
-            const GameObject& o = r->gameObject();
-            if (b.at == 0 || o.PlacedAt() > b.at || b.sprite != r->sprite || !(b.size == r->size) ||
-                b.spritesGen != gen) {
-                const Affine& m = o.WorldMatrix();
-                // The box about the object's origin holds while the turn, scale and picture do: a move only
-                // shifts it. Rounding is monotonic, so shifting the extremes gives the extremes of the shifted
-                // corners.
-                if (b.at == 0 || o.ShapedAt() > b.at || b.sprite != r->sprite || !(b.size == r->size) ||
-                    b.spritesGen != gen) {
-                    Vec2 pivot = r->sprite != kNoSprite ? Sprites::Info(r->sprite).def.pivot : Vec2{0.5f, 0.5f};
-                    Vec2 size = r->WorldSizeOf();
-                    float x0 = -pivot.x * size.x, x1 = (1 - pivot.x) * size.x;
-                    float y0 = -pivot.y * size.y, y1 = (1 - pivot.y) * size.y;
-                    Vec2 c[4] = {m.ApplyDir({x0, y0}), m.ApplyDir({x1, y0}), m.ApplyDir({x1, y1}), m.ApplyDir({x0, y1})};
-                    b.rx0 = std::min({c[0].x, c[1].x, c[2].x, c[3].x}), b.rx1 = std::max({c[0].x, c[1].x, c[2].x, c[3].x});
-                    b.ry0 = std::min({c[0].y, c[1].y, c[2].y, c[3].y}), b.ry1 = std::max({c[0].y, c[1].y, c[2].y, c[3].y});
-                }
-                b.x0 = b.rx0 + m.tx, b.x1 = b.rx1 + m.tx;
-                b.y0 = b.ry0 + m.ty, b.y1 = b.ry1 + m.ty;
-                b.at = transformClock_;
-                b.spritesGen = gen;
-                b.sprite = r->sprite;
-                b.size = r->size;
-            }
-            vis = b.x1 >= v.x0 && b.x0 <= v.x1 && b.y1 >= v.y0 && b.y0 <= v.y1;
-        }
+        const bool vis = Overlaps(*r, v, gen);
         // Unchanged: its live mark too, which follows every change of its activation.
-        if (vis == r->visible) continue;
-        r->visible = vis;
+        if (vis == r->visible_) continue;
+        r->visible_ = vis;
         NoteLive(*r);
         GameObject& o = r->gameObject();
         for (size_t j = 0; j < o.components_.size(); ++j)
@@ -420,6 +486,7 @@ void Scene::RunVisibility(int screenW, int screenH) {
                 gen = Sprites::Generation();
             }
     }
+    inVisibility_ = false;
 }
 
 void Scene::WakeEffect(const ParticleEffect& pe) {
@@ -428,7 +495,7 @@ void Scene::WakeEffect(const ParticleEffect& pe) {
 
 void Scene::NoteActiveChanged(const GameObject& obj) {
     for (auto& c : obj.components_)
-        if (auto* r = dynamic_cast<SpriteRenderer*>(c.get())) NoteLive(*r);
+        if (c->kind_ == ComponentKind::SpriteRenderer) NoteLive(*static_cast<SpriteRenderer*>(c.get()));
 }
 
 void Scene::DestroyNow(GameObject* obj) {
@@ -491,7 +558,11 @@ void Scene::RunDeferred() {
         dead.clear();
     }
     if (!joining_.empty()) {
-        for (auto* b : joining_) behaviours_.push_back(b);
+        for (auto* b : joining_) {
+            behaviours_.push_back(b);
+            if (b->hooks_ & kHasUpdate) updaters_.push_back(b);
+            if (b->hooks_ & kHasFixedUpdate) fixedUpdaters_.push_back(b);
+        }
         joining_.clear();
     }
 }
@@ -516,7 +587,7 @@ void Scene::BuildDrawList(DrawList& out, int screenW, int screenH) {
     items.clear();
     uint32_t seq = 0;
     for (auto* r : renderers_) {
-        if (!r->visible || !r->ActiveAndEnabled()) continue;
+        if (!VisibleNow(*r) || !r->ActiveAndEnabled()) continue;
         DrawItem it;
         it.quad.sprite = r->sprite;
         it.quad.color = r->color;

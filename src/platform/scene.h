@@ -28,6 +28,7 @@ public:
 
 class SpriteRenderer : public Component {
 public:
+    static constexpr ComponentKind kKind = ComponentKind::SpriteRenderer;
     SpriteId sprite = kNoSprite;
     Color color;
     bool flipX = false;
@@ -35,11 +36,20 @@ public:
     int order = 0;             // higher draws later (on top)
     bool ySort = false;        // lower on the field draws in front (by the root object's y)
     Vec2 size{0, 0};           // world size; 0 takes the sprite's own size
-    bool visible = false;      // against the camera, as of the last frame
-    Vec2 WorldSizeOf() const;  // before the transform's scale
 
 private:
     friend class Scene;
+    friend class GameObject;
+    bool visible_ = false;
+    uint32_t joinedPass_ = 0;  // the scene's visibility passes before this renderer could take part in one
+
+public:
+    // Against the camera as of the last visibility pass. Where nothing is drawn, that pass leaves out the
+    // renderers no behaviour hears of, and this works theirs out when asked, from the pass's view.
+    bool visible() const;
+    Vec2 WorldSizeOf() const;  // before the transform's scale
+
+private:
     // The world box the visibility pass last found, and what it was found from: most of a field never
     // moves, and the box holds until the object is placed anew or shows another picture.
     struct Bounds {
@@ -50,7 +60,7 @@ private:
         float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
         float rx0 = 0, ry0 = 0, rx1 = 0, ry1 = 0;  // about the object's origin
     };
-    Bounds bounds_;
+    mutable Bounds bounds_;
     size_t index_ = 0;  // in the scene's list of renderers
 };
 
@@ -64,6 +74,8 @@ inline bool EightClear(const std::vector<uint8_t>& flags, size_t i) {
 }
 
 class Scene {
+    friend class SpriteRenderer;
+
 public:
     Scene(Engine& engine, std::string name);
     ~Scene();
@@ -92,6 +104,9 @@ public:
     void Reserve(std::size_t objects);
 
     Camera* mainCamera() const;
+    struct View {  // what the camera shows, in world units
+        float x0, y0, x1, y1;
+    };
     uint64_t transformClock() const { return transformClock_; }  // see GameObject::PlacedAt
     PhysicsWorld& physics() { return physics_; }
 
@@ -159,9 +174,16 @@ private:
     };
     void DestroyNow(GameObject* obj);
     void NoteActiveChanged(const GameObject& obj);  // its renderers may wake the visibility pass, or leave it
+    // By renderer: kLive, whether it may appear or vanish (its object in the hierarchy, or showing); kHeard,
+    // whether a behaviour of its object hears of that.
+    static constexpr uint8_t kLive = 1, kHeard = 2;
     void NoteLive(const SpriteRenderer& r) {
-        rendererLive_[r.index_] = r.gameObject().activeInHierarchy() || r.visible;
+        uint8_t& f = rendererLive_[r.index_];
+        f = static_cast<uint8_t>((f & kHeard) | (r.gameObject().activeInHierarchy() || r.visible_ ? kLive : 0));
     }
+    void NoteHeard(GameObject& obj);  // a behaviour that hears of visibility joined it
+    bool VisibleNow(const SpriteRenderer& r) const;
+    bool Overlaps(const SpriteRenderer& r, const View& v, uint32_t spritesGen) const;
     static void ResumeRoutinesOf(Behaviour* b, double now, double realNow);
     void Awaken(GameObject* obj);
 
@@ -170,10 +192,22 @@ private:
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Behaviour*> behaviours_;
     std::vector<Behaviour*> joining_;
+    // The behaviours whose class has its own Update, or FixedUpdate, in the order of behaviours_.
+    std::vector<Behaviour*> updaters_, fixedUpdaters_;
     std::vector<SpriteRenderer*> renderers_;
     // By renderer: whether the visibility pass has anything to do for it. One whose object is out of the
     // hierarchy and that is not showing can neither appear nor vanish, and most of a battle's are pooled.
     std::vector<uint8_t> rendererLive_;
+    // By group of 64 renderers: how many are heard of. Where nothing is drawn, a group with none goes by.
+    std::vector<uint16_t> heardPerGroup_;
+    void CountHeard(size_t i) {
+        if (heardPerGroup_.size() <= i / 64) heardPerGroup_.resize(i / 64 + 1);
+        ++heardPerGroup_[i / 64];
+    }
+    uint32_t visPasses_ = 0;
+    bool inVisibility_ = false;
+    bool lazyVisibility_ = false;  // the last pass left out the renderers no one hears of
+    View lastView_{};
     std::vector<ParticleEffect*> particles_;
     std::vector<uint8_t> particlesAwake_;
     std::vector<Animator*> animators_;
@@ -194,5 +228,7 @@ private:
     bool unregisterDirty_ = false;
     PhysicsWorld physics_;
 };
+
+inline bool SpriteRenderer::visible() const { return gameObject().scene().VisibleNow(*this); }
 
 }  // namespace eng

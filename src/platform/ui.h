@@ -21,6 +21,7 @@ struct Rect {
 
 class Canvas : public Component {
 public:
+    static constexpr ComponentKind kKind = ComponentKind::Canvas;
     Canvas() { laysOut_ = true; }
     int sortOrder = 0;
     Vec2 reference{1920, 1080};

@@ -79,7 +79,7 @@ TEST_F(CoopLayout, ChooserAndLevelOnEveryShape) {
                 EXPECT_GT(z.h(), H * 0.6f);
             }
             // The tanks start in view, clear of the HUD's top row.
-            for (int i = 0; i < 2; ++i) EXPECT_TRUE(pl(i).tanks[0]->GetComponent<eng::SpriteRenderer>()->visible);
+            for (int i = 0; i < 2; ++i) EXPECT_TRUE(pl(i).tanks[0]->GetComponent<eng::SpriteRenderer>()->visible());
         }
         cc().PauseGameOn();
         {

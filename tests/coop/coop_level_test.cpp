@@ -98,7 +98,7 @@ TEST_F(CoopLevel, NeitherTankLeavesTheOtherOffTheScreen) {
         EXPECT_LT(lead, 19);
         StepSeconds(1);  // the camera catches up
         for (int i = 0; i < 2; ++i)
-            EXPECT_TRUE(pl(i).tanks[0]->GetComponent<eng::SpriteRenderer>()->visible) << w << " " << i;
+            EXPECT_TRUE(pl(i).tanks[0]->GetComponent<eng::SpriteRenderer>()->visible()) << w << " " << i;
         // Once the other tank is destroyed, the survivor drives on alone.
         pl(1).hearts = 1;
         pl(1).Hitted(100000);

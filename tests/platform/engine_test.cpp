@@ -687,6 +687,46 @@ std::pair<size_t, size_t> VisibleAndInvisible(const std::vector<Event>& ev) {
     return {FramesOf(ev, "probe", "Visible").size(), FramesOf(ev, "probe", "Invisible").size()};
 }
 
+// A class that keeps a base's Update, FixedUpdate or visibility calls is called as the base is; one that keeps
+// only Behaviour's empty ones costs no call. Frame by frame, every class is called as often as it answers.
+struct CountingBase : Behaviour {
+    ENG_BEHAVIOUR(CountingBase)
+public:
+    int updates = 0, fixed = 0, seen = 0;
+    void Update() override { ++updates; }
+    void FixedUpdate() override { ++fixed; }
+    void OnBecameVisible() override { ++seen; }
+};
+const MethodTable& CountingBase::MethodsOf() {
+    static const MethodTable t;
+    return t;
+}
+struct KeepsTheBase : CountingBase {};
+struct Quiet : Behaviour {};
+
+TEST(EngineLifecycle, InheritedFrameCallsAreCalled) {
+    Headless h;
+    CountingBase* base = nullptr;
+    KeepsTheBase* derived = nullptr;
+    h.Load("T", [&](Scene& s) {
+        AddCamera(s);
+        GameObject* a = s.Create("A");
+        a->AddComponent<SpriteRenderer>();
+        base = a->AddComponent<CountingBase>();
+        GameObject* b = s.Create("B");
+        b->AddComponent<Quiet>();
+        b->AddComponent<SpriteRenderer>();
+        derived = b->AddComponent<KeepsTheBase>();
+    });
+    h.Step(30);
+    EXPECT_EQ(base->updates, 30);
+    EXPECT_EQ(derived->updates, 30);
+    EXPECT_GT(base->fixed, 0);
+    EXPECT_EQ(derived->fixed, base->fixed);
+    EXPECT_EQ(base->seen, 1);
+    EXPECT_EQ(derived->seen, 1);
+}
+
 TEST(EngineVisibility, ReportsTransitionsOnly) {
     Headless h;
     std::vector<Event> ev;
@@ -787,10 +827,86 @@ TEST(EngineVisibility, TheViewIsAsWideAsTheConfiguredScreen) {
             AddProbe(o, &ev);
         });
         h.Step(2);
-        EXPECT_EQ(look->visible, c.visible);
+        EXPECT_EQ(look->visible(), c.visible);
         EXPECT_EQ(FramesOf(ev, "probe", "Visible").size(), c.visible ? 1u : 0u);
         EXPECT_TRUE(FramesOf(ev, "probe", "Invisible").empty());
     }
+}
+
+// Where nothing is drawn, the pass works out only the renderers a behaviour hears of; the others answer when
+// asked. Both must come out as in a drawn frame, where every renderer is worked out: the same callbacks on the
+// same frames, and the same answers, through moves, switches, new pictures and a listener that joins late.
+TEST(EngineVisibility, WithNothingDrawnEveryAnswerIsAsInADrawnFrame) {
+    struct Blank : IRenderer {
+        void Render(const DrawList&) override {}
+        bool ReadPixels(int&, int&, std::vector<unsigned char>&) override { return false; }
+    };
+    struct Run {
+        Headless h;
+        Blank blank;
+        std::vector<Event> ev;
+        std::vector<GameObject*> objs;
+        std::vector<SpriteRenderer*> looks;
+        std::vector<GameObject*> fillers;  // renderers no one hears of, ahead of the others
+        explicit Run(bool drawn) {
+            if (drawn) h.engine.renderer = &blank;
+            h.Load("T", [this](Scene& s) {
+                AddCamera(s);
+                for (int i = 0; i < 70; ++i) {
+                    fillers.push_back(s.Create("Filler"));
+                    fillers.back()->AddComponent<SpriteRenderer>()->size = {1, 1};
+                }
+                GameObject* parent = s.Create("Parent");
+                for (int i = 0; i < 4; ++i) {
+                    GameObject* o = s.Create("Thing" + std::to_string(i), i == 3 ? parent : nullptr);
+                    o->SetLocalPosition({static_cast<float>(i * 4), 0, 0});
+                    looks.push_back(o->AddComponent<SpriteRenderer>());
+                    looks.back()->size = {1, 1};
+                    if (i == 0) AddProbe(o, &ev, "heard0");
+                    objs.push_back(o);
+                }
+                objs.push_back(parent);
+            });
+        }
+    };
+    Run drawn(true), bare(false);
+    // Each step does the same to both runs, then both run two frames.
+    const std::function<void(Run&)> steps[] = {
+        [](Run&) {},
+        [](Run& r) { r.objs[1]->SetLocalPosition({30, 0, 0}); },
+        [](Run& r) { r.objs[4]->SetLocalPosition({20, 0, 0}); },         // the parent takes Thing3 out
+        [](Run& r) { r.objs[2]->SetActive(false); },
+        [](Run& r) { AddProbe(r.objs[1], &r.ev, "late1"); },            // out of view when it starts to hear
+        [](Run& r) { r.objs[1]->SetLocalPosition({1, 1, 0}); },
+        [](Run& r) { r.objs[4]->SetLocalPosition({-10, 0, 0}); },
+        [](Run& r) { AddProbe(r.objs[3], &r.ev, "late3"); },             // in view when it starts to hear
+        [](Run& r) { r.objs[4]->SetLocalPosition({20, 0, 0}); },
+        [](Run& r) {  // the others move down the renderers' list
+            for (int k = 0; k < 10; ++k) r.h.engine.scene()->Destroy(r.fillers[static_cast<size_t>(k)]);
+        },
+        [](Run& r) { r.objs[4]->SetLocalPosition({-10, 0, 0}); },
+        [](Run& r) { r.objs[2]->SetActive(true); r.looks[0]->enabled = false; },
+        [](Run& r) { r.looks[2]->size = {60, 1}; r.objs[2]->SetLocalPosition({35, 0, 0}); },
+        [](Run& r) { r.looks[0]->enabled = true; r.objs[0]->SetEuler({0, 180, 0}); },
+    };
+    int n = 0;
+    for (const auto& step : steps) {
+        SCOPED_TRACE(testing::Message() << "step " << n++);
+        for (Run* r : {&drawn, &bare}) {
+            step(*r);
+            r->h.Step(2);
+        }
+        for (size_t i = 0; i < drawn.looks.size(); ++i) EXPECT_EQ(bare.looks[i]->visible(), drawn.looks[i]->visible()) << i;
+    }
+    ASSERT_EQ(bare.ev.size(), drawn.ev.size());
+    for (size_t i = 0; i < drawn.ev.size(); ++i) {
+        EXPECT_EQ(bare.ev[i].who + "." + bare.ev[i].what, drawn.ev[i].who + "." + drawn.ev[i].what) << i;
+        EXPECT_EQ(bare.ev[i].frame, drawn.ev[i].frame) << i;
+    }
+    EXPECT_FALSE(FramesOf(drawn.ev, "late1", "Visible").empty());
+    EXPECT_FALSE(FramesOf(drawn.ev, "heard0", "Invisible").empty());
+    EXPECT_GE(FramesOf(drawn.ev, "late3", "Visible").size(), 1u);
+    EXPECT_FALSE(FramesOf(drawn.ev, "late3", "Invisible").empty());
 }
 
 // ---- Scene loads -----------------------------------------------------------------------------------------

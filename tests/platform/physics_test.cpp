@@ -365,6 +365,45 @@ TEST_F(PhysicsTest, BodyAddedLaterTakesOverTheObjectsColliders) {
     EXPECT_EQ(static_cast<b2Fixture*>(Collider(crate)->fixture)->GetBody(), Body(crate)->body);
 }
 
+// A collider whose nearest body takes no part has no fixture, and waits: it joins as soon as that body is
+// switched on, or when it is moved under another body, however long it waited.
+TEST_F(PhysicsTest, AColliderBelowABodyThatTakesNoPartJoinsWhenThatChanges) {
+    struct Row {
+        const char* name;
+        std::function<void(GameObject& tank, GameObject& turret, GameObject& other)> change;
+        bool joinsTank;  // else the other body
+    };
+    const Row rows[] = {
+        {"the body is switched on", [](GameObject& t, GameObject&, GameObject&) { Body(&t)->simulated = true; }, true},
+        {"its object is activated again",
+         [](GameObject& t, GameObject&, GameObject&) {
+             t.SetActive(false);
+             Body(&t)->simulated = true;
+             t.SetActive(true);
+         },
+         true},
+        {"moved under another body", [](GameObject&, GameObject& c, GameObject& o) { c.SetParent(&o); }, false},
+        {"its parent moved under another body",
+         [](GameObject&, GameObject& c, GameObject& o) { c.parent()->SetParent(&o); }, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        scene = std::make_unique<Scene>(engine, "physics");
+        GameObject* tank = Make("Tank", {0, 0}, Dynamic, false);
+        Body(tank)->simulated = false;
+        GameObject* hull = scene->Create("Hull", tank);
+        GameObject* turret = Make("Turret", {0, 1}, Static, false, {1, 1}, hull);
+        GameObject* other = Make("Other", {5, 0}, Kinematic, false);
+        Steps(5);
+        EXPECT_EQ(Collider(turret)->fixture, nullptr);
+        row.change(*tank, *turret, *other);
+        Steps(1);
+        auto* f = static_cast<b2Fixture*>(Collider(turret)->fixture);
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(f->GetBody(), row.joinsTank ? Body(tank)->body : Body(other)->body);
+    }
+}
+
 // ---- Box geometry ----------------------------------------------------------------------------------------
 
 TEST_F(PhysicsTest, BoxesFollowWorldScaleMirrorAndTurn) {
