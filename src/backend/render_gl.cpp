@@ -293,7 +293,7 @@ namespace {
 // round's are the pairs the first made, which are opaque too.
 void FoldOnto(std::vector<BatchQuad>& quads, float minShare, bool chained) {
     constexpr float kLeastPiece = 0.0005f;  // clip units squared: smaller overlaps blend as before
-    constexpr size_t kMostPieces = 8;       // of one overlap, round what else is drawn on it
+    constexpr size_t kMostPieces = 16;      // of one overlap, round what else is drawn on it
     struct Pair {
         uint32_t top, under;
         Box at;
