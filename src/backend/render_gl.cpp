@@ -496,66 +496,9 @@ void main() {
 }
 )";
 
-// A translucent picture and the opaque one under it, in one pass: what blending them would give.
-const char* kOverVertexShader = R"(
-attribute vec2 a_pos;
-attribute vec2 a_uv;
-attribute vec4 a_col;
-attribute vec4 a_sdf;
-attribute vec2 a_uv2;
-varying vec2 v_uv;
-varying vec2 v_uv2;
-varying vec4 v_col;
-varying vec4 v_under;
-void main() {
-    v_uv = a_uv;
-    v_uv2 = a_uv2;
-    v_col = a_col;
-    v_under = a_sdf;
-    gl_Position = vec4(a_pos, 0.0, 1.0);
-}
-)";
-
-// Lays the top picture on the one under it as an 8-bit blender does, so the pixels are those blending
-// gave: each colour is taken in 8 bits and each product rounded as (ab + (ab >> 8) + 128) >> 8. Built with
-// TINTED for quads drawn in a colour; most are not, and on a software rasteriser the colours cost about a
-// fifth of the pass. Without highp floats the products are not exact, so it blends plainly.
-const char* kOverFragmentShader = R"(
-#ifdef GL_FRAGMENT_PRECISION_HIGH
-precision highp float;
-#else
-precision mediump float;
-#endif
-varying vec2 v_uv;
-varying vec2 v_uv2;
-varying vec4 v_col;
-varying vec4 v_under;
-uniform sampler2D u_tex;
-uniform sampler2D u_under;
-void main() {
-#ifdef TINTED
-    vec4 top = texture2D(u_tex, v_uv) * v_col;
-    vec3 under = texture2D(u_under, v_uv2).rgb * v_under.rgb;
-#else
-    vec4 top = texture2D(u_tex, v_uv);
-    vec3 under = texture2D(u_under, v_uv2).rgb;
-#endif
-#ifdef GL_FRAGMENT_PRECISION_HIGH
-    float a = floor(top.a * 255.0 + 0.5);
-    vec3 p = floor(top.rgb * 255.0 + 0.5) * a;
-    vec3 q = floor(under * 255.0 + 0.5) * (255.0 - a);
-    p = floor((p + floor(p * 0.00390625) + 128.0) * 0.00390625);
-    q = floor((q + floor(q * 0.00390625) + 128.0) * 0.00390625);
-    gl_FragColor = vec4((p + q) * (1.0 / 255.0), 1.0);
-#else
-    gl_FragColor = vec4(mix(under, top.rgb, top.a), 1.0);  // too coarse to count in 8-bit steps
-#endif
-}
-)";
-
-// A translucent picture over another lying on an opaque one, in one pass: the middle one laid on the base
-// in the blender's 8-bit steps, then the top on that, as the two blended draws gave them.
-const char* kOver2VertexShader = R"(
+// Translucent pictures on an opaque one, in one pass: what blending them gave. The middle one is laid on
+// the base, then the top on that; a pair of two has a clear middle, which leaves the base as it is.
+const char* kLayersVertexShader = R"(
 attribute vec2 a_pos;
 attribute vec2 a_uv;
 attribute vec4 a_col;
@@ -567,20 +510,23 @@ varying vec2 v_uv;
 varying vec2 v_uv2;
 varying vec2 v_uv3;
 varying vec4 v_col;
-varying vec4 v_under;
+varying vec4 v_mid;
 varying vec4 v_base;
 void main() {
     v_uv = a_uv;
     v_uv2 = a_uv2;
     v_uv3 = a_uv3;
     v_col = a_col;
-    v_under = a_sdf;
+    v_mid = a_sdf;
     v_base = a_col3;
     gl_Position = vec4(a_pos, 0.0, 1.0);
 }
 )";
 
-const char* kOver2FragmentShader = R"(
+// As an 8-bit blender does it, so the pixels are those blending gave: each colour is taken in 8 bits and
+// each product rounded as (ab + (ab >> 8) + 128) >> 8. Without highp floats the products are not exact,
+// so it blends plainly.
+const char* kLayersFragmentShader = R"(
 #ifdef GL_FRAGMENT_PRECISION_HIGH
 precision highp float;
 #else
@@ -590,7 +536,7 @@ varying vec2 v_uv;
 varying vec2 v_uv2;
 varying vec2 v_uv3;
 varying vec4 v_col;
-varying vec4 v_under;
+varying vec4 v_mid;
 varying vec4 v_base;
 uniform sampler2D u_tex;
 uniform sampler2D u_under;
@@ -605,15 +551,9 @@ vec3 Over(vec4 top, vec3 under) {  // all in 8-bit steps, 0..255
 }
 #endif
 void main() {
-#ifdef TINTED
     vec4 top = texture2D(u_tex, v_uv) * v_col;
-    vec4 mid = texture2D(u_under, v_uv2) * v_under;
+    vec4 mid = texture2D(u_under, v_uv2) * v_mid;
     vec3 base = texture2D(u_base, v_uv3).rgb * v_base.rgb;
-#else
-    vec4 top = texture2D(u_tex, v_uv);
-    vec4 mid = texture2D(u_under, v_uv2);
-    vec3 base = texture2D(u_base, v_uv3).rgb;
-#endif
 #ifdef GL_FRAGMENT_PRECISION_HIGH
     vec3 x = Over(floor(mid * 255.0 + 0.5), floor(base * 255.0 + 0.5));
     gl_FragColor = vec4(Over(floor(top * 255.0 + 0.5), x) * (1.0 / 255.0), 1.0);
@@ -704,11 +644,8 @@ GlRenderer::GlRenderer(SdfFont&& font, std::unique_ptr<AtlasPainters> painters) 
 void GlRenderer::Setup(bool openFont) {
     sprite_.id = Link(kSpriteVertexShader, kSpriteFragmentShader);
     text_.id = Link(kTextVertexShader, kTextFragmentShader);
-    over_.id = Link(kOverVertexShader, (std::string("#define TINTED\n") + kOverFragmentShader).c_str());
-    overPlain_.id = Link(kOverVertexShader, kOverFragmentShader);
-    over2_.id = Link(kOver2VertexShader, (std::string("#define TINTED\n") + kOver2FragmentShader).c_str());
-    over2Plain_.id = Link(kOver2VertexShader, kOver2FragmentShader);
-    for (Program* p : {&sprite_, &text_, &over_, &overPlain_, &over2_, &over2Plain_}) {
+    layers_.id = Link(kLayersVertexShader, kLayersFragmentShader);
+    for (Program* p : {&sprite_, &text_, &layers_}) {
         p->uTex = glGetUniformLocation(p->id, "u_tex");
         p->uUnder = glGetUniformLocation(p->id, "u_under");
         p->uBase = glGetUniformLocation(p->id, "u_base");
@@ -748,10 +685,7 @@ GlRenderer::~GlRenderer() {
     glDeleteBuffers(1, &ibo_);
     glDeleteProgram(sprite_.id);
     glDeleteProgram(text_.id);
-    glDeleteProgram(over_.id);
-    glDeleteProgram(overPlain_.id);
-    glDeleteProgram(over2_.id);
-    glDeleteProgram(over2Plain_.id);
+    glDeleteProgram(layers_.id);
 }
 
 bool GlRenderer::Prepare(double budgetMs) {
@@ -1593,14 +1527,10 @@ void GlRenderer::Flush() {
         // draw unblended together. Only a picture's few small opaque bits ride along in the blended run.
         const bool bigOpaque = q.opaque && (share >= kOpaqueRunMin || opaqueBySprite[slot(q.sprite)] >= kOpaqueRunMin);
         const bool text = q.sdf != 0, blend = !bigOpaque;
-        constexpr uint32_t kWhite = 0xFFFFFFFFu;
-        if (q.over2)
-            keys.push_back(static_cast<uint16_t>(
-                0x8000 | (q.rgba == kWhite && q.underRgba == kWhite && q.baseRgba == kWhite ? 0 : 0x4000) |
-                q.basePage << 8 | q.underPage << 4 | q.page));
-        else if (q.over)
-            keys.push_back(static_cast<uint16_t>(
-                0x400 | (q.rgba == kWhite && q.underRgba == kWhite ? 0 : 0x100) | q.underPage << 4 | q.page));
+        // Pairs draw as three layers with a clear middle one, taken from the base's page: no other binding.
+        if (q.over)
+            keys.push_back(static_cast<uint16_t>(0x8000 | (q.over2 ? q.basePage : q.underPage) << 8 |
+                                                 q.underPage << 4 | q.page));
         else keys.push_back(static_cast<uint16_t>((text ? 0x200 : 0) | (blend ? 0x100 : 0) | q.page));
     }
     GroupRuns(quads_, keys, order, runs);
@@ -1612,16 +1542,20 @@ void GlRenderer::Flush() {
             o.x = v.x, o.y = v.y, o.u = v.u, o.v = v.v;
             o.r = static_cast<uint8_t>(q.rgba), o.g = static_cast<uint8_t>(q.rgba >> 8);
             o.b = static_cast<uint8_t>(q.rgba >> 16), o.a = static_cast<uint8_t>(q.rgba >> 24);
+            const bool two = q.over && !q.over2;  // the picture under is the base; the middle is clear
+            const uint32_t mid = q.over && !two ? q.underRgba : 0;
             if (q.over) {
-                o.sdf = static_cast<uint8_t>(q.underRgba), o.edge = static_cast<uint8_t>(q.underRgba >> 8);
-                o.soft = static_cast<uint8_t>(q.underRgba >> 16), o.unused = static_cast<uint8_t>(q.underRgba >> 24);
+                o.sdf = static_cast<uint8_t>(mid), o.edge = static_cast<uint8_t>(mid >> 8);
+                o.soft = static_cast<uint8_t>(mid >> 16), o.unused = static_cast<uint8_t>(mid >> 24);
             } else {
                 o.sdf = q.sdf, o.edge = q.edge, o.soft = q.soft, o.unused = 0;
             }
             o.u2 = q.under[c].u, o.v2 = q.under[c].v;
-            o.r3 = static_cast<uint8_t>(q.baseRgba), o.g3 = static_cast<uint8_t>(q.baseRgba >> 8);
-            o.b3 = static_cast<uint8_t>(q.baseRgba >> 16), o.a3 = static_cast<uint8_t>(q.baseRgba >> 24);
-            o.u3 = q.base[c].u, o.v3 = q.base[c].v;
+            const uint32_t base = two ? q.underRgba : q.baseRgba;
+            const BatchQuad::UV& at = two ? q.under[c] : q.base[c];
+            o.r3 = static_cast<uint8_t>(base), o.g3 = static_cast<uint8_t>(base >> 8);
+            o.b3 = static_cast<uint8_t>(base >> 16), o.a3 = static_cast<uint8_t>(base >> 24);
+            o.u3 = at.u, o.v3 = at.v;
             verts_.push_back(o);
         }
     }
@@ -1651,14 +1585,10 @@ void GlRenderer::Flush() {
     // start further into the indices (WebGL checks every pointer call).
     size_t pointed = SIZE_MAX;
     for (const QuadRun& r : runs) {
-        const bool over2 = r.key & 0x8000;
-        const bool over = over2 || (r.key & 0x400);
+        const bool over = r.key & 0x8000;
         const bool text = !over && (r.key & 0x200), blendOn = !over && (r.key & 0x100);
         const auto pageNo = static_cast<size_t>(r.key & (over ? 0xF : 0xFF));
-        const GLuint want = over2  ? (r.key & 0x4000 ? over2_.id : over2Plain_.id)
-                            : over ? (r.key & 0x100 ? over_.id : overPlain_.id)
-                            : text ? text_.id
-                                   : sprite_.id;
+        const GLuint want = over ? layers_.id : text ? text_.id : sprite_.id;
         if (want != program) glUseProgram(program = want);
         if (static_cast<int>(blendOn) != blend) {
             if (blendOn) glEnable(GL_BLEND);
@@ -1667,8 +1597,10 @@ void GlRenderer::Flush() {
         }
         if (static_cast<int>(pageNo) != page && pageNo < textures_.size())
             glBindTexture(GL_TEXTURE_2D, textures_[static_cast<size_t>(page = static_cast<int>(pageNo))]);
-        if (over) bindOn(GL_TEXTURE1, underPage, (r.key >> 4) & 0xF);
-        if (over2) bindOn(GL_TEXTURE2, basePage, (r.key >> 8) & 0xF);
+        if (over) {
+            bindOn(GL_TEXTURE1, underPage, (r.key >> 4) & 0xF);
+            bindOn(GL_TEXTURE2, basePage, (r.key >> 8) & 0xF);
+        }
         for (size_t first = r.first; first < size_t{r.first} + r.count; first += kQuadsPerDraw) {
             const size_t n = std::min(size_t{r.first} + r.count - first, static_cast<size_t>(kQuadsPerDraw));
             if (pointed == SIZE_MAX || first < pointed || first + n - pointed > size_t{kQuadsPerDraw}) {
