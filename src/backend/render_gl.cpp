@@ -1424,7 +1424,7 @@ void GlRenderer::Render(const DrawList& list) {
     EmitItems(list.ui, uiProj, false, 1);
     if (showStats) EmitStats(w, h);
     const bool covered = HideCovered(quads_);
-    PaintOverOpaque(quads_, kOverMin);
+    if (foldLayers) PaintOverOpaque(quads_, kOverMin);
 
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, w, h);

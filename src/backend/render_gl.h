@@ -241,6 +241,7 @@ public:
     bool laidOutInAdvance() const { return !measured_; }  // the built-in sizes fit: nothing was painted twice
 
     bool showStats = false;  // the last frame's figures in the top-left corner
+    bool foldLayers = true;  // off: every quad blends on its own, as the folded pass must look
     // Where the painted area goes, for the benchmark: each drawn quad's sprite and share of the screen.
     std::vector<std::pair<SpriteId, float>>* paintLog = nullptr;
 

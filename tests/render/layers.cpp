@@ -16,6 +16,9 @@ namespace {
 constexpr int kW = 96, kH = 64;
 
 struct Offscreen {
+    int w = kW, h = kH;
+    Offscreen() = default;
+    Offscreen(int w, int h) : w(w), h(h) {}
     EGLDisplay dpy = EGL_NO_DISPLAY;
     EGLSurface surf = EGL_NO_SURFACE;
     EGLContext ctx = EGL_NO_CONTEXT;
@@ -30,7 +33,7 @@ struct Offscreen {
         EGLConfig cfg{};
         EGLint n = 0;
         if (!eglChooseConfig(dpy, attrs, &cfg, 1, &n) || n < 1) return false;
-        const EGLint pb[] = {EGL_WIDTH, kW, EGL_HEIGHT, kH, EGL_NONE};
+        const EGLint pb[] = {EGL_WIDTH, w, EGL_HEIGHT, h, EGL_NONE};
         surf = eglCreatePbufferSurface(dpy, cfg, pb);
         eglBindAPI(EGL_OPENGL_ES_API);
         const EGLint ca[] = {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE};
@@ -92,6 +95,46 @@ TEST(Layers, ThreeInOnePassShowWhatBlendingEachShows) {
         EXPECT_GT(r.lastStats().painted, 1.0f);
         EXPECT_EQ(once, blended) << c.trees.a << " " << c.smoke.a;
     }
+}
+
+
+// Every alpha of the top over a spread of colours, drawn both ways: the blender's rounding must be matched
+// at each step, not only at the easy ones.
+TEST(Layers, EveryAlphaMatchesTheBlender) {
+    Offscreen gl(256, 16);
+    if (!gl.Open()) GTEST_SKIP() << "no offscreen GL ES 2 context here";
+    GameContext context;
+    GameContext::Use use{context};
+    GlRenderer r;
+    const float levels[] = {0, 1 / 255.0f, 0.25f, 0.5f, 127 / 255.0f, 0.75f, 254 / 255.0f, 1};
+    auto frame = [&](Color ground, Color mid, float topRgb, bool fold) {
+        r.foldLayers = fold;
+        DrawList l;
+        l.screenW = 256, l.screenH = 16;
+        l.ui.push_back(Flat(ground, 0, 0, 256, 16));
+        l.ui.push_back(Flat(mid, 0, 0, 256, 12));  // three layers here, two above
+        for (int a = 0; a < 256; ++a)
+            l.ui.push_back(Flat({topRgb, 1 - topRgb, topRgb * 0.5f, a / 255.0f}, static_cast<float>(a), 0,
+                                static_cast<float>(a + 1), 16));
+        r.Render(l);
+        int w = 0, h = 0;
+        std::vector<unsigned char> px;
+        EXPECT_TRUE(r.ReadPixels(w, h, px));
+        return px;
+    };
+    int wrong = 0;
+    for (float g : levels)
+        for (float t : levels) {
+            const Color ground{g, 1 - g, g * 0.3f, 1}, mid{1 - g, t, 0.6f, 0.37f};
+            const std::vector<unsigned char> blended = frame(ground, mid, t, false);
+            const std::vector<unsigned char> once = frame(ground, mid, t, true);
+            EXPECT_LT(r.lastStats().painted, 1.01f) << "not drawn as one";
+            for (size_t i = 0; i < once.size(); ++i)
+                if (once[i] != blended[i] && wrong++ < 8)
+                    ADD_FAILURE() << "ground " << g << " top " << t << " alpha " << (i / 4) % 256 << " row "
+                                  << i / 4 / 256 << ": " << int(once[i]) << " for " << int(blended[i]);
+        }
+    EXPECT_EQ(wrong, 0);
 }
 
 }  // namespace
