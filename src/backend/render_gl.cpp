@@ -563,6 +563,47 @@ void main() {
 }
 )";
 
+// The common pair, two pictures in no colour, with no more work than it needs: on a software rasteriser
+// the third picture and the colours cost about a fifth of the pass.
+const char* kPairVertexShader = R"(
+attribute vec2 a_pos;
+attribute vec2 a_uv;
+attribute vec2 a_uv2;
+varying vec2 v_uv;
+varying vec2 v_uv2;
+void main() {
+    v_uv = a_uv;
+    v_uv2 = a_uv2;
+    gl_Position = vec4(a_pos, 0.0, 1.0);
+}
+)";
+
+const char* kPairFragmentShader = R"(
+#ifdef GL_FRAGMENT_PRECISION_HIGH
+precision highp float;
+#else
+precision mediump float;
+#endif
+varying vec2 v_uv;
+varying vec2 v_uv2;
+uniform sampler2D u_tex;
+uniform sampler2D u_under;
+void main() {
+    vec4 top = texture2D(u_tex, v_uv);
+    vec3 under = texture2D(u_under, v_uv2).rgb;
+#ifdef GL_FRAGMENT_PRECISION_HIGH
+    float a = floor(top.a * 255.0 + 0.5);
+    vec3 p = floor(top.rgb * 255.0 + 0.5) * a;
+    vec3 q = floor(under * 255.0 + 0.5) * (255.0 - a);
+    p = floor((p + floor(p * 0.00390625) + 128.0) * 0.00390625);
+    q = floor((q + floor(q * 0.00390625) + 128.0) * 0.00390625);
+    gl_FragColor = vec4((p + q) * (1.0 / 255.0), 1.0);
+#else
+    gl_FragColor = vec4(mix(under, top.rgb, top.a), 1.0);
+#endif
+}
+)";
+
 enum : GLuint { kPos = 0, kUv = 1, kCol = 2, kSdf = 3, kUv2 = 4, kCol3 = 5, kUv3 = 6 };
 
 GLuint Compile(GLenum type, const char* src) {
@@ -645,7 +686,8 @@ void GlRenderer::Setup(bool openFont) {
     sprite_.id = Link(kSpriteVertexShader, kSpriteFragmentShader);
     text_.id = Link(kTextVertexShader, kTextFragmentShader);
     layers_.id = Link(kLayersVertexShader, kLayersFragmentShader);
-    for (Program* p : {&sprite_, &text_, &layers_}) {
+    pair_.id = Link(kPairVertexShader, kPairFragmentShader);
+    for (Program* p : {&sprite_, &text_, &layers_, &pair_}) {
         p->uTex = glGetUniformLocation(p->id, "u_tex");
         p->uUnder = glGetUniformLocation(p->id, "u_under");
         p->uBase = glGetUniformLocation(p->id, "u_base");
@@ -686,6 +728,7 @@ GlRenderer::~GlRenderer() {
     glDeleteProgram(sprite_.id);
     glDeleteProgram(text_.id);
     glDeleteProgram(layers_.id);
+    glDeleteProgram(pair_.id);
 }
 
 bool GlRenderer::Prepare(double budgetMs) {
@@ -1527,8 +1570,12 @@ void GlRenderer::Flush() {
         // draw unblended together. Only a picture's few small opaque bits ride along in the blended run.
         const bool bigOpaque = q.opaque && (share >= kOpaqueRunMin || opaqueBySprite[slot(q.sprite)] >= kOpaqueRunMin);
         const bool text = q.sdf != 0, blend = !bigOpaque;
-        // Pairs draw as three layers with a clear middle one, taken from the base's page: no other binding.
-        if (q.over)
+        // Other pairs draw as three layers with a clear middle one, taken from the base's page: no other
+        // binding.
+        constexpr uint32_t kWhite = 0xFFFFFFFFu;
+        if (q.over && !q.over2 && q.rgba == kWhite && q.underRgba == kWhite)
+            keys.push_back(static_cast<uint16_t>(0x400 | q.underPage << 4 | q.page));
+        else if (q.over)
             keys.push_back(static_cast<uint16_t>(0x8000 | (q.over2 ? q.basePage : q.underPage) << 8 |
                                                  q.underPage << 4 | q.page));
         else keys.push_back(static_cast<uint16_t>((text ? 0x200 : 0) | (blend ? 0x100 : 0) | q.page));
@@ -1585,10 +1632,10 @@ void GlRenderer::Flush() {
     // start further into the indices (WebGL checks every pointer call).
     size_t pointed = SIZE_MAX;
     for (const QuadRun& r : runs) {
-        const bool over = r.key & 0x8000;
+        const bool three = r.key & 0x8000, over = three || (r.key & 0x400);
         const bool text = !over && (r.key & 0x200), blendOn = !over && (r.key & 0x100);
         const auto pageNo = static_cast<size_t>(r.key & (over ? 0xF : 0xFF));
-        const GLuint want = over ? layers_.id : text ? text_.id : sprite_.id;
+        const GLuint want = three ? layers_.id : over ? pair_.id : text ? text_.id : sprite_.id;
         if (want != program) glUseProgram(program = want);
         if (static_cast<int>(blendOn) != blend) {
             if (blendOn) glEnable(GL_BLEND);
@@ -1599,7 +1646,7 @@ void GlRenderer::Flush() {
             glBindTexture(GL_TEXTURE_2D, textures_[static_cast<size_t>(page = static_cast<int>(pageNo))]);
         if (over) {
             bindOn(GL_TEXTURE1, underPage, (r.key >> 4) & 0xF);
-            bindOn(GL_TEXTURE2, basePage, (r.key >> 8) & 0xF);
+            if (three) bindOn(GL_TEXTURE2, basePage, (r.key >> 8) & 0xF);
         }
         for (size_t first = r.first; first < size_t{r.first} + r.count; first += kQuadsPerDraw) {
             const size_t n = std::min(size_t{r.first} + r.count - first, static_cast<size_t>(kQuadsPerDraw));

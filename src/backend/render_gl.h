@@ -311,7 +311,7 @@ private:
     std::vector<uint32_t> firstGlyphs_;  // baked before the rest
     size_t nextGlyph_ = 0, glyphsLeft_ = 0;
     int maxTex_ = 2048;
-    Program sprite_, text_, layers_;  // layers: pictures over an opaque one, in one pass
+    Program sprite_, text_, layers_, pair_;  // layers, pair: pictures over an opaque one, in one pass
     std::vector<GLuint> textures_;
     std::vector<uint8_t> pinned_;  // per page: holds the white block or glyphs, whose pixels are not kept
     bool sceneChanged_ = false;
