@@ -433,7 +433,7 @@ constexpr int kWhiteSize = kAtlasWhiteSize;
 
 constexpr int kQuadsPerDraw = 16384;  // 65536 vertices: the reach of 16-bit indices
 constexpr float kOpaqueRunMin = 0.05f;  // screens: smaller opaque quads blend with their neighbours' run
-constexpr float kOverMin = 0.002f;      // screens: smaller quads blend, not worth the pieces they cut
+constexpr float kOverMin = 0.0004f;     // screens: smaller quads blend, not worth the pieces they cut
 
 const char* kSpriteVertexShader = R"(
 attribute vec2 a_pos;
@@ -1485,7 +1485,7 @@ void GlRenderer::Render(const DrawList& list) {
 
 void GroupRuns(const std::vector<BatchQuad>& quads, const std::vector<uint16_t>& keys, std::vector<uint32_t>& order,
                std::vector<QuadRun>& runs) {
-    constexpr size_t kLookBack = 8, kMostChecks = 512;
+    constexpr size_t kLookBack = 32, kMostChecks = 2048;
     struct Group {
         uint16_t key;
         Box bounds;

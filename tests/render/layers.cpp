@@ -90,8 +90,9 @@ TEST(Layers, ThreeInOnePassShowWhatBlendingEachShows) {
         };
         const std::vector<unsigned char> once = frame(-24, 24, 4);
         EXPECT_LT(r.lastStats().painted, 1.01f) << "the three were not drawn as one";
-        // Too small to be worth one pass: each blends over what is under it.
-        const std::vector<unsigned char> blended = frame(-1, 2, 1);
+        r.foldLayers = false;  // each blends over what is under it
+        const std::vector<unsigned char> blended = frame(-24, 24, 4);
+        r.foldLayers = true;
         EXPECT_GT(r.lastStats().painted, 1.0f);
         EXPECT_EQ(once, blended) << c.trees.a << " " << c.smoke.a;
     }
