@@ -191,9 +191,20 @@ void AddOccluder(std::vector<Box>& occ, Box b) {
 
 }  // namespace
 
+namespace {
+
+// What the passes over a frame's quads build the next list in, swapped with it: one buffer between them, not
+// one each (a quad is large, and the list is the frame's biggest).
+std::vector<BatchQuad>& Scratch() {
+    static thread_local std::vector<BatchQuad> out;
+    return out;
+}
+
+}  // namespace
+
 bool HideCovered(std::vector<BatchQuad>& quads) {
     static thread_local std::vector<Box> occ, boxes;
-    static thread_local std::vector<BatchQuad> out;
+    std::vector<BatchQuad>& out = Scratch();
     occ.clear();
     out.clear();
     // From the front: everything met so far is drawn later, over the quad in hand.
@@ -292,15 +303,15 @@ namespace {
 // One round: each translucent quad on a base. The first round's bases are opaque pictures; the chained
 // round's are the pairs the first made, which are opaque too.
 void FoldOnto(std::vector<BatchQuad>& quads, float minShare, bool chained) {
-    constexpr float kLeastPiece = 0.0005f;  // clip units squared: smaller overlaps blend as before
-    constexpr size_t kMostPieces = 16;      // of one overlap, round what else is drawn on it
+    constexpr float kLeastPiece = 0.001f;  // clip units squared: smaller overlaps blend as before
+    constexpr size_t kMostPieces = 8;      // of one overlap, round what else is drawn on it
     struct Pair {
         uint32_t top, under;
         Box at;
     };
     static thread_local std::vector<Pair> pairs;
     static thread_local std::vector<Box> between, parts, rest;
-    static thread_local std::vector<BatchQuad> out;
+    std::vector<BatchQuad>& out = Scratch();
     static thread_local std::vector<uint8_t> role;  // 1: cut under an overlap, 2: drawn over one
     pairs.clear();
     auto isBase = [chained](const BatchQuad& q) {
@@ -433,7 +444,7 @@ constexpr int kWhiteSize = kAtlasWhiteSize;
 
 constexpr int kQuadsPerDraw = 16384;  // 65536 vertices: the reach of 16-bit indices
 constexpr float kOpaqueRunMin = 0.05f;  // screens: smaller opaque quads blend with their neighbours' run
-constexpr float kOverMin = 0.0004f;     // screens: smaller quads blend, not worth the pieces they cut
+constexpr float kOverMin = 0.0006f;     // screens: smaller quads blend, not worth the pieces they cut
 
 const char* kSpriteVertexShader = R"(
 attribute vec2 a_pos;
