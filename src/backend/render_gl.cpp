@@ -105,15 +105,29 @@ void Reshape(BatchQuad& q, const Box& b) {
         at[ix][iy] = k;
     }
     const BatchQuad::V o = q.v[at[0][0]], rx = q.v[at[1][0]], ty = q.v[at[0][1]];
+    // The pictures a pair carries under it move with the corners too.
+    BatchQuad::UV layers[2][3];
+    const BatchQuad::UV* carried[2] = {q.over ? q.under : nullptr, q.over2 ? q.base : nullptr};
+    for (int l = 0; l < 2; ++l)
+        if (carried[l])
+            for (int k = 0; k < 3; ++k) layers[l][k] = carried[l][at[k == 1][k == 2]];
     const float iw = 1 / (q.x1 - q.x0), ih = 1 / (q.y1 - q.y0);
     for (int ix = 0; ix < 2; ++ix)
         for (int iy = 0; iy < 2; ++iy) {
-            BatchQuad::V& v = q.v[at[ix][iy]];
+            const int k = at[ix][iy];
+            BatchQuad::V& v = q.v[k];
             v.x = ix ? b.x1 : b.x0;
             v.y = iy ? b.y1 : b.y0;
             const float a = (v.x - q.x0) * iw, c = (v.y - q.y0) * ih;
             v.u = o.u + (rx.u - o.u) * a + (ty.u - o.u) * c;
             v.v = o.v + (rx.v - o.v) * a + (ty.v - o.v) * c;
+            BatchQuad::UV* out[2] = {q.under, q.base};
+            for (int l = 0; l < 2; ++l) {
+                if (!carried[l]) continue;
+                const BatchQuad::UV* L = layers[l];
+                out[l][k] = {L[0].u + (L[1].u - L[0].u) * a + (L[2].u - L[0].u) * c,
+                             L[0].v + (L[1].v - L[0].v) * a + (L[2].v - L[0].v) * c};
+            }
         }
     q.x0 = b.x0, q.y0 = b.y0, q.x1 = b.x1, q.y1 = b.y1;
 }
@@ -177,9 +191,20 @@ void AddOccluder(std::vector<Box>& occ, Box b) {
 
 }  // namespace
 
+namespace {
+
+// What the passes over a frame's quads build the next list in, swapped with it: one buffer between them, not
+// one each (a quad is large, and the list is the frame's biggest).
+std::vector<BatchQuad>& Scratch() {
+    static thread_local std::vector<BatchQuad> out;
+    return out;
+}
+
+}  // namespace
+
 bool HideCovered(std::vector<BatchQuad>& quads) {
     static thread_local std::vector<Box> occ, boxes;
-    static thread_local std::vector<BatchQuad> out;
+    std::vector<BatchQuad>& out = Scratch();
     occ.clear();
     out.clear();
     // From the front: everything met so far is drawn later, over the quad in hand.
@@ -252,15 +277,17 @@ void Subtract(std::vector<Box>& boxes, const Box& o) {
     }
 }
 
-// The texture coordinates an axis-aligned quad has at (x, y), by the same affine map Reshape uses.
-BatchQuad::UV TexAt(const BatchQuad& q, float x, float y) {
+// The texture coordinates an axis-aligned quad has at (x, y), by the same affine map Reshape uses: of its
+// own picture, or of one it carries at its corners (uv).
+BatchQuad::UV TexAt(const BatchQuad& q, float x, float y, const BatchQuad::UV* uv = nullptr) {
     int at[2][2] = {{0, 0}, {0, 0}};
     for (int k = 0; k < 4; ++k) {
         const int ix = std::fabs(q.v[k].x - q.x0) <= std::fabs(q.v[k].x - q.x1) ? 0 : 1;
         const int iy = std::fabs(q.v[k].y - q.y0) <= std::fabs(q.v[k].y - q.y1) ? 0 : 1;
         at[ix][iy] = k;
     }
-    const BatchQuad::V o = q.v[at[0][0]], rx = q.v[at[1][0]], ty = q.v[at[0][1]];
+    auto get = [&](int k) { return uv ? uv[k] : BatchQuad::UV{q.v[k].u, q.v[k].v}; };
+    const BatchQuad::UV o = get(at[0][0]), rx = get(at[1][0]), ty = get(at[0][1]);
     const float a = (x - q.x0) * (1 / (q.x1 - q.x0)), c = (y - q.y0) * (1 / (q.y1 - q.y0));
     return {o.u + (rx.u - o.u) * a + (ty.u - o.u) * c, o.v + (rx.v - o.v) * a + (ty.v - o.v) * c};
 }
@@ -271,20 +298,24 @@ Box OnScreen(const BatchQuad& q) {
 
 }  // namespace
 
-void PaintOverOpaque(std::vector<BatchQuad>& quads, float minShare) {
-    constexpr float kLeastPiece = 0.0005f;  // clip units squared: smaller overlaps blend as before
-    constexpr size_t kMostPieces = 8;       // of one overlap, round what else is drawn on it
+namespace {
+
+// One round: each translucent quad on a base. The first round's bases are opaque pictures; the chained
+// round's are the pairs the first made, which are opaque too.
+void FoldOnto(std::vector<BatchQuad>& quads, float minShare, bool chained) {
+    constexpr float kLeastPiece = 0.001f;  // clip units squared: smaller overlaps blend as before
+    constexpr size_t kMostPieces = 8;      // of one overlap, round what else is drawn on it
     struct Pair {
         uint32_t top, under;
         Box at;
     };
     static thread_local std::vector<Pair> pairs;
     static thread_local std::vector<Box> between, parts, rest;
-    static thread_local std::vector<BatchQuad> out;
+    std::vector<BatchQuad>& out = Scratch();
     static thread_local std::vector<uint8_t> role;  // 1: cut under an overlap, 2: drawn over one
     pairs.clear();
-    auto isBase = [](const BatchQuad& q) {
-        return !q.hidden && q.rect && q.opaque && q.sdf == 0 && !q.over && q.page < 16;
+    auto isBase = [chained](const BatchQuad& q) {
+        return !q.hidden && q.rect && q.opaque && q.sdf == 0 && q.page < 16 && !q.over2 && q.over == chained;
     };
     for (uint32_t i = 0; i < quads.size(); ++i) {
         const BatchQuad& t = quads[i];
@@ -349,9 +380,22 @@ void PaintOverOpaque(std::vector<BatchQuad>& quads, float minShare) {
             o.underPage = e.page;
             o.underRgba = e.rgba;
             for (int c = 0; c < 4; ++c) o.under[c] = TexAt(e, o.v[c].x, o.v[c].y);
+            if (chained) {
+                o.over2 = true;
+                o.basePage = e.underPage;
+                o.baseRgba = e.underRgba;
+                for (int c = 0; c < 4; ++c) o.base[c] = TexAt(e, o.v[c].x, o.v[c].y, e.under);
+            }
         }
     }
     quads.swap(out);
+}
+
+}  // namespace
+
+void PaintOverOpaque(std::vector<BatchQuad>& quads, float minShare) {
+    FoldOnto(quads, minShare, false);
+    FoldOnto(quads, minShare, true);
 }
 
 float PaintedShare(const BatchQuad& q) {
@@ -400,7 +444,7 @@ constexpr int kWhiteSize = kAtlasWhiteSize;
 
 constexpr int kQuadsPerDraw = 16384;  // 65536 vertices: the reach of 16-bit indices
 constexpr float kOpaqueRunMin = 0.05f;  // screens: smaller opaque quads blend with their neighbours' run
-constexpr float kOverMin = 0.002f;      // screens: smaller quads blend, not worth the pieces they cut
+constexpr float kOverMin = 0.0006f;     // screens: smaller quads blend, not worth the pieces they cut
 
 const char* kSpriteVertexShader = R"(
 attribute vec2 a_pos;
@@ -463,31 +507,37 @@ void main() {
 }
 )";
 
-// A translucent picture and the opaque one under it, in one pass: what blending them would give.
-const char* kOverVertexShader = R"(
+// Translucent pictures on an opaque one, in one pass: what blending them gave. The middle one is laid on
+// the base, then the top on that; a pair of two has a clear middle, which leaves the base as it is.
+const char* kLayersVertexShader = R"(
 attribute vec2 a_pos;
 attribute vec2 a_uv;
 attribute vec4 a_col;
 attribute vec4 a_sdf;
 attribute vec2 a_uv2;
+attribute vec4 a_col3;
+attribute vec2 a_uv3;
 varying vec2 v_uv;
 varying vec2 v_uv2;
+varying vec2 v_uv3;
 varying vec4 v_col;
-varying vec4 v_under;
+varying vec4 v_mid;
+varying vec4 v_base;
 void main() {
     v_uv = a_uv;
     v_uv2 = a_uv2;
+    v_uv3 = a_uv3;
     v_col = a_col;
-    v_under = a_sdf;
+    v_mid = a_sdf;
+    v_base = a_col3;
     gl_Position = vec4(a_pos, 0.0, 1.0);
 }
 )";
 
-// Lays the top picture on the one under it as an 8-bit blender does, so the pixels are those blending
-// gave: each colour is taken in 8 bits and each product rounded as (ab + (ab >> 8) + 128) >> 8. Built with
-// TINTED for quads drawn in a colour; most are not, and on a software rasteriser the colours cost about a
-// fifth of the pass. Without highp floats the products are not exact, so it blends plainly.
-const char* kOverFragmentShader = R"(
+// As an 8-bit blender does it, so the pixels are those blending gave: each colour is taken in 8 bits and
+// each product rounded as (ab + (ab >> 8) + 128) >> 8. Without highp floats the products are not exact,
+// so it blends plainly.
+const char* kLayersFragmentShader = R"(
 #ifdef GL_FRAGMENT_PRECISION_HIGH
 precision highp float;
 #else
@@ -495,18 +545,63 @@ precision mediump float;
 #endif
 varying vec2 v_uv;
 varying vec2 v_uv2;
+varying vec2 v_uv3;
 varying vec4 v_col;
-varying vec4 v_under;
+varying vec4 v_mid;
+varying vec4 v_base;
+uniform sampler2D u_tex;
+uniform sampler2D u_under;
+uniform sampler2D u_base;
+#ifdef GL_FRAGMENT_PRECISION_HIGH
+vec3 Over(vec4 top, vec3 under) {  // all in 8-bit steps, 0..255
+    vec3 p = top.rgb * top.a;
+    vec3 q = under * (255.0 - top.a);
+    p = floor((p + floor(p * 0.00390625) + 128.0) * 0.00390625);
+    q = floor((q + floor(q * 0.00390625) + 128.0) * 0.00390625);
+    return p + q;
+}
+#endif
+void main() {
+    vec4 top = texture2D(u_tex, v_uv) * v_col;
+    vec4 mid = texture2D(u_under, v_uv2) * v_mid;
+    vec3 base = texture2D(u_base, v_uv3).rgb * v_base.rgb;
+#ifdef GL_FRAGMENT_PRECISION_HIGH
+    vec3 x = Over(floor(mid * 255.0 + 0.5), floor(base * 255.0 + 0.5));
+    gl_FragColor = vec4(Over(floor(top * 255.0 + 0.5), x) * (1.0 / 255.0), 1.0);
+#else
+    gl_FragColor = vec4(mix(mix(base, mid.rgb, mid.a), top.rgb, top.a), 1.0);
+#endif
+}
+)";
+
+// The common pair, two pictures in no colour, with no more work than it needs: on a software rasteriser
+// the third picture and the colours cost about a fifth of the pass.
+const char* kPairVertexShader = R"(
+attribute vec2 a_pos;
+attribute vec2 a_uv;
+attribute vec2 a_uv2;
+varying vec2 v_uv;
+varying vec2 v_uv2;
+void main() {
+    v_uv = a_uv;
+    v_uv2 = a_uv2;
+    gl_Position = vec4(a_pos, 0.0, 1.0);
+}
+)";
+
+const char* kPairFragmentShader = R"(
+#ifdef GL_FRAGMENT_PRECISION_HIGH
+precision highp float;
+#else
+precision mediump float;
+#endif
+varying vec2 v_uv;
+varying vec2 v_uv2;
 uniform sampler2D u_tex;
 uniform sampler2D u_under;
 void main() {
-#ifdef TINTED
-    vec4 top = texture2D(u_tex, v_uv) * v_col;
-    vec3 under = texture2D(u_under, v_uv2).rgb * v_under.rgb;
-#else
     vec4 top = texture2D(u_tex, v_uv);
     vec3 under = texture2D(u_under, v_uv2).rgb;
-#endif
 #ifdef GL_FRAGMENT_PRECISION_HIGH
     float a = floor(top.a * 255.0 + 0.5);
     vec3 p = floor(top.rgb * 255.0 + 0.5) * a;
@@ -515,12 +610,12 @@ void main() {
     q = floor((q + floor(q * 0.00390625) + 128.0) * 0.00390625);
     gl_FragColor = vec4((p + q) * (1.0 / 255.0), 1.0);
 #else
-    gl_FragColor = vec4(mix(under, top.rgb, top.a), 1.0);  // too coarse to count in 8-bit steps
+    gl_FragColor = vec4(mix(under, top.rgb, top.a), 1.0);
 #endif
 }
 )";
 
-enum : GLuint { kPos = 0, kUv = 1, kCol = 2, kSdf = 3, kUv2 = 4 };
+enum : GLuint { kPos = 0, kUv = 1, kCol = 2, kSdf = 3, kUv2 = 4, kCol3 = 5, kUv3 = 6 };
 
 GLuint Compile(GLenum type, const char* src) {
     GLuint s = glCreateShader(type);
@@ -548,6 +643,8 @@ GLuint Link(const char* vsSrc, const char* fsSrc) {
     glBindAttribLocation(p, kCol, "a_col");
     glBindAttribLocation(p, kSdf, "a_sdf");
     glBindAttribLocation(p, kUv2, "a_uv2");
+    glBindAttribLocation(p, kCol3, "a_col3");
+    glBindAttribLocation(p, kUv3, "a_uv3");
     glLinkProgram(p);
     glDeleteShader(vs);
     glDeleteShader(fs);
@@ -599,14 +696,16 @@ GlRenderer::GlRenderer(SdfFont&& font, std::unique_ptr<AtlasPainters> painters) 
 void GlRenderer::Setup(bool openFont) {
     sprite_.id = Link(kSpriteVertexShader, kSpriteFragmentShader);
     text_.id = Link(kTextVertexShader, kTextFragmentShader);
-    over_.id = Link(kOverVertexShader, (std::string("#define TINTED\n") + kOverFragmentShader).c_str());
-    overPlain_.id = Link(kOverVertexShader, kOverFragmentShader);
-    for (Program* p : {&sprite_, &text_, &over_, &overPlain_}) {
+    layers_.id = Link(kLayersVertexShader, kLayersFragmentShader);
+    pair_.id = Link(kPairVertexShader, kPairFragmentShader);
+    for (Program* p : {&sprite_, &text_, &layers_, &pair_}) {
         p->uTex = glGetUniformLocation(p->id, "u_tex");
         p->uUnder = glGetUniformLocation(p->id, "u_under");
+        p->uBase = glGetUniformLocation(p->id, "u_base");
         glUseProgram(p->id);
         glUniform1i(p->uTex, 0);
         if (p->uUnder >= 0) glUniform1i(p->uUnder, 1);
+        if (p->uBase >= 0) glUniform1i(p->uBase, 2);
     }
 
     GLint maxTex = 0;
@@ -639,8 +738,8 @@ GlRenderer::~GlRenderer() {
     glDeleteBuffers(1, &ibo_);
     glDeleteProgram(sprite_.id);
     glDeleteProgram(text_.id);
-    glDeleteProgram(over_.id);
-    glDeleteProgram(overPlain_.id);
+    glDeleteProgram(layers_.id);
+    glDeleteProgram(pair_.id);
 }
 
 bool GlRenderer::Prepare(double budgetMs) {
@@ -1380,7 +1479,7 @@ void GlRenderer::Render(const DrawList& list) {
     EmitItems(list.ui, uiProj, false, 1);
     if (showStats) EmitStats(w, h);
     const bool covered = HideCovered(quads_);
-    PaintOverOpaque(quads_, kOverMin);
+    if (foldLayers) PaintOverOpaque(quads_, kOverMin);
 
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, w, h);
@@ -1398,7 +1497,7 @@ void GlRenderer::Render(const DrawList& list) {
 
 void GroupRuns(const std::vector<BatchQuad>& quads, const std::vector<uint16_t>& keys, std::vector<uint32_t>& order,
                std::vector<QuadRun>& runs) {
-    constexpr size_t kLookBack = 8, kMostChecks = 512;
+    constexpr size_t kLookBack = 32, kMostChecks = 2048;
     struct Group {
         uint16_t key;
         Box bounds;
@@ -1483,9 +1582,14 @@ void GlRenderer::Flush() {
         // draw unblended together. Only a picture's few small opaque bits ride along in the blended run.
         const bool bigOpaque = q.opaque && (share >= kOpaqueRunMin || opaqueBySprite[slot(q.sprite)] >= kOpaqueRunMin);
         const bool text = q.sdf != 0, blend = !bigOpaque;
-        if (q.over)
-            keys.push_back(static_cast<uint16_t>(
-                0x400 | (q.rgba == 0xFFFFFFFFu && q.underRgba == 0xFFFFFFFFu ? 0 : 0x100) | q.underPage << 4 | q.page));
+        // Other pairs draw as three layers with a clear middle one, taken from the base's page: no other
+        // binding.
+        constexpr uint32_t kWhite = 0xFFFFFFFFu;
+        if (q.over && !q.over2 && q.rgba == kWhite && q.underRgba == kWhite)
+            keys.push_back(static_cast<uint16_t>(0x400 | q.underPage << 4 | q.page));
+        else if (q.over)
+            keys.push_back(static_cast<uint16_t>(0x8000 | (q.over2 ? q.basePage : q.underPage) << 8 |
+                                                 q.underPage << 4 | q.page));
         else keys.push_back(static_cast<uint16_t>((text ? 0x200 : 0) | (blend ? 0x100 : 0) | q.page));
     }
     GroupRuns(quads_, keys, order, runs);
@@ -1497,13 +1601,20 @@ void GlRenderer::Flush() {
             o.x = v.x, o.y = v.y, o.u = v.u, o.v = v.v;
             o.r = static_cast<uint8_t>(q.rgba), o.g = static_cast<uint8_t>(q.rgba >> 8);
             o.b = static_cast<uint8_t>(q.rgba >> 16), o.a = static_cast<uint8_t>(q.rgba >> 24);
+            const bool two = q.over && !q.over2;  // the picture under is the base; the middle is clear
+            const uint32_t mid = q.over && !two ? q.underRgba : 0;
             if (q.over) {
-                o.sdf = static_cast<uint8_t>(q.underRgba), o.edge = static_cast<uint8_t>(q.underRgba >> 8);
-                o.soft = static_cast<uint8_t>(q.underRgba >> 16), o.unused = 255;
+                o.sdf = static_cast<uint8_t>(mid), o.edge = static_cast<uint8_t>(mid >> 8);
+                o.soft = static_cast<uint8_t>(mid >> 16), o.unused = static_cast<uint8_t>(mid >> 24);
             } else {
                 o.sdf = q.sdf, o.edge = q.edge, o.soft = q.soft, o.unused = 0;
             }
             o.u2 = q.under[c].u, o.v2 = q.under[c].v;
+            const uint32_t base = two ? q.underRgba : q.baseRgba;
+            const BatchQuad::UV& at = two ? q.under[c] : q.base[c];
+            o.r3 = static_cast<uint8_t>(base), o.g3 = static_cast<uint8_t>(base >> 8);
+            o.b3 = static_cast<uint8_t>(base >> 16), o.a3 = static_cast<uint8_t>(base >> 24);
+            o.u3 = at.u, o.v3 = at.v;
             verts_.push_back(o);
         }
     }
@@ -1519,17 +1630,24 @@ void GlRenderer::Flush() {
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts_.size() * sizeof(Vertex)), verts_.data(),
                  GL_STREAM_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
-    for (GLuint a : {kPos, kUv, kCol, kSdf, kUv2}) glEnableVertexAttribArray(a);
+    for (GLuint a : {kPos, kUv, kCol, kSdf, kUv2, kCol3, kUv3}) glEnableVertexAttribArray(a);
     GLuint program = 0;
-    int blend = -1, page = -1, underPage = -1;
+    int blend = -1, page = -1, underPage = -1, basePage = -1;
+    auto bindOn = [&](GLenum unit, int& bound, size_t want) {
+        if (static_cast<int>(want) == bound || want >= textures_.size()) return;
+        bound = static_cast<int>(want);
+        glActiveTexture(unit);
+        glBindTexture(GL_TEXTURE_2D, textures_[want]);
+        glActiveTexture(GL_TEXTURE0);
+    };
     // The quad the attribute pointers start at: draws within the index pattern's reach of it reuse them and
     // start further into the indices (WebGL checks every pointer call).
     size_t pointed = SIZE_MAX;
     for (const QuadRun& r : runs) {
-        const bool over = r.key & 0x400;
+        const bool three = r.key & 0x8000, over = three || (r.key & 0x400);
         const bool text = !over && (r.key & 0x200), blendOn = !over && (r.key & 0x100);
         const auto pageNo = static_cast<size_t>(r.key & (over ? 0xF : 0xFF));
-        const GLuint want = over ? (r.key & 0x100 ? over_.id : overPlain_.id) : text ? text_.id : sprite_.id;
+        const GLuint want = three ? layers_.id : over ? pair_.id : text ? text_.id : sprite_.id;
         if (want != program) glUseProgram(program = want);
         if (static_cast<int>(blendOn) != blend) {
             if (blendOn) glEnable(GL_BLEND);
@@ -1538,11 +1656,9 @@ void GlRenderer::Flush() {
         }
         if (static_cast<int>(pageNo) != page && pageNo < textures_.size())
             glBindTexture(GL_TEXTURE_2D, textures_[static_cast<size_t>(page = static_cast<int>(pageNo))]);
-        if (over && static_cast<int>((r.key >> 4) & 0xF) != underPage && ((r.key >> 4) & 0xF) < textures_.size()) {
-            underPage = (r.key >> 4) & 0xF;
-            glActiveTexture(GL_TEXTURE1);
-            glBindTexture(GL_TEXTURE_2D, textures_[static_cast<size_t>(underPage)]);
-            glActiveTexture(GL_TEXTURE0);
+        if (over) {
+            bindOn(GL_TEXTURE1, underPage, (r.key >> 4) & 0xF);
+            if (three) bindOn(GL_TEXTURE2, basePage, (r.key >> 8) & 0xF);
         }
         for (size_t first = r.first; first < size_t{r.first} + r.count; first += kQuadsPerDraw) {
             const size_t n = std::min(size_t{r.first} + r.count - first, static_cast<size_t>(kQuadsPerDraw));
@@ -1556,6 +1672,8 @@ void GlRenderer::Flush() {
                 glVertexAttribPointer(kCol, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, at(offsetof(Vertex, r)));
                 glVertexAttribPointer(kSdf, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, at(offsetof(Vertex, sdf)));
                 glVertexAttribPointer(kUv2, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(Vertex, u2)));
+                glVertexAttribPointer(kCol3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, at(offsetof(Vertex, r3)));
+                glVertexAttribPointer(kUv3, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(Vertex, u3)));
             }
             const size_t skip = (first - pointed) * 6 * sizeof(uint16_t);
             glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(n * 6), GL_UNSIGNED_SHORT,

@@ -161,6 +161,11 @@ struct BatchQuad {
     struct UV {
         float u, v;
     } under[4] = {};  // the picture under it, at each corner
+    // And with a third: the picture under is translucent, and base (opaque) lies under both.
+    bool over2 = false;
+    uint8_t basePage = 0;
+    uint32_t baseRgba = 0;
+    UV base[4] = {};
 };
 
 // Cuts each axis-aligned quad to the screen and away from what later opaque axis-aligned quads cover (the
@@ -169,6 +174,7 @@ bool HideCovered(std::vector<BatchQuad>& quads);
 // Where a translucent axis-aligned quad lies straight on an opaque one (nothing drawn between them there),
 // the overlap becomes one quad that draws both pictures at once, and the opaque one is cut away under it:
 // each pixel there is written once, unblended. Quads of less than minShare screens stay as they are.
+// Then the same again with those pairs as the pictures under: a third layer over two is drawn with both.
 void PaintOverOpaque(std::vector<BatchQuad>& quads, float minShare);
 // Screens a quad paints (1: the whole screen once), after clipping to the screen.
 float PaintedShare(const BatchQuad& q);
@@ -236,6 +242,7 @@ public:
     bool laidOutInAdvance() const { return !measured_; }  // the built-in sizes fit: nothing was painted twice
 
     bool showStats = false;  // the last frame's figures in the top-left corner
+    bool foldLayers = true;  // off: every quad blends on its own, as the folded pass must look
     // Where the painted area goes, for the benchmark: each drawn quad's sprite and share of the screen.
     std::vector<std::pair<SpriteId, float>>* paintLog = nullptr;
 
@@ -245,6 +252,8 @@ public:
         uint8_t r, g, b, a;
         uint8_t sdf, edge, soft, unused;  // glyphs: alpha = smoothstep(edge -+ soft, field); over: the colour under
         float u2, v2;                     // over: the picture under it
+        uint8_t r3, g3, b3, a3;           // over2: the opaque picture under both
+        float u3, v3;
     };
 
 private:
@@ -253,7 +262,7 @@ private:
     };
     struct Program {
         GLuint id = 0;
-        GLint uTex = -1, uUnder = -1;
+        GLint uTex = -1, uUnder = -1, uBase = -1;
     };
     enum class Stage { Font, Layout, Paint, Done };
     void Setup(bool openFont);
@@ -303,7 +312,7 @@ private:
     std::vector<uint32_t> firstGlyphs_;  // baked before the rest
     size_t nextGlyph_ = 0, glyphsLeft_ = 0;
     int maxTex_ = 2048;
-    Program sprite_, text_, over_, overPlain_;
+    Program sprite_, text_, layers_, pair_;  // layers, pair: pictures over an opaque one, in one pass
     std::vector<GLuint> textures_;
     std::vector<uint8_t> pinned_;  // per page: holds the white block or glyphs, whose pixels are not kept
     bool sceneChanged_ = false;

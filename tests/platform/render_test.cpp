@@ -298,10 +298,11 @@ Rgb Shown(const std::vector<BatchQuad>& qs, float x, float y) {
     auto channel = [](uint32_t rgba, int k) { return static_cast<float>((rgba >> (8 * k)) & 255) / 255.0f; };
     for (const BatchQuad& q : qs) {
         if (q.hidden || x < q.x0 || x > q.x1 || y < q.y0 || y > q.y1) continue;
-        const float a = channel(q.rgba, 3);
+        const float a = channel(q.rgba, 3), ua = channel(q.underRgba, 3);
         float* out[3] = {&c.r, &c.g, &c.b};
         for (int k = 0; k < 3; ++k) {
-            const float under = q.over ? channel(q.underRgba, k) : *out[k];
+            float under = q.over ? channel(q.underRgba, k) : *out[k];
+            if (q.over2) under = under * ua + channel(q.baseRgba, k) * (1 - ua);
             *out[k] = channel(q.rgba, k) * a + under * (1 - a);
         }
     }
@@ -342,10 +343,19 @@ TEST(PaintOverOpaque, DrawsOverlapsOnceAndShowsTheSame) {
         {"not where text lies between",
          {Tinted(Rect(-1, -1, 1, 1, true), ground), label, Tinted(Rect(-0.5f, -0.5f, 0.5f, 0.5f, false), trees)},
          0.25f - 0.04f},
-        {"smoke on trees on the ground: the trees take the ground",
+        {"smoke on trees on the ground: all three at once",
          {Tinted(Rect(-1, -1, 1, 1, true), ground), Tinted(Rect(-0.5f, -0.5f, 0.5f, 0.5f, false), trees),
           Tinted(Rect(-0.4f, -0.4f, 0.4f, 0.4f, false), smoke)},
-         0.25f},
+         0.25f + 0.16f},
+        {"a shade across trees on two tiles and the bare sky",
+         {Tinted(Rect(-1, 0.5f, 1, 1, true), sky), Tinted(Rect(-1, -1, 0, 0.5f, true), ground),
+          Tinted(Rect(0, -1, 1, 0.5f, true), ground2), Tinted(Rect(-0.5f, 0, 0.5f, 0.8f, false), trees),
+          Tinted(Rect(-1, 0.3f, 1, 1, false), smoke)},
+         0.2f + 0.35f},
+        {"not a fourth layer: the smoke on the shade on the trees blends",
+         {Tinted(Rect(-1, -1, 1, 1, true), ground), Tinted(Rect(-0.5f, -0.5f, 0.5f, 0.5f, false), trees),
+          Tinted(Rect(-0.5f, -0.5f, 0.5f, 0.5f, false), smoke), Tinted(Rect(-0.1f, -0.1f, 0.1f, 0.1f, false), smoke)},
+         0.25f + 0.25f},
         {"translucent on translucent only",
          {Tinted(Rect(-1, -1, 1, 1, false), trees), Tinted(Rect(-1, -1, 1, 1, false), smoke)},
          0},
@@ -371,6 +381,10 @@ TEST(PaintOverOpaque, DrawsOverlapsOnceAndShowsTheSame) {
                 if (q.over) {
                     EXPECT_NEAR(q.under[k].u, q.v[k].x, 1e-6f) << c.what << ": the picture under moved";
                     EXPECT_NEAR(q.under[k].v, q.v[k].y, 1e-6f) << c.what;
+                }
+                if (q.over2) {
+                    EXPECT_NEAR(q.base[k].u, q.v[k].x, 1e-6f) << c.what << ": the base moved";
+                    EXPECT_NEAR(q.base[k].v, q.v[k].y, 1e-6f) << c.what;
                 }
             }
     }

@@ -1,0 +1,142 @@
+// Translucent colours over translucent colours on an opaque one, drawn as one quad of all three, must give
+// the very bytes the blender gives when each is drawn on its own.
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "backend/render_gl.h"
+#include "platform/context.h"
+
+namespace eng {
+namespace {
+
+constexpr int kW = 96, kH = 64;
+
+struct Offscreen {
+    int w = kW, h = kH;
+    Offscreen() = default;
+    Offscreen(int w, int h) : w(w), h(h) {}
+    EGLDisplay dpy = EGL_NO_DISPLAY;
+    EGLSurface surf = EGL_NO_SURFACE;
+    EGLContext ctx = EGL_NO_CONTEXT;
+    bool Open() {
+        auto platformDisplay =
+            reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
+        if (platformDisplay) dpy = platformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+        if (dpy == EGL_NO_DISPLAY) dpy = eglGetDisplay(EGL_DEFAULT_DISPLAY);
+        if (dpy == EGL_NO_DISPLAY || !eglInitialize(dpy, nullptr, nullptr)) return false;
+        const EGLint attrs[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_ES2_BIT,
+                                EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_ALPHA_SIZE, 8, EGL_NONE};
+        EGLConfig cfg{};
+        EGLint n = 0;
+        if (!eglChooseConfig(dpy, attrs, &cfg, 1, &n) || n < 1) return false;
+        const EGLint pb[] = {EGL_WIDTH, w, EGL_HEIGHT, h, EGL_NONE};
+        surf = eglCreatePbufferSurface(dpy, cfg, pb);
+        eglBindAPI(EGL_OPENGL_ES_API);
+        const EGLint ca[] = {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE};
+        ctx = eglCreateContext(dpy, cfg, EGL_NO_CONTEXT, ca);
+        return surf != EGL_NO_SURFACE && ctx != EGL_NO_CONTEXT && eglMakeCurrent(dpy, surf, surf, ctx);
+    }
+    ~Offscreen() {
+        if (dpy == EGL_NO_DISPLAY) return;
+        eglMakeCurrent(dpy, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+        if (ctx != EGL_NO_CONTEXT) eglDestroyContext(dpy, ctx);
+        if (surf != EGL_NO_SURFACE) eglDestroySurface(dpy, surf);
+        eglTerminate(dpy);
+    }
+};
+
+DrawItem Flat(Color c, float x0, float y0, float x1, float y1) {
+    DrawItem it;
+    it.kind = DrawItem::Quad;
+    it.quad.color = c;
+    it.quad.corner[0] = {x0, y1}, it.quad.corner[1] = {x1, y1}, it.quad.corner[2] = {x1, y0}, it.quad.corner[3] = {x0, y0};
+    return it;
+}
+
+TEST(Layers, ThreeInOnePassShowWhatBlendingEachShows) {
+    Offscreen gl;
+    if (!gl.Open()) GTEST_SKIP() << "no offscreen GL ES 2 context here";
+    GameContext context;
+    GameContext::Use use{context};
+    GlRenderer r;
+    struct Case {
+        Color ground, trees, smoke;
+    };
+    const Case cases[] = {
+        {{0.16f, 0.63f, 0.16f, 1}, {0.08f, 0.35f, 0.08f, 0.5f}, {0.78f, 0.78f, 0.78f, 0.24f}},
+        {{1, 1, 1, 1}, {1, 1, 1, 0.5f}, {0, 0, 0, 0.5f}},
+        {{0.03f, 0.5f, 0.97f, 1}, {0.99f, 0.01f, 0.5f, 0.996f}, {0.5f, 0.5f, 0.5f, 0.004f}},
+        {{0.7f, 0.2f, 0.1f, 1}, {0.2f, 0.9f, 0.4f, 0.13f}, {0.1f, 0.2f, 0.95f, 0.87f}},
+    };
+    for (const Case& c : cases) {
+        // The trees over [lo, hi) round the middle pixel, the smoke over [lo + in, hi - in).
+        auto frame = [&](float lo, float hi, float in) {
+            DrawList l;
+            l.screenW = kW, l.screenH = kH;
+            const float mx = kW / 2.0f, my = kH / 2.0f;
+            l.ui.push_back(Flat(c.ground, 0, 0, kW, kH));
+            l.ui.push_back(Flat(c.trees, mx + lo, my + lo, mx + hi, my + hi));
+            l.ui.push_back(Flat(c.smoke, mx + lo + in, my + lo + in, mx + hi - in, my + hi - in));
+            r.Render(l);
+            int w = 0, h = 0;
+            std::vector<unsigned char> px;
+            EXPECT_TRUE(r.ReadPixels(w, h, px));
+            const size_t at = (static_cast<size_t>(kH / 2) * kW + kW / 2) * 4;
+            return std::vector<unsigned char>(px.begin() + static_cast<long>(at), px.begin() + static_cast<long>(at) + 3);
+        };
+        const std::vector<unsigned char> once = frame(-24, 24, 4);
+        EXPECT_LT(r.lastStats().painted, 1.01f) << "the three were not drawn as one";
+        r.foldLayers = false;  // each blends over what is under it
+        const std::vector<unsigned char> blended = frame(-24, 24, 4);
+        r.foldLayers = true;
+        EXPECT_GT(r.lastStats().painted, 1.0f);
+        EXPECT_EQ(once, blended) << c.trees.a << " " << c.smoke.a;
+    }
+}
+
+
+// Every alpha of the top over a spread of colours, drawn both ways: the blender's rounding must be matched
+// at each step, not only at the easy ones.
+TEST(Layers, EveryAlphaMatchesTheBlender) {
+    Offscreen gl(256, 16);
+    if (!gl.Open()) GTEST_SKIP() << "no offscreen GL ES 2 context here";
+    GameContext context;
+    GameContext::Use use{context};
+    GlRenderer r;
+    const float levels[] = {0, 1 / 255.0f, 0.25f, 0.5f, 127 / 255.0f, 0.75f, 254 / 255.0f, 1};
+    auto frame = [&](Color ground, Color mid, float topRgb, bool fold) {
+        r.foldLayers = fold;
+        DrawList l;
+        l.screenW = 256, l.screenH = 16;
+        l.ui.push_back(Flat(ground, 0, 0, 256, 16));
+        l.ui.push_back(Flat(mid, 0, 0, 256, 12));  // three layers here, two above
+        for (int a = 0; a < 256; ++a)
+            l.ui.push_back(Flat({topRgb, 1 - topRgb, topRgb * 0.5f, a / 255.0f}, static_cast<float>(a), 0,
+                                static_cast<float>(a + 1), 16));
+        r.Render(l);
+        int w = 0, h = 0;
+        std::vector<unsigned char> px;
+        EXPECT_TRUE(r.ReadPixels(w, h, px));
+        return px;
+    };
+    int wrong = 0;
+    for (float g : levels)
+        for (float t : levels) {
+            const Color ground{g, 1 - g, g * 0.3f, 1}, mid{1 - g, t, 0.6f, 0.37f};
+            const std::vector<unsigned char> blended = frame(ground, mid, t, false);
+            const std::vector<unsigned char> once = frame(ground, mid, t, true);
+            EXPECT_LT(r.lastStats().painted, 1.01f) << "not drawn as one";
+            for (size_t i = 0; i < once.size(); ++i)
+                if (once[i] != blended[i] && wrong++ < 8)
+                    ADD_FAILURE() << "ground " << g << " top " << t << " alpha " << (i / 4) % 256 << " row "
+                                  << i / 4 / 256 << ": " << int(once[i]) << " for " << int(blended[i]);
+        }
+    EXPECT_EQ(wrong, 0);
+}
+
+}  // namespace
+}  // namespace eng
