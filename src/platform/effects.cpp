@@ -39,20 +39,30 @@ void ParticleEffect::Stop(bool withChildren) {
 
 bool ParticleEffect::IsPlaying() const { return emitting_ || !particles_.empty(); }
 
-void ParticleEffect::Simulate(float dt, Random& rnd) {
+void ParticleEffect::Simulate(float dt, Random& rnd, bool drawn) {
     if (playOnAwake) {
         playOnAwake = false;
         Play(false);
     }
-    // Age and move.
+    // Age and move. Undrawn, only the ages count: they decide how many live (the cap, idling) and so how
+    // many draws the looks stream gives the next emission.
     size_t w = 0;
-    for (size_t i = 0; i < particles_.size(); ++i) {
-        Particle p = particles_[i];
-        p.age += dt;
-        if (p.age >= p.life) continue;
-        p.vel = p.vel + gravity * dt;
-        p.pos = p.pos + p.vel * dt;
-        particles_[w++] = p;
+    if (drawn) {
+        for (size_t i = 0; i < particles_.size(); ++i) {
+            Particle p = particles_[i];
+            p.age += dt;
+            if (p.age >= p.life) continue;
+            p.vel = p.vel + gravity * dt;
+            p.pos = p.pos + p.vel * dt;
+            particles_[w++] = p;
+        }
+    } else {
+        for (size_t i = 0; i < particles_.size(); ++i) {
+            float age = particles_[i].age + dt;
+            if (age >= particles_[i].life) continue;
+            if (w != i) particles_[w] = particles_[i];
+            particles_[w++].age = age;
+        }
     }
     particles_.resize(w);
     if (!emitting_) return;
@@ -66,15 +76,23 @@ void ParticleEffect::Simulate(float dt, Random& rnd) {
     }
     emitTime_ += dt;
     if (!looping && emitTime_ >= duration) emitting_ = false;
+    if (n <= 0 || particles_.size() >= static_cast<size_t>(maxParticles)) return;
     Vec2 origin = localSpace ? Vec2{} : gameObject().position().xy();
     for (int i = 0; i < n && particles_.size() < static_cast<size_t>(maxParticles); ++i) {
-        float ang = (direction + rnd.F(-spread * 0.5f, spread * 0.5f)) * kDeg2Rad;
-        float sp = speed + rnd.F(-speedJitter, speedJitter);
-        float r = emitRadius > 0 ? rnd.F(0, emitRadius) : 0;
-        float ra = rnd.F(0, 6.2831853f);
         Particle p;
-        p.pos = origin + Vec2{std::cos(ra) * r, std::sin(ra) * r};
-        p.vel = {std::cos(ang) * sp, std::sin(ang) * sp};
+        if (drawn) {
+            float ang = (direction + rnd.F(-spread * 0.5f, spread * 0.5f)) * kDeg2Rad;
+            float sp = speed + rnd.F(-speedJitter, speedJitter);
+            float r = emitRadius > 0 ? rnd.F(0, emitRadius) : 0;
+            float ra = rnd.F(0, 6.2831853f);
+            p.pos = origin + Vec2{std::cos(ra) * r, std::sin(ra) * r};
+            p.vel = {std::cos(ang) * sp, std::sin(ang) * sp};
+        } else {
+            // The same draws, in the same order, so the stream stays where a drawn game would have it.
+            rnd.Skip(emitRadius > 0 ? 4 : 3);
+            p.pos = origin;
+            p.vel = {};
+        }
         p.age = 0;
         p.life = std::fmax(0.05f, lifetime + rnd.F(-lifetimeJitter, lifetimeJitter));
         p.spin = rnd.F(-3, 3);

@@ -38,7 +38,8 @@ public:
     bool IsPlaying() const;               // emitting or particles alive
     bool IsEmitting() const { return emitting_; }
     int playCount = 0;                    // for tests
-    void Simulate(float dt, Random& rnd);
+    // Undrawn (nothing renders), particles only age: the effect's state and the draws it takes are the same.
+    void Simulate(float dt, Random& rnd, bool drawn = true);
     // Nothing to simulate: not emitting, no particle alive, no play waiting. Most pooled effects, most frames.
     bool Idle() const { return !playOnAwake && !emitting_ && particles_.empty(); }
 
