@@ -109,6 +109,7 @@ void Animator::SetInteger(const std::string& name, int v) {
     char buf[64];
     std::snprintf(buf, sizeof buf, "%s=%d", name.c_str(), v);
     stateKey_ = buf;
+    clipsSeen_ = static_cast<size_t>(-1);
     time_ = 0;
 }
 
@@ -151,12 +152,16 @@ void Animator::Tick(float dt) {
         else clip = oneShot_, t = oneShotTime_;
     }
     if (!clip && !stateKey_.empty()) {
-        auto it = clips.find(stateKey_);
-        if (it != clips.end()) {
+        if (clipsSeen_ != clips.size()) {
+            auto it = clips.find(stateKey_);
+            stateClip_ = it == clips.end() ? nullptr : &it->second;
+            clipsSeen_ = clips.size();
+        }
+        if (stateClip_) {
             time_ += dt;
-            float d = it->second.Duration();
-            if (it->second.loop && d > 0) time_ = std::fmod(time_, d);
-            clip = &it->second;
+            float d = stateClip_->Duration();
+            if (stateClip_->loop && d > 0) time_ = std::fmod(time_, d);
+            clip = stateClip_;
             t = time_;
         }
     }

@@ -77,6 +77,8 @@ struct AnimClip {
 class Animator : public Component {
 public:
     static constexpr ComponentKind kKind = ComponentKind::Animator;
+    // Set up by the template and only ever added to: the state's clip is looked up again when the state or
+    // the number of clips changes, not every tick.
     std::map<std::string, AnimClip, std::less<>, pool::Alloc<std::pair<const std::string, AnimClip>>> clips;
     void SetInteger(const std::string& name, int v);
     int GetInteger(const std::string& name) const;
@@ -87,6 +89,8 @@ public:
 private:
     std::map<std::string, int, std::less<>, pool::Alloc<std::pair<const std::string, int>>> ints_;
     std::string stateKey_;
+    const AnimClip* stateClip_ = nullptr;  // clips' entry for stateKey_, as of clipsSeen_ clips
+    size_t clipsSeen_ = static_cast<size_t>(-1);
     const AnimClip* oneShot_ = nullptr;
     float time_ = 0, oneShotTime_ = 0;
     AnimKey applied_{};
