@@ -95,7 +95,12 @@ void ParticleEffect::Simulate(float dt, Random& rnd, bool drawn) {
         }
         p.age = 0;
         p.life = std::fmax(0.05f, lifetime + rnd.F(-lifetimeJitter, lifetimeJitter));
-        p.spin = rnd.F(-3, 3);
+        if (drawn) {
+            p.spin = rnd.F(-3, 3);
+        } else {
+            rnd.Skip(1);
+            p.spin = 0;
+        }
         particles_.push_back(p);
     }
 }
