@@ -57,10 +57,19 @@ void ParticleEffect::Simulate(float dt, Random& rnd, bool drawn) {
             particles_[w++] = p;
         }
     } else {
-        for (size_t i = 0; i < particles_.size(); ++i) {
-            float age = particles_[i].age + dt;
+        // In place up to the first to go, then moved down.
+        const size_t n = particles_.size();
+        size_t i = 0;
+        for (; i < n; ++i) {
+            const float age = particles_[i].age + dt;
+            if (age >= particles_[i].life) break;
+            particles_[i].age = age;
+        }
+        w = i;
+        for (++i; i < n; ++i) {
+            const float age = particles_[i].age + dt;
             if (age >= particles_[i].life) continue;
-            if (w != i) particles_[w] = particles_[i];
+            particles_[w] = particles_[i];
             particles_[w++].age = age;
         }
     }
