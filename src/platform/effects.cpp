@@ -174,7 +174,8 @@ void Animator::Tick(float dt) {
         if (stateClip_) {
             time_ += dt;
             float d = stateClip_->Duration();
-            if (stateClip_->loop && d > 0) time_ = std::fmod(time_, d);
+            // fmod gives back any time shorter than the clip as it is: only a lap needs the call.
+            if (stateClip_->loop && d > 0 && std::fabs(time_) >= d) time_ = std::fmod(time_, d);
             clip = stateClip_;
             t = time_;
         }
