@@ -71,6 +71,7 @@ AudioSource::~AudioSource() {
 
 void AudioSource::Play() {
     ++playCount_;
+    quiet_ = false;
     playing_ = clip != nullptr;
     startPending_ = playing_;
 }
@@ -78,6 +79,7 @@ void AudioSource::Play() {
 void AudioSource::Stop() {
     playing_ = false;
     startPending_ = false;
+    quiet_ = false;
     pendingOneShots_.clear();
     // One-shots stop with their source; the voices are freed by the next Sync.
     if (dev_)
@@ -86,6 +88,7 @@ void AudioSource::Stop() {
 
 void AudioSource::PlayOneShot(const ClipRef& c) {
     ++playCount_;
+    quiet_ = false;
     if (!c) return;
     pendingOneShots_.push_back(c);
 }

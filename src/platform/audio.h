@@ -66,21 +66,28 @@ public:
     // nothing to push (silent with no voice or with its stop already pushed, or looping with no voice on a
     // null device): those cost a few loads here.
     void Sync(IAudioDevice& dev, double realNow) {
-        if (dev_ == &dev && !playOnAwake && volume >= 0 && volume <= 1 && !startPending_ && oneShotVoices_.empty() &&
-            pendingOneShots_.empty() && (playing_ ? loop && !voice_ : !voice_ || startedAt_ < 0)) {
+        if (quiet_ && dev_ == &dev && (!playing_ || loop) && !playOnAwake && volume >= 0 && volume <= 1) {
             realNow_ = realNow;
             return;
         }
         SyncNow(dev, realNow);
+        quiet_ = Quiet();
     }
 
 private:
     void SyncNow(IAudioDevice& dev, double realNow);
+    // Nothing of its own to push, fields aside: kept from one Sync to the next, and cleared by whatever
+    // changes it between them (Play, Stop, PlayOneShot), so the frame's check reads only the public fields.
+    bool Quiet() const {
+        return !startPending_ && oneShotVoices_.empty() && pendingOneShots_.empty() &&
+               (playing_ ? !voice_ : !voice_ || startedAt_ < 0);
+    }
     int voice_ = 0;
     std::vector<int> oneShotVoices_;
     IAudioDevice* dev_ = nullptr;
     bool playing_ = false;
     bool startPending_ = false;
+    bool quiet_ = false;
     double startedAt_ = -1;
     double realNow_ = 0;
     int playCount_ = 0;

@@ -39,20 +39,39 @@ void ParticleEffect::Stop(bool withChildren) {
 
 bool ParticleEffect::IsPlaying() const { return emitting_ || !particles_.empty(); }
 
-void ParticleEffect::Simulate(float dt, Random& rnd) {
+void ParticleEffect::Simulate(float dt, Random& rnd, bool drawn) {
     if (playOnAwake) {
         playOnAwake = false;
         Play(false);
     }
-    // Age and move.
+    // Age and move. Undrawn, only the ages count: they decide how many live (the cap, idling) and so how
+    // many draws the looks stream gives the next emission.
     size_t w = 0;
-    for (size_t i = 0; i < particles_.size(); ++i) {
-        Particle p = particles_[i];
-        p.age += dt;
-        if (p.age >= p.life) continue;
-        p.vel = p.vel + gravity * dt;
-        p.pos = p.pos + p.vel * dt;
-        particles_[w++] = p;
+    if (drawn) {
+        for (size_t i = 0; i < particles_.size(); ++i) {
+            Particle p = particles_[i];
+            p.age += dt;
+            if (p.age >= p.life) continue;
+            p.vel = p.vel + gravity * dt;
+            p.pos = p.pos + p.vel * dt;
+            particles_[w++] = p;
+        }
+    } else {
+        // In place up to the first to go, then moved down.
+        const size_t n = particles_.size();
+        size_t i = 0;
+        for (; i < n; ++i) {
+            const float age = particles_[i].age + dt;
+            if (age >= particles_[i].life) break;
+            particles_[i].age = age;
+        }
+        w = i;
+        for (++i; i < n; ++i) {
+            const float age = particles_[i].age + dt;
+            if (age >= particles_[i].life) continue;
+            particles_[w] = particles_[i];
+            particles_[w++].age = age;
+        }
     }
     particles_.resize(w);
     if (!emitting_) return;
@@ -66,18 +85,31 @@ void ParticleEffect::Simulate(float dt, Random& rnd) {
     }
     emitTime_ += dt;
     if (!looping && emitTime_ >= duration) emitting_ = false;
+    if (n <= 0 || particles_.size() >= static_cast<size_t>(maxParticles)) return;
     Vec2 origin = localSpace ? Vec2{} : gameObject().position().xy();
     for (int i = 0; i < n && particles_.size() < static_cast<size_t>(maxParticles); ++i) {
-        float ang = (direction + rnd.F(-spread * 0.5f, spread * 0.5f)) * kDeg2Rad;
-        float sp = speed + rnd.F(-speedJitter, speedJitter);
-        float r = emitRadius > 0 ? rnd.F(0, emitRadius) : 0;
-        float ra = rnd.F(0, 6.2831853f);
         Particle p;
-        p.pos = origin + Vec2{std::cos(ra) * r, std::sin(ra) * r};
-        p.vel = {std::cos(ang) * sp, std::sin(ang) * sp};
+        if (drawn) {
+            float ang = (direction + rnd.F(-spread * 0.5f, spread * 0.5f)) * kDeg2Rad;
+            float sp = speed + rnd.F(-speedJitter, speedJitter);
+            float r = emitRadius > 0 ? rnd.F(0, emitRadius) : 0;
+            float ra = rnd.F(0, 6.2831853f);
+            p.pos = origin + Vec2{std::cos(ra) * r, std::sin(ra) * r};
+            p.vel = {std::cos(ang) * sp, std::sin(ang) * sp};
+        } else {
+            // The same draws, in the same order, so the stream stays where a drawn game would have it.
+            rnd.Skip(emitRadius > 0 ? 4 : 3);
+            p.pos = origin;
+            p.vel = {};
+        }
         p.age = 0;
         p.life = std::fmax(0.05f, lifetime + rnd.F(-lifetimeJitter, lifetimeJitter));
-        p.spin = rnd.F(-3, 3);
+        if (drawn) {
+            p.spin = rnd.F(-3, 3);
+        } else {
+            rnd.Skip(1);
+            p.spin = 0;
+        }
         particles_.push_back(p);
     }
 }
@@ -91,6 +123,7 @@ void Animator::SetInteger(const std::string& name, int v) {
     char buf[64];
     std::snprintf(buf, sizeof buf, "%s=%d", name.c_str(), v);
     stateKey_ = buf;
+    clipsSeen_ = static_cast<size_t>(-1);
     time_ = 0;
 }
 
@@ -133,12 +166,17 @@ void Animator::Tick(float dt) {
         else clip = oneShot_, t = oneShotTime_;
     }
     if (!clip && !stateKey_.empty()) {
-        auto it = clips.find(stateKey_);
-        if (it != clips.end()) {
+        if (clipsSeen_ != clips.size()) {
+            auto it = clips.find(stateKey_);
+            stateClip_ = it == clips.end() ? nullptr : &it->second;
+            clipsSeen_ = clips.size();
+        }
+        if (stateClip_) {
             time_ += dt;
-            float d = it->second.Duration();
-            if (it->second.loop && d > 0) time_ = std::fmod(time_, d);
-            clip = &it->second;
+            float d = stateClip_->Duration();
+            // fmod gives back any time shorter than the clip as it is: only a lap needs the call.
+            if (stateClip_->loop && d > 0 && std::fabs(time_) >= d) time_ = std::fmod(time_, d);
+            clip = stateClip_;
             t = time_;
         }
     }

@@ -38,7 +38,8 @@ public:
     bool IsPlaying() const;               // emitting or particles alive
     bool IsEmitting() const { return emitting_; }
     int playCount = 0;                    // for tests
-    void Simulate(float dt, Random& rnd);
+    // Undrawn (nothing renders), particles only age: the effect's state and the draws it takes are the same.
+    void Simulate(float dt, Random& rnd, bool drawn = true);
     // Nothing to simulate: not emitting, no particle alive, no play waiting. Most pooled effects, most frames.
     bool Idle() const { return !playOnAwake && !emitting_ && particles_.empty(); }
 
@@ -76,6 +77,8 @@ struct AnimClip {
 class Animator : public Component {
 public:
     static constexpr ComponentKind kKind = ComponentKind::Animator;
+    // Set up by the template and only ever added to: the state's clip is looked up again when the state or
+    // the number of clips changes, not every tick.
     std::map<std::string, AnimClip, std::less<>, pool::Alloc<std::pair<const std::string, AnimClip>>> clips;
     void SetInteger(const std::string& name, int v);
     int GetInteger(const std::string& name) const;
@@ -86,6 +89,8 @@ public:
 private:
     std::map<std::string, int, std::less<>, pool::Alloc<std::pair<const std::string, int>>> ints_;
     std::string stateKey_;
+    const AnimClip* stateClip_ = nullptr;  // clips' entry for stateKey_, as of clipsSeen_ clips
+    size_t clipsSeen_ = static_cast<size_t>(-1);
     const AnimClip* oneShot_ = nullptr;
     float time_ = 0, oneShotTime_ = 0;
     AnimKey applied_{};

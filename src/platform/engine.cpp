@@ -67,7 +67,7 @@ void Engine::DoLoad(const std::string& name) {
     if (renderer) renderer->SceneChanged();
 }
 
-static void TickEffects(Scene& s, float dt, Random& rnd, bool particles) {
+static void TickEffects(Scene& s, float dt, Random& rnd, bool particles, bool drawn) {
     for (size_t i = 0; particles && i < s.particleEffects().size(); ++i) {
         // Most pooled effects sleep side by side: eight at a time go by at once.
         const std::vector<uint8_t>& awake = s.effectsAwake();
@@ -78,7 +78,7 @@ static void TickEffects(Scene& s, float dt, Random& rnd, bool particles) {
         if (!awake[i]) continue;
         ParticleEffect* pe = s.particleEffects()[i];
         if (pe->Idle()) s.EffectIdle(i);
-        else if (pe->gameObject().activeInHierarchy()) pe->Simulate(dt, rnd);
+        else if (pe->gameObject().activeInHierarchy()) pe->Simulate(dt, rnd, drawn);
     }
     for (size_t i = 0; i < s.animators().size(); ++i) {
         Animator* an = s.animators()[i];
@@ -115,7 +115,7 @@ void Engine::Frame(double dt) {
     }
     // 4. Updates, then effects advance.
     scene_->RunUpdates();
-    TickEffects(*scene_, deltaTime, looks, playEffects);
+    TickEffects(*scene_, deltaTime, looks, playEffects, renderer != nullptr);
     // 5. Routines and delayed calls.
     scene_->RunRoutinesAndCalls();
     // 6. Visibility.

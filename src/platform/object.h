@@ -105,7 +105,7 @@ struct MethodTable {
 // The name of an Arg alternative, for error lines.
 const char* ArgTypeName(size_t index);
 
-// The engine's kinds of component that the scene and the physics keep lists of, told by the type a component
+// The engine's kinds of component that the scene, the physics and the UI tell apart, told by the type a component
 // is made as (each kind names itself, and classes derived from it inherit the name), so that attaching and
 // freeing one needs no chain of casts.
 enum class ComponentKind : uint8_t {
@@ -118,7 +118,12 @@ enum class ComponentKind : uint8_t {
     WorldText,
     Canvas,
     RigidBody2D,
-    BoxCollider2D
+    BoxCollider2D,
+    RectTransform,
+    Image,
+    Text,
+    Button,
+    VirtualJoystick
 };
 
 class Component {

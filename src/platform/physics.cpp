@@ -378,6 +378,8 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
             o.PlacedAt() <= none.at)
             return;
         none.gen = 0;
+        // Pooled and put away, with no fixture to drop: nothing to do, and most colliders are so.
+        if (!fr && !(col->enabled && !o.destroyed() && o.activeInHierarchy())) return;
         if (SyncColliderNow(col) == Outcome::NoBody) none = {gen, o.scene().transformClock()};
     }
 

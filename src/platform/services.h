@@ -19,6 +19,10 @@ public:
     int R(int a, int b);
     // A real number between a and b with both ends possible, in either order of a and b.
     float F(float a, float b);
+    // Moves on as n draws would, for a caller that has no use for them.
+    void Skip(int n) {
+        for (int i = 0; i < n; ++i) Next();
+    }
     uint64_t draws() const { return draws_; }
 
 private:

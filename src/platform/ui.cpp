@@ -46,20 +46,24 @@ namespace {
 
 template <class T>
 void Note(Component* c, T*& slot) {
-    if (!slot) slot = dynamic_cast<T*>(c);
+    if (!slot) slot = static_cast<T*>(c);
 }
 
 const UiParts& PartsOf(const GameObject* o) {
     UiParts& u = o->uiParts();
     const auto& cs = o->components();
     for (; u.seen < cs.size(); ++u.seen) {
+        // Told by kind: most of what UI objects hold is none of these.
         Component* c = cs[u.seen].get();
-        Note(c, u.canvas);
-        Note(c, u.rect);
-        Note(c, u.image);
-        Note(c, u.button);
-        Note(c, u.stick);
-        Note(c, u.text);
+        switch (c->kind()) {
+        case ComponentKind::Canvas: Note(c, u.canvas); break;
+        case ComponentKind::RectTransform: Note(c, u.rect); break;
+        case ComponentKind::Image: Note(c, u.image); break;
+        case ComponentKind::Button: Note(c, u.button); break;
+        case ComponentKind::VirtualJoystick: Note(c, u.stick); break;
+        case ComponentKind::Text: Note(c, u.text); break;
+        default: break;
+        }
     }
     return u;
 }

@@ -35,6 +35,7 @@ public:
 // Written through the setters, so the layout knows when it must run again.
 class RectTransform : public Component {
 public:
+    static constexpr ComponentKind kKind = ComponentKind::RectTransform;
     RectTransform() { laysOut_ = true; }
     const Vec2& anchorMin() const { return anchorMin_; }
     const Vec2& anchorMax() const { return anchorMax_; }
@@ -60,6 +61,7 @@ private:
 
 class Image : public Component {
 public:
+    static constexpr ComponentKind kKind = ComponentKind::Image;
     SpriteId sprite = kNoSprite;
     Color color;
     FillMethod fillMethod = FillMethod::None;
@@ -72,6 +74,7 @@ public:
 
 class Text : public Component {
 public:
+    static constexpr ComponentKind kKind = ComponentKind::Text;
     std::string text;
     float fontSize = 40;  // canvas units
     Color color;
@@ -90,6 +93,7 @@ struct ClickBinding {
 
 class Button : public Component {
 public:
+    static constexpr ComponentKind kKind = ComponentKind::Button;
     // Menu buttons act on release inside them, so a drag over them presses nothing; action buttons (fire,
     // abilities) act as the finger lands, with no lift and no wait.
     enum class Act : uint8_t { OnRelease, OnPress };
@@ -112,6 +116,7 @@ public:
 // fed by keys and a gamepad's left stick.
 class VirtualJoystick : public Component {
 public:
+    static constexpr ComponentKind kKind = ComponentKind::VirtualJoystick;
     float radius = 130;       // canvas units of full deflection
     float deadZone = 0.15f;
     int keySet = 0;           // 0: WASD and arrows, 1: IJKL, 2: WASD only, 3: arrows only, -1: none

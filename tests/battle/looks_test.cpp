@@ -6,10 +6,12 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/report.h"
 #include "battle/battle_controller.h"
 #include "battle/skills.h"
+#include "platform/draw.h"
 #include "platform/effects.h"
 #include "platform/engine.h"
 #include "platform/profile_store.h"
@@ -93,6 +95,23 @@ TEST(Looks, ReseededOrSwitchedOffEffectsLeaveTheBattleAsItWas) {
     }
     const Outcome off = PlayBattle(7, [](eng::Engine& e) { e.playEffects = false; });
     EXPECT_EQ(off.particlesSeen, 0);
+}
+
+// With nothing drawing them, particles only age. The effects must come out as in a drawn battle all the same:
+// as many alive on every frame, and the looks stream as far on, since props draw from it after them.
+TEST(Looks, UndrawnParticlesLiveAndDrawAsDrawnOnes) {
+    struct Blank : eng::IRenderer {
+        void Render(const eng::DrawList&) override {}
+        bool ReadPixels(int&, int&, std::vector<unsigned char>&) override { return false; }
+    };
+    static Blank blank;
+    const Outcome undrawn = PlayBattle(7, [](eng::Engine&) {});
+    const Outcome drawn = PlayBattle(7, [](eng::Engine& e) { e.renderer = &blank; });
+    ASSERT_GT(drawn.particlesSeen, 0);
+    EXPECT_EQ(undrawn.particlesSeen, drawn.particlesSeen);
+    EXPECT_EQ(undrawn.looksDraws, drawn.looksDraws);
+    EXPECT_EQ(undrawn.gameplayDraws, drawn.gameplayDraws);
+    EXPECT_EQ(undrawn.report, drawn.report);
 }
 
 }  // namespace

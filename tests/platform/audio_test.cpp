@@ -57,7 +57,9 @@ public:
     std::set<int> live, playing;
     int next = 100;
 
+    bool noVoices = false;  // an output with none left to give
     int CreateVoice() override {
+        if (noVoices) return 0;
         live.insert(++next);
         calls.push_back({"create", next, 0, nullptr, false});
         return next;
@@ -190,6 +192,25 @@ TEST(AudioSource, LoopPlaysUntilStoppedAndTheStopReachesTheDeviceOnce) {
     quick.Stop();
     quick.Sync(dev2, 0);
     EXPECT_TRUE(dev2.Take("play").empty());
+}
+
+// A loop that got no voice (the output had none to give) is passed over frame after frame; the public fields
+// written meanwhile still count: a loop switched off ends once the clip's length has passed.
+TEST(AudioSource, ALoopPassedOverWithNoVoiceStillHearsItsFields) {
+    FakeDevice dev;
+    dev.noVoices = true;
+    AudioSource s;
+    s.clip = Tone(0.5f);
+    s.loop = true;
+    s.Play();
+    for (double t = 0; t < 2; t += 0.25) s.Sync(dev, t);
+    EXPECT_TRUE(s.isPlaying());
+    s.volume = 5;
+    s.Sync(dev, 2);
+    EXPECT_FLOAT_EQ(s.volume, 1);
+    s.loop = false;
+    s.Sync(dev, 2.1);
+    EXPECT_FALSE(s.isPlaying());
 }
 
 TEST(AudioSource, PlayRestartsFromTheStartOnTheSameVoice) {

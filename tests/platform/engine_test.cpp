@@ -727,6 +727,38 @@ TEST(EngineLifecycle, InheritedFrameCallsAreCalled) {
     EXPECT_EQ(derived->seen, 1);
 }
 
+// The state's clip is looked up once, not every tick: one added after the state was set, a state switched to
+// and a clip edited in place must all still play.
+TEST(EngineAnimator, PlaysTheStateClipAsTheClipsAndTheStateChange) {
+    Headless h;
+    GameObject* o = nullptr;
+    Animator* an = nullptr;
+    h.Load("T", [&](Scene& s) {
+        o = s.Create("Thing");
+        an = o->AddComponent<Animator>();
+    });
+    auto clipTo = [](Vec3 end) {
+        AnimClip c;
+        c.keys.push_back({0, {}, 0, {1, 1}});
+        c.keys.push_back({10, end, 0, {1, 1}});
+        return c;
+    };
+    an->SetInteger("animation", 1);
+    h.Step(2);
+    EXPECT_EQ(o->localPosition().x, 0);  // no clip for the state yet
+    an->clips["animation=1"] = clipTo({10, 0, 0});
+    h.Step(2);
+    EXPECT_GT(o->localPosition().x, 0);
+    an->clips["animation=2"] = clipTo({0, 10, 0});
+    an->SetInteger("animation", 2);
+    h.Step(2);
+    EXPECT_NEAR(o->localPosition().x, 0, 1e-6);  // the first clip's offset taken back
+    EXPECT_GT(o->localPosition().y, 0);
+    an->clips["animation=2"] = clipTo({0, -10, 0});
+    h.Step(2);
+    EXPECT_LT(o->localPosition().y, 0);
+}
+
 TEST(EngineVisibility, ReportsTransitionsOnly) {
     Headless h;
     std::vector<Event> ev;
