@@ -1081,7 +1081,7 @@ static std::vector<Vec2> ClearCorners(const Pixmap& px, const SpriteInfo& s) {
     const float most = static_cast<float>(std::min(w, h)) * 0.5f;
     for (int k = 0; k < 4; ++k) {
         c[k] = std::min(most, static_cast<float>(least[k]) - 1.25f);  // the sample's reach and rounding
-        if (c[k] < 1) c[k] = 0;
+        if (c[k] < 0.2f * most * 2) c[k] = 0;  // a small cut makes a sliver, whose coordinates the rasteriser rounds badly
         saved += c[k] * c[k] * 0.5f;
     }
     if (saved < kCutSaves * static_cast<float>(w) * static_cast<float>(h)) return {};
@@ -1375,6 +1375,7 @@ void GlRenderer::EmitQuad(const DrawQuad& q, const Proj& pr) {
         const float share = std::fabs(a.x * b.y - a.y * b.x) * std::fabs(pr.sx * pr.sy) * 0.25f;
         if (!aligned && share >= kCutMin) {
             const std::vector<Vec2>& o = octagons_[static_cast<size_t>(id)];
+            const size_t before = quads_.size();
             // Three convex quads make the octagon: 0-3, 0 3 4 7, 7 4 5 6.
             static constexpr int kPieces[3][4] = {{0, 1, 2, 3}, {0, 3, 4, 7}, {7, 4, 5, 6}};
             for (const auto& piece : kPieces) {
@@ -1386,6 +1387,16 @@ void GlRenderer::EmitQuad(const DrawQuad& q, const Proj& pr) {
                 }
                 Push4(pr, p, uv, col, 0, kEdge, kSoft, page, false, id);
             }
+            // What lies under or over it is judged by the whole quad's box, as before: what folds and what
+            // is hidden stays the same, so only its own clear pixels go.
+            float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+            for (const Vec2& k : {Vec2{S0, T0}, Vec2{S1, T0}, Vec2{S1, T1}, Vec2{S0, T1}}) {
+                const Vec2 w = At(q.corner, k.x, k.y);
+                const float x = w.x * pr.sx + pr.tx, y = w.y * pr.sy + pr.ty;
+                x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+            }
+            for (size_t k = before; k < quads_.size(); ++k)
+                quads_[k].x0 = x0, quads_[k].y0 = y0, quads_[k].x1 = x1, quads_[k].y1 = y1;
             return;
         }
     }
