@@ -14,6 +14,7 @@
 //                                       the frames on which it made pages
 //   RENDER_BENCH_CACHE=PATH             menubattle: the art painted on threads, with the piece cache at PATH
 //   RENDER_BENCH_NOFORK=1               that case alone, in this process (for heaptrack)
+//   RENDER_BENCH_WHOLE=1                turned quads drawn whole, clear corners and all (the figures before)
 #include <malloc.h>
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
@@ -51,6 +52,11 @@ namespace {
 int EnvInt(const char* name, int fallback) {
     const char* v = std::getenv(name);
     return v && *v ? std::max(1, std::atoi(v)) : fallback;
+}
+
+bool EnvSet(const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v && std::strcmp(v, "0") != 0;
 }
 
 double CpuNow() {
@@ -352,6 +358,43 @@ void PagesOf(const char* what, const eng::GlRenderer& gl, const std::vector<uint
     std::printf("\n");
 }
 
+// Where the painted area of a case's frames goes: the mean share by sprite over all of them, and over the
+// busiest tenth (the frames that set the peak are not the average ones).
+void PaintedBySprite(const char* what, const std::vector<std::vector<float>>& frames) {
+    if (frames.empty()) return;
+    std::vector<std::pair<double, size_t>> totals;  // painted, frame
+    for (size_t f = 0; f < frames.size(); ++f) {
+        double t = 0;
+        for (float v : frames[f]) t += v;
+        totals.emplace_back(t, f);
+    }
+    std::sort(totals.begin(), totals.end(), std::greater<>());
+    const size_t busy = std::max<size_t>(1, frames.size() / 10);
+    auto print = [&](const char* which, size_t n) {
+        std::vector<double> mean(frames[0].size(), 0.0);
+        double all = 0;
+        for (size_t k = 0; k < n; ++k)
+            for (size_t i = 0; i < mean.size(); ++i) mean[i] += frames[totals[k].second][i] / static_cast<double>(n);
+        for (double m : mean) all += m;
+        std::vector<size_t> idx(mean.size());
+        for (size_t i = 0; i < idx.size(); ++i) idx[i] = i;
+        std::sort(idx.begin(), idx.end(), [&](size_t a, size_t b) { return mean[a] > mean[b]; });
+        std::printf("%s, mean painted by sprite over %s (%zu frames, %.3f screens):", what, which, n, all);
+        for (size_t k = 0; k < idx.size() && k < 16 && mean[idx[k]] >= 0.0005; ++k) {
+            if (idx[k] == 0) {
+                std::printf(" (flat colour or text) %.3f;", mean[0]);
+                continue;
+            }
+            const eng::SpriteInfo& si = eng::Sprites::Info(static_cast<eng::SpriteId>(idx[k] - 1));
+            std::printf(" %s%s %.3f;", si.def.name.c_str(),
+                        si.opaque ? " (opaque)" : !si.strips.empty() ? " (strips)" : "", mean[idx[k]]);
+        }
+        std::printf("\n");
+    };
+    print("every frame", frames.size());
+    print("its busiest tenth", busy);
+}
+
 // The game drawn by this renderer, with a fresh profile in memory on the first tank.
 struct BenchGame {
     eng::ProfileStore store{":memory:"};
@@ -379,6 +422,7 @@ Result SceneLoop(const Config& c, const std::string& scene, int warmFrames, int 
     game::RegisterArt(true);
     game::RegisterAllScenes();
     eng::GlRenderer gl_renderer;
+    gl_renderer.cutCorners = !EnvSet("RENDER_BENCH_WHOLE");
     TimedRenderer renderer(gl_renderer);
     BenchGame game(c, renderer);
     const eng::EngineConfig& cfg = game.cfg;
@@ -394,10 +438,22 @@ Result SceneLoop(const Config& c, const std::string& scene, int warmFrames, int 
     Samples s;
     PeakWatch watch;
     int pagesSeen = 0;
+    // With RENDER_BENCH_PAINTERS: every measured frame's painted area by sprite (flat colour and text at 0).
+    const bool byFrame = std::getenv("RENDER_BENCH_PAINTERS") != nullptr;
+    std::vector<std::pair<eng::SpriteId, float>> frameLog;
+    std::vector<std::vector<float>> framesBySprite;
     for (int i = 0; i < warmFrames + frames; ++i) {
         const double c0 = CpuNow(), w0 = WallNow();
         renderer.cpu = 0;
+        frameLog.clear();
+        gl_renderer.paintLog = byFrame && i >= warmFrames ? &frameLog : nullptr;
         engine.Frame(1.0 / 60);
+        gl_renderer.paintLog = nullptr;
+        if (byFrame && i >= warmFrames && !frameLog.empty()) {
+            std::vector<float>& f = framesBySprite.emplace_back(eng::Sprites::All().size() + 1, 0.0f);
+            for (auto& [id, share] : frameLog)
+                f[id >= 0 && static_cast<size_t>(id) + 1 < f.size() ? static_cast<size_t>(id) + 1 : 0] += share;
+        }
         if (stage >= 0) {
             eng::GameObject* o = battleController();
             if (!o) break;
@@ -425,6 +481,7 @@ Result SceneLoop(const Config& c, const std::string& scene, int warmFrames, int 
     r.clipMb = ClipMb();
     PagesOf(stage >= 0 ? "boss stage" : scene.c_str(), gl_renderer, renderer.drawn, r);
     r.ok = true;
+    if (byFrame) PaintedBySprite(stage >= 0 ? "boss stage" : scene.c_str(), framesBySprite);
     if (std::getenv("RENDER_BENCH_PAINTERS")) {
         // One more frame, logged: where its painted area goes, biggest first.
         std::vector<std::pair<eng::SpriteId, float>> log;
@@ -489,6 +546,7 @@ Result MenuThenBattle(const Config& c, int menuFrames, int battleFrames) {
         font.Load(TANKS_FONT);
     }
     eng::GlRenderer gl_renderer(std::move(font), std::move(painters));
+    gl_renderer.cutCorners = !EnvSet("RENDER_BENCH_WHOLE");
     TimedRenderer renderer(gl_renderer);
     BenchGame game(c, renderer);
     const eng::EngineConfig& cfg = game.cfg;

@@ -445,6 +445,8 @@ constexpr int kWhiteSize = kAtlasWhiteSize;
 constexpr int kQuadsPerDraw = 16384;  // 65536 vertices: the reach of 16-bit indices
 constexpr float kOpaqueRunMin = 0.05f;  // screens: smaller opaque quads blend with their neighbours' run
 constexpr float kOverMin = 0.0006f;     // screens: smaller quads blend, not worth the pieces they cut
+constexpr float kCutMin = 0.002f;       // screens: smaller turned quads keep their corners (4 vertices, not 12)
+constexpr float kCutSaves = 0.06f;      // of its kept part: less clear in the corners, and a sprite keeps them
 
 const char* kSpriteVertexShader = R"(
 attribute vec2 a_pos;
@@ -875,6 +877,7 @@ bool GlRenderer::StartInPlace(const std::vector<std::pair<int, int>>* spriteSize
     if (!textures_.empty()) glDeleteTextures(static_cast<GLsizei>(textures_.size()), textures_.data());
     textures_.clear();
     painted_.clear();  // of the layout before: nothing of it waits for a page any more
+    octagons_.clear();
     deferred_ = 0;
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     std::vector<SpriteInfo>& sprites = Sprites::All();
@@ -1058,6 +1061,39 @@ void GlRenderer::PageMade(int page) {
     if (leftToPaint_ > 0 && stage_ == Stage::Done) stage_ = Stage::Paint;
 }
 
+// A round picture drawn turned paints its clear corners for nothing, and its strips (axis-aligned bands) do
+// not fit a turned quad. Each corner is cut along the diagonal short of the first texel that shows: a pixel
+// cut away samples only texels a texel nearer the corner, all clear, so it would have blended nothing.
+static std::vector<Vec2> ClearCorners(const Pixmap& px, const SpriteInfo& s) {
+    const int w = px.w, h = px.h;
+    if (w < 8 || h < 8) return {};
+    // Per corner, the least x + y of a texel that shows, counted from that corner.
+    int least[4] = {w + h, w + h, w + h, w + h};  // top-left, top-right, bottom-right, bottom-left
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            if ((px.px[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)] >> 24) == 0) continue;
+            const int rx = w - 1 - x, by = h - 1 - y;
+            least[0] = std::min(least[0], x + y), least[1] = std::min(least[1], rx + y);
+            least[2] = std::min(least[2], rx + by), least[3] = std::min(least[3], x + by);
+        }
+    float c[4];
+    float saved = 0;
+    const float most = static_cast<float>(std::min(w, h)) * 0.5f;
+    for (int k = 0; k < 4; ++k) {
+        c[k] = std::min(most, static_cast<float>(least[k]) - 1.25f);  // the sample's reach and rounding
+        if (c[k] < 0.2f * most * 2) c[k] = 0;  // a small cut makes a sliver, whose coordinates the rasteriser rounds badly
+        saved += c[k] * c[k] * 0.5f;
+    }
+    if (saved < kCutSaves * static_cast<float>(w) * static_cast<float>(h)) return {};
+    // Texel (x, y), rows down, to the quad's (s, t), t up.
+    auto st = [&](float x, float y) -> Vec2 {
+        return {s.s0 + (s.s1 - s.s0) * x / static_cast<float>(w), s.t1 - (s.t1 - s.t0) * y / static_cast<float>(h)};
+    };
+    const float W = static_cast<float>(w), H = static_cast<float>(h);
+    return {st(c[0], 0),     st(W - c[1], 0), st(W, c[1]),     st(W, H - c[2]),
+            st(W - c[2], H), st(c[3], H),     st(0, H - c[3]), st(0, c[0])};
+}
+
 bool GlRenderer::PaintSprite(size_t i) {
     std::vector<SpriteInfo>& sprites = Sprites::All();
     SpriteInfo& s = sprites[i];
@@ -1087,6 +1123,8 @@ bool GlRenderer::PaintSprite(size_t i) {
         Upload(p.page, p.x, p.y, pc.px);
         const auto& ps = atlas_.layout.pageSizes[static_cast<size_t>(p.page)];
         PlaceAtlasPiece(s, pc, p.page, p.x, p.y, ps.w, ps.h);
+        if (octagons_.size() != sprites.size()) octagons_.resize(sprites.size());
+        octagons_[i] = pc.opaque || !s.strips.empty() || s.def.border > 0 ? std::vector<Vec2>{} : ClearCorners(pc.px, s);
     }
     atlas_.spriteScale = std::min(atlas_.spriteScale, pc.scale);
     trimDue_ = trimDue_ || pc.px.px.size() >= (256u << 10) / sizeof(uint32_t);
@@ -1327,6 +1365,40 @@ void GlRenderer::EmitQuad(const DrawQuad& q, const Proj& pr) {
             piece(st[0], st[1], st[5], st[3], false);
         }
         return;
+    }
+    if (cutCorners && !opaque && fs0 <= 0 && fs >= 1 && ft >= 1 && q.fill != FillMethod::Radial360 && id >= 0 &&
+        static_cast<size_t>(id) < octagons_.size() && !octagons_[static_cast<size_t>(id)].empty()) {
+        // Turned and big enough: an axis-aligned one may fold onto what is under it, which needs its rectangle.
+        const Vec2* c = q.corner;
+        const bool aligned = (Near(c[0].y, c[1].y) && Near(c[0].x, c[3].x)) || (Near(c[0].x, c[1].x) && Near(c[0].y, c[3].y));
+        const Vec2 a = c[1] - c[0], b = c[3] - c[0];
+        const float share = std::fabs(a.x * b.y - a.y * b.x) * std::fabs(pr.sx * pr.sy) * 0.25f;
+        if (!aligned && share >= kCutMin) {
+            const std::vector<Vec2>& o = octagons_[static_cast<size_t>(id)];
+            const size_t before = quads_.size();
+            // Three convex quads make the octagon: 0-3, 0 3 4 7, 7 4 5 6.
+            static constexpr int kPieces[3][4] = {{0, 1, 2, 3}, {0, 3, 4, 7}, {7, 4, 5, 6}};
+            for (const auto& piece : kPieces) {
+                Vec2 p[4], uv[4];
+                for (int k = 0; k < 4; ++k) {
+                    const Vec2 at = o[static_cast<size_t>(piece[k])];
+                    p[k] = At(q.corner, at.x, at.y);
+                    uv[k] = texAt(at.x, at.y);
+                }
+                Push4(pr, p, uv, col, 0, kEdge, kSoft, page, false, id);
+            }
+            // What lies under or over it is judged by the whole quad's box, as before: what folds and what
+            // is hidden stays the same, so only its own clear pixels go.
+            float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+            for (const Vec2& k : {Vec2{S0, T0}, Vec2{S1, T0}, Vec2{S1, T1}, Vec2{S0, T1}}) {
+                const Vec2 w = At(q.corner, k.x, k.y);
+                const float x = w.x * pr.sx + pr.tx, y = w.y * pr.sy + pr.ty;
+                x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+            }
+            for (size_t k = before; k < quads_.size(); ++k)
+                quads_[k].x0 = x0, quads_[k].y0 = y0, quads_[k].x1 = x1, quads_[k].y1 = y1;
+            return;
+        }
     }
     cell(S0, S1, T0, T1, u0, u1, v0, v1, opaque);
 }

@@ -243,6 +243,7 @@ public:
 
     bool showStats = false;  // the last frame's figures in the top-left corner
     bool foldLayers = true;  // off: every quad blends on its own, as the folded pass must look
+    bool cutCorners = true;  // off: a turned quad draws its whole rectangle, clear corners and all
     // Where the painted area goes, for the benchmark: each drawn quad's sprite and share of the screen.
     std::vector<std::pair<SpriteId, float>>* paintLog = nullptr;
 
@@ -315,6 +316,9 @@ private:
     Program sprite_, text_, layers_, pair_;  // layers, pair: pictures over an opaque one, in one pass
     std::vector<GLuint> textures_;
     std::vector<uint8_t> pinned_;  // per page: holds the white block or glyphs, whose pixels are not kept
+    // Per sprite: the octagon of its kept part outside of which every texel a sample reaches is clear, in
+    // the quad's (s, t); empty where cutting the corners saves too little.
+    std::vector<std::vector<Vec2>> octagons_;
     bool sceneChanged_ = false;
     size_t pagesFreed_ = 0;
 #ifndef __EMSCRIPTEN__

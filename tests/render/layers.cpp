@@ -4,7 +4,10 @@
 #include <EGL/eglext.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "backend/render_gl.h"
@@ -136,6 +139,104 @@ TEST(Layers, EveryAlphaMatchesTheBlender) {
                                   << i / 4 / 256 << ": " << int(once[i]) << " for " << int(blended[i]);
         }
     EXPECT_EQ(wrong, 0);
+}
+
+// A round picture drawn turned leaves its clear corners out; every pixel must come out as the whole quad
+// gives it, however the quad is turned, stretched or tinted, and a picture that shows in its corners keeps
+// them.
+TEST(Layers, TurnedQuadsWithoutTheirClearCornersShowTheSame) {
+    constexpr int kS = 160;
+    Offscreen gl(kS, kS);
+    if (!gl.Open()) GTEST_SKIP() << "no offscreen GL ES 2 context here";
+    GameContext context;
+    GameContext::Use use{context};
+    auto add = [](const char* name, float reach) {
+        SpriteDef d;
+        d.name = name;
+        d.w = 64, d.h = 48;
+        d.pixelsPerUnit = 1;
+        // A soft, off-centre blob with a hard rim, patterned so a texel sampled from the wrong place shows.
+        d.paint = [reach](Pixmap& p) {
+            for (int y = 0; y < p.h; ++y)
+                for (int x = 0; x < p.w; ++x) {
+                    const float dx = (static_cast<float>(x) - 30) / 30, dy = (static_cast<float>(y) - 25) / 22;
+                    const float r = std::sqrt(dx * dx + dy * dy) / reach;
+                    const auto a = static_cast<uint32_t>(r >= 1 ? 0 : 60 + 195 * (1 - r));
+                    p.at(x, y) = (static_cast<uint32_t>(x) * 37u & 255u) | (static_cast<uint32_t>(y) * 53u & 255u) << 8 |
+                                 0x80u << 16 | a << 24;
+                }
+        };
+        return Sprites::Register(std::move(d));
+    };
+    const SpriteId round = add("fx_blob", 1), corners = add("fx_square_blob", 2);
+    // A flame: wide at its back, where its corners are nearly full, thin at its tip.
+    SpriteDef flame;
+    flame.name = "fx_taper";
+    flame.w = 128, flame.h = 64;
+    flame.pixelsPerUnit = 1;
+    flame.paint = [](Pixmap& p) {
+        for (int y = 0; y < p.h; ++y)
+            for (int x = 0; x < p.w; ++x) {
+                const float f = static_cast<float>(x) / 127, r = 31 - 27 * f, d = std::fabs(static_cast<float>(y) - 31.5f);
+                const auto a = static_cast<uint32_t>(d >= r ? 0 : 40 + 215 * (1 - d / r));
+                p.at(x, y) = 0x10u | (static_cast<uint32_t>(x) * 2u & 255u) << 8 | 0xf0u << 16 | a << 24;
+            }
+    };
+    const SpriteId taper = Sprites::Register(std::move(flame));
+    GlRenderer r;
+    struct Case {
+        SpriteId sprite;
+        float angle, sx, sy, alpha;
+        bool cut;  // draws less
+    };
+    const Case cases[] = {
+        {round, 0.3f, 1.9f, 2.1f, 1, true},   {round, 0.785f, 1.0f, 1.0f, 0.5f, true},
+        {round, 2.0f, 2.4f, 1.3f, 0.9f, true}, {round, -1.2f, 0.7f, 0.8f, 1, true},
+        {corners, 0.6f, 1.8f, 1.8f, 1, false}, {taper, 2.05f, 0.4f, 0.9f, 1, true},
+        {taper, -0.45f, 1.1f, 1.6f, 0.7f, true},
+    };
+    std::vector<Case> all(std::begin(cases), std::end(cases));
+    for (int k = 1; k < 63; ++k)  // a thin flame turned every way: no piece may be a sliver
+        all.push_back({taper, static_cast<float>(k) * 0.1f, 0.4f, 0.35f + 0.01f * static_cast<float>(k), 1, true});
+    for (const Case& c : all) {
+        auto frame = [&](bool cut) {
+            r.cutCorners = cut;
+            DrawList l;
+            l.screenW = kS, l.screenH = kS;
+            for (int i = 0; i < 8; ++i)  // stripes under it, so what it blends with varies
+                l.ui.push_back(Flat({i * 0.12f, 1 - i * 0.1f, 0.4f, 1}, 0, i * 20.0f, kS, i * 20.0f + 20));
+            DrawItem it;
+            it.kind = DrawItem::Quad;
+            it.quad.sprite = c.sprite;
+            it.quad.color = {1, 0.9f, 0.8f, c.alpha};
+            const float ca = std::cos(c.angle), sa = std::sin(c.angle), hw = static_cast<float>(Sprites::Info(c.sprite).def.w) * 0.5f * c.sx,
+                        hh = static_cast<float>(Sprites::Info(c.sprite).def.h) * 0.5f * c.sy;
+            const float cx[4] = {-hw, hw, hw, -hw}, cy[4] = {hh, hh, -hh, -hh};
+            for (int k = 0; k < 4; ++k)
+                it.quad.corner[k] = {80.3f + cx[k] * ca - cy[k] * sa, 79.6f + cx[k] * sa + cy[k] * ca};
+            l.ui.push_back(it);
+            r.Render(l);
+            int w = 0, h = 0;
+            std::vector<unsigned char> px;
+            EXPECT_TRUE(r.ReadPixels(w, h, px));
+            return std::make_pair(px, r.lastStats().painted);
+        };
+        const auto [whole, wholePainted] = frame(false);
+        const auto [cut, cutPainted] = frame(true);
+        if (c.cut) EXPECT_LT(cutPainted - 1, (wholePainted - 1) * 0.97f) << "angle " << c.angle;  // over the stripes
+        else EXPECT_FLOAT_EQ(cutPainted, wholePainted) << "angle " << c.angle;
+        // The pieces interpolate the texture coordinates from other corners: a rounding step in a few pixels.
+        int wrong = 0, rounded = 0;
+        for (size_t i = 0; i < cut.size(); ++i) {
+            const int d = std::abs(int(cut[i]) - int(whole[i]));
+            rounded += d == 1;
+            if (d > 1 && wrong++ < 4)
+                ADD_FAILURE() << "angle " << c.angle << " pixel " << (i / 4) % kS << "," << i / 4 / kS << ": "
+                              << int(cut[i]) << " for " << int(whole[i]);
+        }
+        EXPECT_EQ(wrong, 0) << "angle " << c.angle;
+        EXPECT_LE(rounded, kS * kS / 500) << "angle " << c.angle;
+    }
 }
 
 }  // namespace
