@@ -1,62 +1,30 @@
 // Translucent colours over translucent colours on an opaque one, drawn as one quad of all three, must give
 // the very bytes the blender gives when each is drawn on its own.
-#include <EGL/egl.h>
-#include <EGL/eglext.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <cstdint>
+#include <cstdlib>
 #include <utility>
 #include <vector>
 
 #include "backend/render_gl.h"
 #include "platform/context.h"
+#include "render/offscreen.h"
 
 namespace eng {
 namespace {
 
 constexpr int kW = 96, kH = 64;
 
-struct Offscreen {
-    int w = kW, h = kH;
-    Offscreen() = default;
-    Offscreen(int w, int h) : w(w), h(h) {}
-    EGLDisplay dpy = EGL_NO_DISPLAY;
-    EGLSurface surf = EGL_NO_SURFACE;
-    EGLContext ctx = EGL_NO_CONTEXT;
-    bool Open() {
-        auto platformDisplay =
-            reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
-        if (platformDisplay) dpy = platformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
-        if (dpy == EGL_NO_DISPLAY) dpy = eglGetDisplay(EGL_DEFAULT_DISPLAY);
-        if (dpy == EGL_NO_DISPLAY || !eglInitialize(dpy, nullptr, nullptr)) return false;
-        const EGLint attrs[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_ES2_BIT,
-                                EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_ALPHA_SIZE, 8, EGL_NONE};
-        EGLConfig cfg{};
-        EGLint n = 0;
-        if (!eglChooseConfig(dpy, attrs, &cfg, 1, &n) || n < 1) return false;
-        const EGLint pb[] = {EGL_WIDTH, w, EGL_HEIGHT, h, EGL_NONE};
-        surf = eglCreatePbufferSurface(dpy, cfg, pb);
-        eglBindAPI(EGL_OPENGL_ES_API);
-        const EGLint ca[] = {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE};
-        ctx = eglCreateContext(dpy, cfg, EGL_NO_CONTEXT, ca);
-        return surf != EGL_NO_SURFACE && ctx != EGL_NO_CONTEXT && eglMakeCurrent(dpy, surf, surf, ctx);
-    }
-    ~Offscreen() {
-        if (dpy == EGL_NO_DISPLAY) return;
-        eglMakeCurrent(dpy, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-        if (ctx != EGL_NO_CONTEXT) eglDestroyContext(dpy, ctx);
-        if (surf != EGL_NO_SURFACE) eglDestroySurface(dpy, surf);
-        eglTerminate(dpy);
-    }
-};
+using testgl::Offscreen;
 
 DrawItem Flat(Color c, float x0, float y0, float x1, float y1) {
     DrawItem it;
     it.kind = DrawItem::Quad;
     it.quad.color = c;
-    it.quad.corner[0] = {x0, y1}, it.quad.corner[1] = {x1, y1}, it.quad.corner[2] = {x1, y0}, it.quad.corner[3] = {x0, y0};
+    it.quad.corner[0] = {x0, y1}, it.quad.corner[1] = {x1, y1}, it.quad.corner[2] = {x1, y0},
+    it.quad.corner[3] = {x0, y0};
     return it;
 }
 
@@ -89,7 +57,8 @@ TEST(Layers, ThreeInOnePassShowWhatBlendingEachShows) {
             std::vector<unsigned char> px;
             EXPECT_TRUE(r.ReadPixels(w, h, px));
             const size_t at = (static_cast<size_t>(kH / 2) * kW + kW / 2) * 4;
-            return std::vector<unsigned char>(px.begin() + static_cast<long>(at), px.begin() + static_cast<long>(at) + 3);
+            return std::vector<unsigned char>(px.begin() + static_cast<long>(at),
+                                              px.begin() + static_cast<long>(at) + 3);
         };
         const std::vector<unsigned char> once = frame(-24, 24, 4);
         EXPECT_LT(r.lastStats().painted, 1.01f) << "the three were not drawn as one";
@@ -100,7 +69,6 @@ TEST(Layers, ThreeInOnePassShowWhatBlendingEachShows) {
         EXPECT_EQ(once, blended) << c.trees.a << " " << c.smoke.a;
     }
 }
-
 
 // Every alpha of the top over a spread of colours, drawn both ways: the blender's rounding must be matched
 // at each step, not only at the easy ones.
@@ -162,8 +130,8 @@ TEST(Layers, TurnedQuadsWithoutTheirClearCornersShowTheSame) {
                     const float dx = (static_cast<float>(x) - 30) / 30, dy = (static_cast<float>(y) - 25) / 22;
                     const float r = std::sqrt(dx * dx + dy * dy) / reach;
                     const auto a = static_cast<uint32_t>(r >= 1 ? 0 : 60 + 195 * (1 - r));
-                    p.at(x, y) = (static_cast<uint32_t>(x) * 37u & 255u) | (static_cast<uint32_t>(y) * 53u & 255u) << 8 |
-                                 0x80u << 16 | a << 24;
+                    p.at(x, y) = (static_cast<uint32_t>(x) * 37u & 255u) |
+                                 (static_cast<uint32_t>(y) * 53u & 255u) << 8 | 0x80u << 16 | a << 24;
                 }
         };
         return Sprites::Register(std::move(d));
@@ -177,7 +145,8 @@ TEST(Layers, TurnedQuadsWithoutTheirClearCornersShowTheSame) {
     flame.paint = [](Pixmap& p) {
         for (int y = 0; y < p.h; ++y)
             for (int x = 0; x < p.w; ++x) {
-                const float f = static_cast<float>(x) / 127, r = 31 - 27 * f, d = std::fabs(static_cast<float>(y) - 31.5f);
+                const float f = static_cast<float>(x) / 127, r = 31 - 27 * f,
+                            d = std::fabs(static_cast<float>(y) - 31.5f);
                 const auto a = static_cast<uint32_t>(d >= r ? 0 : 40 + 215 * (1 - d / r));
                 p.at(x, y) = 0x10u | (static_cast<uint32_t>(x) * 2u & 255u) << 8 | 0xf0u << 16 | a << 24;
             }
@@ -190,9 +159,9 @@ TEST(Layers, TurnedQuadsWithoutTheirClearCornersShowTheSame) {
         bool cut;  // draws less
     };
     const Case cases[] = {
-        {round, 0.3f, 1.9f, 2.1f, 1, true},   {round, 0.785f, 1.0f, 1.0f, 0.5f, true},
-        {round, 2.0f, 2.4f, 1.3f, 0.9f, true}, {round, -1.2f, 0.7f, 0.8f, 1, true},
-        {corners, 0.6f, 1.8f, 1.8f, 1, false}, {taper, 2.05f, 0.4f, 0.9f, 1, true},
+        {round, 0.3f, 1.9f, 2.1f, 1, true},      {round, 0.785f, 1.0f, 1.0f, 0.5f, true},
+        {round, 2.0f, 2.4f, 1.3f, 0.9f, true},   {round, -1.2f, 0.7f, 0.8f, 1, true},
+        {corners, 0.6f, 1.8f, 1.8f, 1, false},   {taper, 2.05f, 0.4f, 0.9f, 1, true},
         {taper, -0.45f, 1.1f, 1.6f, 0.7f, true},
     };
     std::vector<Case> all(std::begin(cases), std::end(cases));
@@ -209,7 +178,8 @@ TEST(Layers, TurnedQuadsWithoutTheirClearCornersShowTheSame) {
             it.kind = DrawItem::Quad;
             it.quad.sprite = c.sprite;
             it.quad.color = {1, 0.9f, 0.8f, c.alpha};
-            const float ca = std::cos(c.angle), sa = std::sin(c.angle), hw = static_cast<float>(Sprites::Info(c.sprite).def.w) * 0.5f * c.sx,
+            const float ca = std::cos(c.angle), sa = std::sin(c.angle),
+                        hw = static_cast<float>(Sprites::Info(c.sprite).def.w) * 0.5f * c.sx,
                         hh = static_cast<float>(Sprites::Info(c.sprite).def.h) * 0.5f * c.sy;
             const float cx[4] = {-hw, hw, hw, -hw}, cy[4] = {hh, hh, -hh, -hh};
             for (int k = 0; k < 4; ++k)
