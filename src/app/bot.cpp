@@ -157,7 +157,10 @@ void Bot::Frame(eng::Engine& e) {
         --tapCooldown_;
     }
     if (inBattle_) {
-        if (BattleController* bc = bc_.get()) PlayBattle(e, bc->State());
+        if (BattleController* bc = bc_.get()) {
+            bc->FillState(state_);
+            PlayBattle(e, state_);
+        }
     } else {
         PlayMenu(e);
     }

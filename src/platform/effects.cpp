@@ -86,7 +86,9 @@ void ParticleEffect::Simulate(float dt, Random& rnd, bool drawn) {
     emitTime_ += dt;
     if (!looping && emitTime_ >= duration) emitting_ = false;
     if (n <= 0 || particles_.size() >= static_cast<size_t>(maxParticles)) return;
-    Vec2 origin = localSpace ? Vec2{} : gameObject().position().xy();
+    // Undrawn particles never move, so where they start is never read: no walk up the parents for it.
+    Vec2 origin{};
+    if (drawn && !localSpace) origin = gameObject().position().xy();
     for (int i = 0; i < n && particles_.size() < static_cast<size_t>(maxParticles); ++i) {
         Particle p;
         if (drawn) {
