@@ -104,7 +104,8 @@ private:
     double jogUntil_ = 0;
     float jogY_ = 0;
     int scanIn_ = 0;
-    std::vector<eng::Ref<eng::GameObject>> pickups_, mines_, threats_;
+    // Into watch_'s list, which only the scan's look changes, and the scan sorts them again right after it.
+    std::vector<const eng::Ref<eng::GameObject>*> pickups_, mines_, threats_;
     BattleState state_;  // the battle's, filled again each frame over the last
     bot_parts::ObjectWatch watch_;  // what may be a pickup, a mine or a threat
 
