@@ -157,7 +157,10 @@ void Bot::Frame(eng::Engine& e) {
         --tapCooldown_;
     }
     if (inBattle_) {
-        if (BattleController* bc = bc_.get()) PlayBattle(e, bc->State());
+        if (BattleController* bc = bc_.get()) {
+            bc->FillState(state_);
+            PlayBattle(e, state_);
+        }
     } else {
         PlayMenu(e);
     }
@@ -213,10 +216,10 @@ void Bot::Scan(eng::Scene& s) {
         eng::GameObject* o = r.get();
         if (!o->activeInHierarchy() || o->destroyed()) continue;
         const std::string_view tag = o->tag;  // lengths first: most tags differ there
-        if (tag == "Coin") pickups_.emplace_back(o);
-        else if (tag == "Mine") mines_.emplace_back(o);
-        else if (tag == "EnemyBullet") threats_.emplace_back(o);
-        else if (!o->parent() && o->GetComponent<GaubizaController>()) threats_.emplace_back(o);  // strikes are roots
+        if (tag == "Coin") pickups_.push_back(&r);
+        else if (tag == "Mine") mines_.push_back(&r);
+        else if (tag == "EnemyBullet") threats_.push_back(&r);
+        else if (!o->parent() && o->GetComponent<GaubizaController>()) threats_.push_back(&r);  // strikes are roots
     }
 }
 
@@ -338,8 +341,8 @@ float Bot::SafeLane(const BattleState& bc, eng::Vec3 p, float goalX, float goalY
     mines.clear();
     threats.reserve(threats_.capacity());  // as much room as the scan's lists: the lane check allocates nothing
     mines.reserve(mines_.capacity());
-    for (auto& r : threats_) {
-        eng::GameObject* o = r.get();
+    for (const auto* r : threats_) {
+        eng::GameObject* o = r->get();
         if (!Live(o)) continue;
         const eng::Vec3 q = o->position();
         if (o->tag == "EnemyBullet") {
@@ -360,8 +363,8 @@ float Bot::SafeLane(const BattleState& bc, eng::Vec3 p, float goalX, float goalY
             threats.push_back({false, q.y, {}, {}});
         }
     }
-    for (auto& r : mines_)
-        if (eng::GameObject* m = r.get(); Live(m)) {
+    for (const auto* r : mines_)
+        if (eng::GameObject* m = r->get(); Live(m)) {
             const eng::Vec3 q = m->position();
             float ahead = (q.x - p.x) * dir;
             if (ahead < -1.8f || ahead > reach) continue;
@@ -426,8 +429,8 @@ void Bot::Drive(eng::Engine& e, const BattleState& bc) {
     // Loot on the way: the nearest pickup a little ahead, when it is no long detour from the fight.
     eng::GameObject* loot = nullptr;
     float lootD = target ? 7.0f : 14.0f;
-    for (auto& r : pickups_) {
-        eng::GameObject* o = r.get();
+    for (const auto* r : pickups_) {
+        eng::GameObject* o = r->get();
         if (!Live(o) || o->tag != "Coin") continue;
         if (auto* h = o->GetComponent<EnergyUpgradeHolder>()) {
             if (h->collected()) continue;

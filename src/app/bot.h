@@ -10,6 +10,7 @@
 #include "app/bot_classic.h"
 #include "app/bot_coop.h"
 #include "app/bot_parts.h"
+#include "battle/battle_state.h"
 #include "platform/math.h"
 #include "platform/object.h"
 #include "platform/services.h"
@@ -24,7 +25,6 @@ class Button;
 namespace game {
 
 class BattleController;
-struct BattleState;
 
 // What the bot saw of one battle, for the run's report.
 struct BotBattle {
@@ -104,7 +104,9 @@ private:
     double jogUntil_ = 0;
     float jogY_ = 0;
     int scanIn_ = 0;
-    std::vector<eng::Ref<eng::GameObject>> pickups_, mines_, threats_;
+    // Into watch_'s list, which only the scan's look changes, and the scan sorts them again right after it.
+    std::vector<const eng::Ref<eng::GameObject>*> pickups_, mines_, threats_;
+    BattleState state_;  // the battle's, filled again each frame over the last
     bot_parts::ObjectWatch watch_;  // what may be a pickup, a mine or a threat
 
     // Pop-ups.

@@ -43,8 +43,14 @@ eng::Button* ButtonNamed(eng::Scene& s, const char* name) {
 bool ClassicBot::Frame(eng::Engine& e) {
     eng::Scene* s = e.scene();
     if (!s) return false;
+    // A scene keeps its name: the campaign's battle frames are told apart once, not by five names each frame.
+    if (s == notMine_ && s->createdAt == notMineAt_) return false;
     const std::string& n = s->name();
-    if (n != "Garage" && n != "Levels" && n != "Classic" && n != "Survival" && n != "FirstPlayer") return false;
+    if (n != "Garage" && n != "Levels" && n != "Classic" && n != "Survival" && n != "FirstPlayer") {
+        notMine_ = s;
+        notMineAt_ = s->createdAt;
+        return false;
+    }
     if (s != scene_ || s->createdAt != sceneAt_) NewScene(e);
     ++frames_;
     if (tapDown_) {

@@ -59,6 +59,8 @@ private:
     eng::Random rng_;
     std::vector<BotClassicRun> runs_;
     const eng::Scene* scene_ = nullptr;
+    const eng::Scene* notMine_ = nullptr;  // the last scene found to be none of this bot's, and when it loaded
+    double notMineAt_ = -1;
     double sceneAt_ = -1, since_ = 0;
     int frames_ = 0;
     bool tapDown_ = false;

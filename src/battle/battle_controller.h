@@ -340,6 +340,8 @@ public:
 
     // What the bot and the run's report may read of this battle.
     BattleState State() const;
+    // The same, written over a state kept from an earlier frame (the bot's, once a frame).
+    void FillState(BattleState& s) const;
 
 private:
     void FaceRight(bool right);  // the tank turns over as a whole: y of 0 faces right, 180 left

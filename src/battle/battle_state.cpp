@@ -7,6 +7,18 @@ namespace game {
 
 BattleState BattleController::State() const {
     BattleState s;
+    FillState(s);
+    return s;
+}
+
+// A handle is copied only when it names another object than the one kept: same frame after frame, the
+// handles' counts are not touched for nothing. Two handles to nothing are alike however they got there.
+template <class T>
+static void Keep(eng::Ref<T>& kept, const eng::Ref<T>& now) {
+    if (!(kept == now)) kept = now;
+}
+
+void BattleController::FillState(BattleState& s) const {
     s.activeTank = activeTank, s.biom = biom, s.choosenLevel = choosenLevel, s.level = level;
     s.hp = hp, s.startHp = startHp;
     s.coins = coins, s.gems = gems, s.parts = parts;
@@ -21,14 +33,13 @@ BattleState BattleController::State() const {
     s.position = gameObject().position();
     s.enemysList = enemysList, s.enemyAttackList = enemyAttackList;
     s.run = {playerDmg, bulletBurbChance, rikoshetChance, electricBullet, fireBullet, drop};
-    s.cameraMain = cameraMain, s.mainCanvas = mainCanvas;
-    s.tutorialMove = tutorialMove, s.tutorialAbility = tutorialAbility;
-    s.continuePopUp = continuePopUp, s.finishPopUp = finishPopUp, s.PausePopUp = PausePopUp;
-    s.skillCanvas = skillCanvas;
-    s.engineSound = engineSound, s.music = music;
-    s.shootBtn = shootBtn, s.abilityBtn = abilityBtn;
-    s.tankJoystick = tankJoystick;
-    return s;
+    Keep(s.cameraMain, cameraMain), Keep(s.mainCanvas, mainCanvas);
+    Keep(s.tutorialMove, tutorialMove), Keep(s.tutorialAbility, tutorialAbility);
+    Keep(s.continuePopUp, continuePopUp), Keep(s.finishPopUp, finishPopUp), Keep(s.PausePopUp, PausePopUp);
+    Keep(s.skillCanvas, skillCanvas);
+    Keep(s.engineSound, engineSound), Keep(s.music, music);
+    Keep(s.shootBtn, shootBtn), Keep(s.abilityBtn, abilityBtn);
+    Keep(s.tankJoystick, tankJoystick);
 }
 
 }  // namespace game

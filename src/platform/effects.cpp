@@ -57,21 +57,27 @@ void ParticleEffect::Simulate(float dt, Random& rnd, bool drawn) {
             particles_[w++] = p;
         }
     } else {
-        // In place up to the first to go, then moved down.
-        const size_t n = particles_.size();
-        size_t i = 0;
-        for (; i < n; ++i) {
-            const float age = particles_[i].age + dt;
-            if (age >= particles_[i].life) break;
-            particles_[i].age = age;
+        // In place up to the first to go, then moved down. By pointer: indexing the member vector made the
+        // loop reload it every particle.
+        Particle* const first = particles_.data();
+        Particle* const end = first + particles_.size();
+        Particle* q = first;
+        for (; q != end; ++q) {
+            const float age = q->age + dt;
+            if (age >= q->life) break;
+            q->age = age;
         }
-        w = i;
-        for (++i; i < n; ++i) {
-            const float age = particles_[i].age + dt;
-            if (age >= particles_[i].life) continue;
-            particles_[w] = particles_[i];
-            particles_[w++].age = age;
+        Particle* out = q;
+        if (q != end) {
+            for (++q; q != end; ++q) {
+                const float age = q->age + dt;
+                if (age >= q->life) continue;
+                *out = *q;
+                out->age = age;
+                ++out;
+            }
         }
+        w = static_cast<size_t>(out - first);
     }
     particles_.resize(w);
     if (!emitting_) return;
@@ -86,7 +92,9 @@ void ParticleEffect::Simulate(float dt, Random& rnd, bool drawn) {
     emitTime_ += dt;
     if (!looping && emitTime_ >= duration) emitting_ = false;
     if (n <= 0 || particles_.size() >= static_cast<size_t>(maxParticles)) return;
-    Vec2 origin = localSpace ? Vec2{} : gameObject().position().xy();
+    // Undrawn particles never move, so where they start is never read: no walk up the parents for it.
+    Vec2 origin{};
+    if (drawn && !localSpace) origin = gameObject().position().xy();
     for (int i = 0; i < n && particles_.size() < static_cast<size_t>(maxParticles); ++i) {
         Particle p;
         if (drawn) {

@@ -1,5 +1,6 @@
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "battle/enemy_tank.h"
 #include "battle_fixture.h"
@@ -193,6 +194,38 @@ TEST_F(BattleStart, EnemiesScaleWithTheChosenLevel) {
         EXPECT_EQ(ec->hp, 600);
         EXPECT_EQ(ec->Host(), static_cast<EnemyHost*>(&bc()));
     }
+}
+
+// A state kept from frame to frame, as the bot keeps one, reads as a fresh one: in the next battle its
+// handles name that battle's objects, and a handle the controller let go of is let go of there too.
+TEST_F(BattleStart, StateFilledOverAnOldOneReadsAsAFreshOne) {
+    Boot();
+    BattleState kept;
+    bc().FillState(kept);
+    ASSERT_NE(kept.mainCanvas.get(), nullptr);
+    ASSERT_NE(kept.shootBtn.get(), nullptr);
+    Enter("Battle");
+    bc().FillState(kept);
+    const BattleState fresh = bc().State();
+    const std::pair<eng::GameObject*, eng::GameObject*> objects[] = {
+        {kept.cameraMain, fresh.cameraMain},       {kept.mainCanvas, fresh.mainCanvas},
+        {kept.tutorialMove, fresh.tutorialMove},   {kept.tutorialAbility, fresh.tutorialAbility},
+        {kept.continuePopUp, fresh.continuePopUp}, {kept.finishPopUp, fresh.finishPopUp},
+        {kept.PausePopUp, fresh.PausePopUp},       {kept.skillCanvas, fresh.skillCanvas}};
+    for (const auto& [k, f] : objects) {
+        EXPECT_NE(f, nullptr);
+        EXPECT_EQ(k, f);
+    }
+    EXPECT_EQ(kept.engineSound.get(), fresh.engineSound.get());
+    EXPECT_EQ(kept.music.get(), fresh.music.get());
+    EXPECT_EQ(kept.abilityBtn.get(), fresh.abilityBtn.get());
+    EXPECT_EQ(kept.tankJoystick.get(), fresh.tankJoystick.get());
+    EXPECT_EQ(kept.shootBtn.get(), fresh.shootBtn.get());
+    EXPECT_EQ(kept.level, fresh.level);
+    EXPECT_EQ(kept.position, fresh.position);
+    bc().shootBtn = nullptr;
+    bc().FillState(kept);
+    EXPECT_EQ(kept.shootBtn.get(), nullptr);
 }
 
 }  // namespace
