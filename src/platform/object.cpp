@@ -103,6 +103,7 @@ void GameObject::RefreshActive() {
     bool now = active_ && (!parent_ || parent_->activeInHierarchy_);
     if (now == activeInHierarchy_) return;  // the subtree below already agrees
     activeInHierarchy_ = now;
+    NoteActivity();
     if (rendererCount_ > 0) scene_->NoteActiveChanged(*this);
     for (auto* c : children_) c->RefreshActive();
 }
@@ -164,6 +165,7 @@ uint64_t& GameObject::Clock() const { return scene_->transformClock_; }
 void GameObject::StampSubtree(uint64_t at, bool shaped) {
     placedAt_ = at;
     if (shaped) shapedAt_ = at;
+    if (placementWatched_) scene_->watchedPlacedAt_ = at;
     for (auto* c : children_) c->StampSubtree(at, shaped);
 }
 
