@@ -162,11 +162,19 @@ static Affine MatrixOf(const Transform& t) {
 
 uint64_t& GameObject::Clock() const { return scene_->transformClock_; }
 
-void GameObject::StampSubtree(uint64_t at, bool shaped) {
+inline void GameObject::Stamp(uint64_t at, bool shaped) {
     placedAt_ = at;
     if (shaped) shapedAt_ = at;
     if (placementWatched_) scene_->watchedPlacedAt_ = at;
-    for (auto* c : children_) c->StampSubtree(at, shaped);
+}
+
+void GameObject::StampSubtree(uint64_t at, bool shaped) {
+    Stamp(at, shaped);
+    // Most children are leaves (a sprite, a collider): those take their stamp without a call.
+    for (auto* c : children_) {
+        if (c->children_.empty()) c->Stamp(at, shaped);
+        else c->StampSubtree(at, shaped);
+    }
 }
 
 void GameObject::Placed(bool shaped) {

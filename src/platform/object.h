@@ -445,6 +445,7 @@ private:
     uint64_t& Clock() const;
     void Placed(bool shaped);  // the transform changed: stamps this object and its subtree
     void StampSubtree(uint64_t at, bool shaped);
+    void Stamp(uint64_t at, bool shaped);  // this object alone
     void RefreshActive();  // this object and its subtree, from the parent's flag
     void JoinUi();         // this object and its subtree
     template <class T>
