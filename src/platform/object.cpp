@@ -103,6 +103,7 @@ void GameObject::RefreshActive() {
     bool now = active_ && (!parent_ || parent_->activeInHierarchy_);
     if (now == activeInHierarchy_) return;  // the subtree below already agrees
     activeInHierarchy_ = now;
+    NoteActivity();
     if (rendererCount_ > 0) scene_->NoteActiveChanged(*this);
     for (auto* c : children_) c->RefreshActive();
 }
@@ -161,10 +162,19 @@ static Affine MatrixOf(const Transform& t) {
 
 uint64_t& GameObject::Clock() const { return scene_->transformClock_; }
 
-void GameObject::StampSubtree(uint64_t at, bool shaped) {
+inline void GameObject::Stamp(uint64_t at, bool shaped) {
     placedAt_ = at;
     if (shaped) shapedAt_ = at;
-    for (auto* c : children_) c->StampSubtree(at, shaped);
+    if (placementWatched_) scene_->watchedPlacedAt_ = at;
+}
+
+void GameObject::StampSubtree(uint64_t at, bool shaped) {
+    Stamp(at, shaped);
+    // Most children are leaves (a sprite, a collider): those take their stamp without a call.
+    for (auto* c : children_) {
+        if (c->children_.empty()) c->Stamp(at, shaped);
+        else c->StampSubtree(at, shaped);
+    }
 }
 
 void GameObject::Placed(bool shaped) {

@@ -1,6 +1,7 @@
 #pragma once
 // Scene objects, their transforms and components. Objects are owned by their Scene; everything else holds
 // them by handle (Ref), which reads as absent once the object has been destroyed.
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -22,6 +23,35 @@ class Scene;
 class Engine;
 class Component;
 class Behaviour;
+
+// Ticks with every change that can switch something on or off or reshape a collider: an `enabled` flag, an
+// object entering or leaving the active hierarchy, a destroy, a collider's box or kind. A pass that looks
+// only for such changes skips its walk while this stays. Shared by every scene: a change elsewhere costs at
+// most one walk.
+inline std::atomic<uint64_t> gActivity{0};
+inline uint64_t Activity() { return gActivity.load(std::memory_order_relaxed); }
+inline void NoteActivity() { gActivity.fetch_add(1, std::memory_order_relaxed); }
+
+// A public field that game code writes directly, heard: every change ticks Activity(). Reads as its value.
+template <class T>
+class Heard {
+public:
+    constexpr Heard(T v = T{}) : v_(v) {}  // NOLINT: initialised like the plain field
+    Heard(const Heard&) = default;
+    Heard& operator=(const Heard& o) { return *this = o.v_; }
+    Heard& operator=(const T& v) {
+        if (!(v == v_)) {
+            v_ = v;
+            NoteActivity();
+        }
+        return *this;
+    }
+    operator const T&() const { return v_; }  // NOLINT: reads as the plain field
+    const T& get() const { return v_; }
+
+private:
+    T v_;
+};
 
 // A weak handle to a scene object or to one of its components.
 template <class T = GameObject>
@@ -135,7 +165,7 @@ public:
     GameObject& gameObject() const { return *owner_; }
     Scene& scene() const;
     Engine& engine() const;
-    bool enabled = true;
+    Heard<bool> enabled = true;
     bool ActiveAndEnabled() const;
     // This component as a behaviour, or null: found once when attached, so the frame's dispatch loops
     // need no dynamic_cast.
@@ -306,6 +336,7 @@ private:
     // Under a canvas or holding a rectangle: its activation, scale, children and parts change the UI's layout.
     bool inUi_ = false;
     uint16_t visibilityListeners_ = 0;  // behaviours of its own that hear of its renderers' visibility
+    bool placementWatched_ = false;     // its placements are noted in the scene (WatchPlacement)
     GameObject* parent_ = nullptr;
     Scene* scene_;
     // The scene's transform clock when this object's world placement, or only its turn, scale and mirroring,
@@ -346,6 +377,9 @@ public:
     uint64_t PlacedAt() const { return placedAt_; }
     // The same for the turn, scale and mirroring alone: a move that only shifts the object leaves it.
     uint64_t ShapedAt() const { return shapedAt_; }
+    // From now on every placement of this object (its own, an ancestor's, a move in the tree) sets the
+    // scene's watchedPlacedAt(): the physics leaves a still field's colliders alone while that stays.
+    void WatchPlacement() { placementWatched_ = true; }
     Vec3 position() const;  // world
     void SetPosition(Vec3 world);
     const Transform& transform() const { return transform_; }
@@ -411,6 +445,7 @@ private:
     uint64_t& Clock() const;
     void Placed(bool shaped);  // the transform changed: stamps this object and its subtree
     void StampSubtree(uint64_t at, bool shaped);
+    void Stamp(uint64_t at, bool shaped);  // this object alone
     void RefreshActive();  // this object and its subtree, from the parent's flag
     void JoinUi();         // this object and its subtree
     template <class T>

@@ -109,6 +109,16 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
     std::vector<PhysicsBodyRec*> statics;
     std::vector<ContactEvent>* out = nullptr;
     uint32_t gen = 1;  // bumps when a rigid body appears, so colliders look for their body again
+    // The colliders a step looks at, by index, as found by the last walk over all of them. The others are
+    // still: boxes of static bodies, which only a watched placement can move, and colliders put away with no
+    // fixture. What else could change either ticks Activity() or `gen`, or registers or forgets a component,
+    // and any of those has the next step walk them all again.
+    std::vector<uint32_t> busy;
+    bool walkAll = true;
+    uint64_t walkActivity = 0;
+    uint64_t walkClock = 0;
+    uint32_t walkGen = 0;
+    bool reshaped = false;  // a body or fixture was made or dropped: the statics and the still list may be stale
 
     Impl() {
         world.SetContactListener(this);
@@ -178,6 +188,7 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
     }
 
     PhysicsBodyRec* CreateBody(RigidBody2D* rb, Vec2 pos) {
+        reshaped = true;
         auto* r = new PhysicsBodyRec;
         r->rb = rb;
         r->obj = &rb->gameObject();
@@ -197,6 +208,7 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
     }
 
     PhysicsBodyRec* CreateStatic(GameObject* obj) {
+        reshaped = true;
         auto* r = new PhysicsBodyRec;
         r->obj = obj;
         r->written = obj->position().xy();
@@ -210,6 +222,7 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
     }
 
     void DestroyBody(PhysicsBodyRec* r) {
+        reshaped = true;
         for (b2Fixture* f = r->body->GetFixtureList(); f; f = f->GetNext()) {
             PhysicsFixtureRec* fr = RecOf(f);
             fr->col->fixture = nullptr;
@@ -230,10 +243,10 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
         float sx = std::sqrt(m.a * m.a + m.b * m.b), sy = std::sqrt(m.c * m.c + m.d * m.d);
         Vec2 rel;  // from the body's origin, in world axes
         if (&o == owner.obj) {
-            rel = m.ApplyDir(col.offset);  // no translation: exact however far the object is
+            rel = m.ApplyDir(col.offset.get());  // no translation: exact however far the object is
         } else {
             Affine mb = owner.obj->WorldMatrix();
-            rel = m.Apply(col.offset) - Vec2{mb.tx, mb.ty};
+            rel = m.Apply(col.offset.get()) - Vec2{mb.tx, mb.ty};
         }
         float bodyAngle = owner.body->GetAngle();
         Box b;
@@ -243,8 +256,8 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
             float cs = std::cos(bodyAngle), sn = std::sin(bodyAngle);
             b.center = {cs * rel.x + sn * rel.y, -sn * rel.x + cs * rel.y};
         }
-        b.hx = std::max(std::fabs(col.size.x) * sx * 0.5f, kMinHalfExtent);
-        b.hy = std::max(std::fabs(col.size.y) * sy * 0.5f, kMinHalfExtent);
+        b.hx = std::max(std::fabs(col.size.get().x) * sx * 0.5f, kMinHalfExtent);
+        b.hy = std::max(std::fabs(col.size.get().y) * sy * 0.5f, kMinHalfExtent);
         // A box turned half a turn is the same box: keep the angle in (-90, 90] degrees so a mirror is no change.
         float a = (sx > 0 ? std::atan2(m.b, m.a) : 0.0f) - bodyAngle;
         while (a > kPi * 0.5f) a -= kPi;
@@ -254,6 +267,7 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
     }
 
     void CreateFixture(BoxCollider2D* col, PhysicsBodyRec* owner, const Box& box) {
+        reshaped = true;
         auto* fr = new PhysicsFixtureRec;
         fr->col = col;
         fr->owner = owner;
@@ -287,6 +301,7 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
     }
 
     void DestroyFixture(PhysicsFixtureRec* fr) {
+        reshaped = true;
         PhysicsBodyRec* owner = fr->owner;
         owner->body->DestroyFixture(fr->fx);
         fr->col->fixture = nullptr;
@@ -360,8 +375,9 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
         const uint64_t at = own ? o.ShapedAt() : std::max(o.PlacedAt(), owner.obj->PlacedAt());
         if (at > fr.seenAt) return false;
         const BoxInputs& in = fr.seen;
-        return in.size[0] == col.size.x && in.size[1] == col.size.y && in.offset[0] == col.offset.x &&
-               in.offset[1] == col.offset.y && in.angle == owner.body->GetAngle();
+        const Vec2 size = col.size, offset = col.offset;
+        return in.size[0] == size.x && in.size[1] == size.y && in.offset[0] == offset.x &&
+               in.offset[1] == offset.y && in.angle == owner.body->GetAngle();
     }
 
     // Most colliders, most steps, are as they were: that test alone, with no call, before the full sync.
@@ -381,6 +397,19 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
         // Pooled and put away, with no fixture to drop: nothing to do, and most colliders are so.
         if (!fr && !(col->enabled && !o.destroyed() && o.activeInHierarchy())) return;
         if (SyncColliderNow(col) == Outcome::NoBody) none = {gen, o.scene().transformClock()};
+    }
+
+    // After its sync: whether a collider stays as it is until the next walk over all of them. A static
+    // body's box moves only with its object, whose placements are watched from now on.
+    bool Still(size_t i) {
+        BoxCollider2D* col = colliders[i];
+        GameObject& o = col->gameObject();
+        if (const PhysicsFixtureRec* fr = col->rec_) {
+            if (fr->owner->rb) return false;
+            o.WatchPlacement();
+            return true;
+        }
+        return !(col->enabled && !o.destroyed() && o.activeInHierarchy());
     }
 
     enum class Outcome { Done, NoBody };
@@ -416,8 +445,9 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
                 const Affine& mb = owner->obj->WorldMatrix();
                 in.bodyT[0] = mb.tx, in.bodyT[1] = mb.ty;
             }
-            in.size[0] = col->size.x, in.size[1] = col->size.y;
-            in.offset[0] = col->offset.x, in.offset[1] = col->offset.y;
+            const Vec2 size = col->size, offset = col->offset;
+            in.size[0] = size.x, in.size[1] = size.y;
+            in.offset[0] = offset.x, in.offset[1] = offset.y;
             in.angle = owner->body->GetAngle();
             in.owner = owner;
         }
@@ -472,6 +502,7 @@ PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {
     impl_->bodies.reserve(128);
     impl_->colliders.reserve(256);
     impl_->ownerless.reserve(256);
+    impl_->busy.reserve(256);
     impl_->statics.reserve(128);
 }
 
@@ -502,6 +533,7 @@ void PhysicsWorld::Register(Component* c) {
         col->world_ = this;
         impl_->colliders.push_back(col);
         impl_->ownerless.emplace_back();
+        impl_->walkAll = true;
     }
 }
 
@@ -512,6 +544,7 @@ void PhysicsWorld::Forget(Component* c) {
         if (rb->body) im.DestroyBody(RecOf(static_cast<b2Body*>(rb->body)));
         im.bodies.erase(std::find(im.bodies.begin(), im.bodies.end(), rb));
         rb->world_ = nullptr;
+        im.walkAll = true;
     } else if (auto* col = c->kind() == ComponentKind::BoxCollider2D ? static_cast<BoxCollider2D*>(c) : nullptr) {
         if (col->world_ != this) return;
         if (col->fixture) im.DestroyFixture(RecOf(static_cast<b2Fixture*>(col->fixture)));
@@ -519,14 +552,32 @@ void PhysicsWorld::Forget(Component* c) {
         im.ownerless.erase(im.ownerless.begin() + (at - im.colliders.begin()));
         im.colliders.erase(at);
         col->world_ = nullptr;
+        im.walkAll = true;
     }
 }
 
-void PhysicsWorld::Sync(Scene&) {
+void PhysicsWorld::Sync(Scene& scene) {
     Impl& im = *impl_;
+    im.reshaped = false;
     // Bodies first, so colliders find the bodies they belong to.
     for (size_t i = 0; i < im.bodies.size(); ++i) im.SyncBody(im.bodies[i]);
-    for (size_t i = 0; i < im.colliders.size(); ++i) im.SyncCollider(i);
+    const uint64_t activity = Activity();
+    if (im.walkAll || activity != im.walkActivity || im.gen != im.walkGen || scene.watchedPlacedAt() > im.walkClock) {
+        im.busy.clear();
+        for (size_t i = 0; i < im.colliders.size(); ++i) {
+            im.SyncCollider(i);
+            if (!im.Still(i)) im.busy.push_back(static_cast<uint32_t>(i));
+        }
+        im.walkAll = false;
+        im.walkActivity = activity;
+        im.walkGen = im.gen;
+        im.walkClock = scene.transformClock();
+    } else {
+        // In the order of the full walk, so Box2D sees the same fixtures made in the same order.
+        for (uint32_t i : im.busy) im.SyncCollider(i);
+        if (!im.reshaped) return;  // every static body's object is watched: none moved
+        im.walkAll = true;
+    }
     for (PhysicsBodyRec* r : im.statics) {
         if (r->writtenAt != 0 && r->obj->PlacedAt() <= r->writtenAt) continue;  // not moved since
         Vec2 pos = r->obj->position().xy();

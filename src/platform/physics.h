@@ -44,9 +44,10 @@ class BoxCollider2D : public Component {
 public:
     static constexpr ComponentKind kKind = ComponentKind::BoxCollider2D;
     ~BoxCollider2D() override;
-    Vec2 size{1, 1};
-    Vec2 offset{};
-    bool isTrigger = false;
+    // Heard, so the world knows when a still collider's box or kind may have changed.
+    Heard<Vec2> size = Vec2{1, 1};
+    Heard<Vec2> offset;
+    Heard<bool> isTrigger = false;
     void* fixture = nullptr;  // owned by the world
 
 private:

@@ -236,6 +236,11 @@ void Scene::RunStarts() {
     // Every Awake of the pass runs before any Start: a Start may read what another behaviour's Awake set.
     // The second loop has work only if one is waiting to start or game code ran in the first (and may have
     // switched on anything); most frames neither.
+    // Nothing can need an Awake, a Start, an OnEnable or an OnDisable unless a behaviour joined or something
+    // was switched on or off since the last pass (what that pass itself switched ticked the clock after it).
+    if (!startsPending_ && Activity() == startsSeen_) return;
+    startsPending_ = false;
+    startsSeen_ = Activity();
     bool starts = false;
     for (size_t i = 0; i < behaviours_.size(); ++i) {
         Behaviour* b = behaviours_[i];
@@ -501,6 +506,7 @@ void Scene::NoteActiveChanged(const GameObject& obj) {
 void Scene::DestroyNow(GameObject* obj) {
     if (obj->destroyPending_) return;  // and so is its whole subtree
     obj->destroyPending_ = true;
+    NoteActivity();
     doomed_.push_back(obj);
     for (auto* c : obj->children_) DestroyNow(c);
 }
@@ -558,6 +564,7 @@ void Scene::RunDeferred() {
         dead.clear();
     }
     if (!joining_.empty()) {
+        startsPending_ = true;
         for (auto* b : joining_) {
             behaviours_.push_back(b);
             if (b->hooks_ & kHasUpdate) updaters_.push_back(b);

@@ -108,6 +108,8 @@ public:
         float x0, y0, x1, y1;
     };
     uint64_t transformClock() const { return transformClock_; }  // see GameObject::PlacedAt
+    // The transform clock when an object that asked for it (GameObject::WatchPlacement) was last placed.
+    uint64_t watchedPlacedAt() const { return watchedPlacedAt_; }
     PhysicsWorld& physics() { return physics_; }
 
     // The frame phases, called by the Engine in this order.
@@ -225,6 +227,10 @@ private:
     std::vector<GameObject*> uiTouched_;
     uint64_t callSeq_ = 0;
     uint64_t transformClock_ = 0;  // ticks with every change of an object's placement (GameObject::PlacedAt)
+    uint64_t watchedPlacedAt_ = 0;
+    // The start pass has nothing to do while no behaviour joined and Activity() stays as it was then.
+    bool startsPending_ = true;
+    uint64_t startsSeen_ = 0;
     bool unregisterDirty_ = false;
     PhysicsWorld physics_;
 };

@@ -526,6 +526,46 @@ TEST(EngineLifecycle, EveryAwakeOfAPassRunsBeforeAnyStart) {
     EXPECT_EQ(EventsAt(ev, 1), (std::vector<std::string>{"a.Awake", "b.Awake", "a.Start", "b.Start"}));
 }
 
+// Notes its switches as well as its Awake and Start.
+class Switched : public Probe {
+public:
+    void OnEnable() override { Note("OnEnable"); }
+    void OnDisable() override { Note("OnDisable"); }
+};
+
+// Most frames nothing is switched on or off: a switch after quiet frames, by any way game code has of making
+// one, must still be heard by the next frame's start pass.
+TEST(EngineLifecycle, SwitchesAfterQuietFramesAreHeardTheFrameAfter) {
+    Headless h;
+    std::vector<Event> ev;
+    Switched* b = nullptr;
+    Switched* late = nullptr;
+    h.Load("T", [&](Scene& s) {
+        b = s.Create("B")->AddComponent<Switched>();
+        b->events = &ev;
+        b->label = "b";
+        late = s.Create("Late")->AddComponent<Switched>();
+        late->events = &ev;
+        late->label = "late";
+        late->enabled = false;  // wakes, starts and is enabled only when switched on
+        AddProbe(s.Create("Driver"), &ev, "driver")->update = [&](Probe& p) {
+            switch (p.engine().frameCount) {
+            case 5: b->enabled = false; break;
+            case 8: b->enabled = true; break;
+            case 11: b->gameObject().SetActive(false); break;
+            case 14: b->gameObject().SetActive(true); break;
+            case 17: late->enabled = true; break;
+            default: break;
+            }
+        };
+    });
+    h.Step(20);
+    EXPECT_EQ(FramesOf(ev, "b", "OnEnable"), (std::vector<uint64_t>{1, 9, 15}));
+    EXPECT_EQ(FramesOf(ev, "b", "OnDisable"), (std::vector<uint64_t>{6, 12}));
+    EXPECT_EQ(EventsAt(ev, 18), (std::vector<std::string>{"late.Awake", "late.OnEnable", "late.Start"}));
+    EXPECT_EQ(FramesOf(ev, "late", "Awake"), std::vector<uint64_t>{18});
+}
+
 TEST(EngineLifecycle, AwakeMayAddComponentsToItsOwnObject) {
     Headless h;
     std::vector<Event> ev;

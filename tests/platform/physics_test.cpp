@@ -527,6 +527,55 @@ TEST_F(PhysicsTest, ABoxOnItsBodysOwnObjectFollowsLaterChanges) {
     }
 }
 
+// Still colliders (a field's static boxes, colliders put away) are left out of most steps: every way game code
+// has of changing one must still reach the world in the very next step.
+TEST_F(PhysicsTest, AStillColliderHearsEveryChangeInTheNextStep) {
+    struct Row {
+        const char* name;
+        std::function<void(GameObject& wall, GameObject& holder)> before, change;  // before: put it away
+        // Afterwards: whether it has a fixture and, if so, its box in the world, its kind and its body's.
+        bool fixture;
+        float x0, y0, x1, y1;
+        bool trigger, dynamic;
+    };
+    // A 1 x 1 wall at (3, 0) under a holder at the origin: 2.5..3.5, -0.5..0.5.
+    const auto off = [](GameObject&, GameObject& h) { h.SetActive(false); };
+    const auto disable = [](GameObject& w, GameObject&) { Collider(&w)->enabled = false; };
+    const Row rows[] = {
+        {"left alone", {}, [](GameObject&, GameObject&) {}, true, 2.5f, -0.5f, 3.5f, 0.5f, false, false},
+        {"resized", {}, [](GameObject& w, GameObject&) { Collider(&w)->size = {3, 1}; }, true, 1.5f, -0.5f, 4.5f, 0.5f, false, false},
+        {"offset", {}, [](GameObject& w, GameObject&) { Collider(&w)->offset = {0, 1}; }, true, 2.5f, 0.5f, 3.5f, 1.5f, false, false},
+        {"holder moved", {}, [](GameObject&, GameObject& h) { h.SetLocalPosition({0, 2, 0}); }, true, 2.5f, 1.5f, 3.5f, 2.5f, false, false},
+        {"made a trigger", {}, [](GameObject& w, GameObject&) { Collider(&w)->isTrigger = true; }, true, 2.5f, -0.5f, 3.5f, 0.5f, true, false},
+        {"disabled", {}, disable, false, 0, 0, 0, 0, false, false},
+        {"holder switched off", {}, off, false, 0, 0, 0, 0, false, false},
+        {"holder given a body", {}, [](GameObject&, GameObject& h) { h.AddComponent<RigidBody2D>(); }, true, 2.5f, -0.5f, 3.5f, 0.5f, false, true},
+        {"put away, switched on", off, [](GameObject&, GameObject& h) { h.SetActive(true); }, true, 2.5f, -0.5f, 3.5f, 0.5f, false, false},
+        {"put away, enabled", disable, [](GameObject& w, GameObject&) { Collider(&w)->enabled = true; }, true, 2.5f, -0.5f, 3.5f, 0.5f, false, false},
+        {"put away, moved, switched on", off, [](GameObject&, GameObject& h) {
+             h.SetLocalPosition({0, 2, 0});
+             h.SetActive(true);
+         }, true, 2.5f, 1.5f, 3.5f, 2.5f, false, false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        scene = std::make_unique<Scene>(engine, "physics");
+        GameObject* holder = scene->Create("Holder");
+        GameObject* wall = Make("Wall", {3, 0}, Static, false, {1, 1}, holder);
+        Make("Tank", {-3, 0}, Kinematic, false);  // a body that moves every step beside it
+        if (r.before) r.before(*wall, *holder);
+        Steps(3);
+        r.change(*wall, *holder);
+        Steps(1);
+        auto* f = static_cast<b2Fixture*>(Collider(wall)->fixture);
+        ASSERT_EQ(f != nullptr, r.fixture);
+        if (!f) continue;
+        ExpectWorldBox(wall, r.x0, r.y0, r.x1, r.y1, 1e-3f);
+        EXPECT_EQ(f->IsSensor(), r.trigger);
+        EXPECT_EQ(f->GetBody()->GetType() == b2_dynamicBody, r.dynamic);
+    }
+}
+
 TEST_F(PhysicsTest, ResizedColliderKeepsItsContactAndGrowsIntoNewOnes) {
     GameObject* tank = Make("Tank", {0, 0}, Kinematic, true);
     Make("Near", {0.9f, 0}, Static, false);
