@@ -15,6 +15,7 @@
 //   RENDER_BENCH_CACHE=PATH             menubattle: the art painted on threads, with the piece cache at PATH
 //   RENDER_BENCH_NOFORK=1               that case alone, in this process (for heaptrack)
 //   RENDER_BENCH_WHOLE=1                turned quads drawn whole, clear corners and all (the figures before)
+//   RENDER_BENCH_NOFOLD=1               every translucent quad blended on its own, none drawn with what is under it
 #include <malloc.h>
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
@@ -423,6 +424,7 @@ Result SceneLoop(const Config& c, const std::string& scene, int warmFrames, int 
     game::RegisterAllScenes();
     eng::GlRenderer gl_renderer;
     gl_renderer.cutCorners = !EnvSet("RENDER_BENCH_WHOLE");
+    gl_renderer.foldLayers = !EnvSet("RENDER_BENCH_NOFOLD");
     TimedRenderer renderer(gl_renderer);
     BenchGame game(c, renderer);
     const eng::EngineConfig& cfg = game.cfg;
@@ -547,6 +549,7 @@ Result MenuThenBattle(const Config& c, int menuFrames, int battleFrames) {
     }
     eng::GlRenderer gl_renderer(std::move(font), std::move(painters));
     gl_renderer.cutCorners = !EnvSet("RENDER_BENCH_WHOLE");
+    gl_renderer.foldLayers = !EnvSet("RENDER_BENCH_NOFOLD");
     TimedRenderer renderer(gl_renderer);
     BenchGame game(c, renderer);
     const eng::EngineConfig& cfg = game.cfg;

@@ -475,6 +475,21 @@ void main() {
 }
 )";
 
+// Uncoloured pictures, most of the screen: the same bytes without interpolating a white colour and
+// multiplying by it.
+const char* kPlainFragmentShader = R"(
+precision mediump float;
+#ifdef GL_FRAGMENT_PRECISION_HIGH
+varying highp vec2 v_uv;
+#else
+varying vec2 v_uv;
+#endif
+uniform sampler2D u_tex;
+void main() {
+    gl_FragColor = texture2D(u_tex, v_uv);
+}
+)";
+
 const char* kTextVertexShader = R"(
 attribute vec2 a_pos;
 attribute vec2 a_uv;
@@ -700,7 +715,8 @@ void GlRenderer::Setup(bool openFont) {
     text_.id = Link(kTextVertexShader, kTextFragmentShader);
     layers_.id = Link(kLayersVertexShader, kLayersFragmentShader);
     pair_.id = Link(kPairVertexShader, kPairFragmentShader);
-    for (Program* p : {&sprite_, &text_, &layers_, &pair_}) {
+    plain_.id = Link(kSpriteVertexShader, kPlainFragmentShader);
+    for (Program* p : {&sprite_, &text_, &layers_, &pair_, &plain_}) {
         p->uTex = glGetUniformLocation(p->id, "u_tex");
         p->uUnder = glGetUniformLocation(p->id, "u_under");
         p->uBase = glGetUniformLocation(p->id, "u_base");
@@ -741,6 +757,7 @@ GlRenderer::~GlRenderer() {
     glDeleteProgram(sprite_.id);
     glDeleteProgram(text_.id);
     glDeleteProgram(layers_.id);
+    glDeleteProgram(plain_.id);
     glDeleteProgram(pair_.id);
 }
 
@@ -1662,7 +1679,8 @@ void GlRenderer::Flush() {
         else if (q.over)
             keys.push_back(static_cast<uint16_t>(0x8000 | (q.over2 ? q.basePage : q.underPage) << 8 |
                                                  q.underPage << 4 | q.page));
-        else keys.push_back(static_cast<uint16_t>((text ? 0x200 : 0) | (blend ? 0x100 : 0) | q.page));
+        else keys.push_back(static_cast<uint16_t>((text ? 0x200 : q.rgba == kWhite ? 0x800 : 0) | (blend ? 0x100 : 0) |
+                                                  q.page));
     }
     GroupRuns(quads_, keys, order, runs);
     for (uint32_t i : order) {
@@ -1719,7 +1737,8 @@ void GlRenderer::Flush() {
         const bool three = r.key & 0x8000, over = three || (r.key & 0x400);
         const bool text = !over && (r.key & 0x200), blendOn = !over && (r.key & 0x100);
         const auto pageNo = static_cast<size_t>(r.key & (over ? 0xF : 0xFF));
-        const GLuint want = three ? layers_.id : over ? pair_.id : text ? text_.id : sprite_.id;
+        const bool plain = !over && (r.key & 0x800);
+        const GLuint want = three ? layers_.id : over ? pair_.id : text ? text_.id : plain ? plain_.id : sprite_.id;
         if (want != program) glUseProgram(program = want);
         if (static_cast<int>(blendOn) != blend) {
             if (blendOn) glEnable(GL_BLEND);

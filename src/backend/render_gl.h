@@ -314,6 +314,7 @@ private:
     size_t nextGlyph_ = 0, glyphsLeft_ = 0;
     int maxTex_ = 2048;
     Program sprite_, text_, layers_, pair_;  // layers, pair: pictures over an opaque one, in one pass
+    Program plain_;                          // sprites in no colour
     std::vector<GLuint> textures_;
     std::vector<uint8_t> pinned_;  // per page: holds the white block or glyphs, whose pixels are not kept
     // Per sprite: the octagon of its kept part outside of which every texel a sample reaches is clear, in

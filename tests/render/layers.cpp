@@ -209,5 +209,39 @@ TEST(Layers, TurnedQuadsWithoutTheirClearCornersShowTheSame) {
     }
 }
 
+// Uncoloured pictures take a program of their own: stacked in turn with tinted ones, each must keep its
+// colour and its place in the order.
+TEST(Tint, WhiteAndTintedQuadsStackedInTurnKeepTheirColours) {
+    Offscreen gl;
+    if (!gl.Open()) GTEST_SKIP() << "no offscreen GL ES 2 context here";
+    GameContext context;
+    GameContext::Use use{context};
+    GlRenderer r;
+    DrawList l;
+    l.screenW = kW, l.screenH = kH;
+    const Color white{1, 1, 1, 1}, green{0.2f, 0.6f, 0.2f, 1}, red{0.8f, 0.2f, 0.4f, 1};
+    l.ui.push_back(Flat(white, 0, 0, kW, kH));
+    l.ui.push_back(Flat(green, 0, 0, 64, kH));
+    l.ui.push_back(Flat(white, 16, 16, 48, 48));
+    l.ui.push_back(Flat(red, 24, 24, 40, 40));
+    l.ui.push_back(Flat(white, 30, 30, 34, 34));
+    r.Render(l);
+    int w = 0, h = 0;
+    std::vector<unsigned char> px;
+    ASSERT_TRUE(r.ReadPixels(w, h, px));
+    auto at = [&](int x, int y) {
+        const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4;
+        return std::vector<int>{px[i], px[i + 1], px[i + 2]};
+    };
+    const struct {
+        int x, y;
+        std::vector<int> rgb;
+    } expect[] = {
+        {80, 8, {255, 255, 255}}, {4, 4, {51, 153, 51}}, {18, 18, {255, 255, 255}},
+        {26, 26, {204, 51, 102}}, {32, 32, {255, 255, 255}},
+    };
+    for (const auto& e : expect) EXPECT_EQ(at(e.x, e.y), e.rgb) << e.x << "," << e.y;
+}
+
 }  // namespace
 }  // namespace eng
