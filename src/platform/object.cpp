@@ -104,6 +104,7 @@ void GameObject::RefreshActive() {
     if (now == activeInHierarchy_) return;  // the subtree below already agrees
     activeInHierarchy_ = now;
     NoteActivity();
+    if (holdsPhysics_) NotePhysicsActivity();
     if (rendererCount_ > 0) scene_->NoteActiveChanged(*this);
     for (auto* c : children_) c->RefreshActive();
 }
@@ -260,6 +261,8 @@ void GameObject::AttachComponent(std::unique_ptr<Component> c) {
     c->owner_ = this;
     c->behaviour_ = c->kind_ == ComponentKind::Behaviour ? static_cast<Behaviour*>(c.get()) : nullptr;
     if (c->behaviour_) ++behaviourCount_;
+    if (c->kind_ == ComponentKind::BoxCollider2D || c->kind_ == ComponentKind::RigidBody2D)
+        holdsPhysics_ = c->enabled.physics_ = true;
     Component* raw = c.get();
     if (raw->laysOut_ && !inUi_) JoinUi();
     if (inUi_) scene_->NoteUiChanged();

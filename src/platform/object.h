@@ -32,8 +32,15 @@ inline std::atomic<uint64_t> gActivity{0};
 inline uint64_t Activity() { return gActivity.load(std::memory_order_relaxed); }
 inline void NoteActivity() { gActivity.fetch_add(1, std::memory_order_relaxed); }
 
-// A public field that game code writes directly, heard: every change ticks Activity(). Reads as its value.
-template <class T>
+// The same for the physics alone: only switches of colliders and bodies, of the objects holding them, and a
+// collider's box or kind. Sprites, UI and behaviours switch far more often and concern no collider.
+inline std::atomic<uint64_t> gPhysicsActivity{0};
+inline uint64_t PhysicsActivity() { return gPhysicsActivity.load(std::memory_order_relaxed); }
+inline void NotePhysicsActivity() { gPhysicsActivity.fetch_add(1, std::memory_order_relaxed); }
+
+// A public field that game code writes directly, heard: every change ticks Activity() (and PhysicsActivity()
+// for a physics field). Reads as its value.
+template <class T, bool kPhysics = false>
 class Heard {
 public:
     constexpr Heard(T v = T{}) : v_(v) {}  // NOLINT: initialised like the plain field
@@ -43,6 +50,7 @@ public:
         if (!(v == v_)) {
             v_ = v;
             NoteActivity();
+            if constexpr (kPhysics) NotePhysicsActivity();
         }
         return *this;
     }
@@ -51,6 +59,30 @@ public:
 
 private:
     T v_;
+};
+
+// A component's `enabled`: heard like the fields above, and by the physics too when the component is a
+// collider or a body (told when it is attached). The second byte sits in the component's padding.
+class Switch {
+public:
+    constexpr Switch(bool v = true) : v_(v) {}  // NOLINT: initialised like the plain field
+    Switch(const Switch& o) : v_(o.v_) {}
+    Switch& operator=(const Switch& o) { return *this = o.v_; }
+    Switch& operator=(bool v) {
+        if (v != v_) {
+            v_ = v;
+            NoteActivity();
+            if (physics_) NotePhysicsActivity();
+        }
+        return *this;
+    }
+    operator const bool&() const { return v_; }  // NOLINT: reads as the plain field
+    const bool& get() const { return v_; }
+
+private:
+    friend class GameObject;
+    bool v_;
+    bool physics_ = false;
 };
 
 // A weak handle to a scene object or to one of its components.
@@ -165,7 +197,7 @@ public:
     GameObject& gameObject() const { return *owner_; }
     Scene& scene() const;
     Engine& engine() const;
-    Heard<bool> enabled = true;
+    Switch enabled = true;
     bool ActiveAndEnabled() const;
     // This component as a behaviour, or null: found once when attached, so the frame's dispatch loops
     // need no dynamic_cast.
@@ -337,6 +369,7 @@ private:
     bool inUi_ = false;
     uint16_t visibilityListeners_ = 0;  // behaviours of its own that hear of its renderers' visibility
     bool placementWatched_ = false;     // its placements are noted in the scene (WatchPlacement)
+    bool holdsPhysics_ = false;         // holds a collider or a body: its switches tick PhysicsActivity()
     GameObject* parent_ = nullptr;
     Scene* scene_;
     // The scene's transform clock when this object's world placement, or only its turn, scale and mirroring,
