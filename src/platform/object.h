@@ -368,13 +368,14 @@ private:
     // Under a canvas or holding a rectangle: its activation, scale, children and parts change the UI's layout.
     bool inUi_ = false;
     uint16_t visibilityListeners_ = 0;  // behaviours of its own that hear of its renderers' visibility
-    bool placementWatched_ = false;     // its placements are noted in the scene (WatchPlacement)
+    bool placementWatched_ = false;     // it or one below it is watched (WatchPlacement): its placements are noted
     bool holdsPhysics_ = false;         // holds a collider or a body: its switches tick PhysicsActivity()
     GameObject* parent_ = nullptr;
     Scene* scene_;
-    // The scene's transform clock when this object's world placement, or only its turn, scale and mirroring,
-    // last changed (its own transform, an ancestor's or its place in the tree): set down the subtree by
-    // every change, so asking costs nothing.
+    // The scene's transform clock when this object's own transform, or only its turn, scale and mirroring,
+    // or its place in the tree last changed. Its ancestors' count too (PlacedAt): asked for, a chain a few
+    // objects deep is read, rather than every change stamping the whole subtree below (a tank's every part,
+    // every physics step).
     uint64_t placedAt_ = 0;
     uint64_t shapedAt_ = 0;
     mutable uint64_t worldAt_ = 0;  // the clock when world_ was made; 0: never
@@ -407,12 +408,23 @@ public:
     // The scene's transform clock when this object's world placement last changed (its own transform, an
     // ancestor's, or its place in the tree): a cache of anything made from the placement holds while this
     // is at most the clock's value when the cache was made.
-    uint64_t PlacedAt() const { return placedAt_; }
+    uint64_t PlacedAt() const {
+        uint64_t at = placedAt_;
+        for (const GameObject* p = parent_; p; p = p->parent_) at = p->placedAt_ > at ? p->placedAt_ : at;
+        return at;
+    }
     // The same for the turn, scale and mirroring alone: a move that only shifts the object leaves it.
-    uint64_t ShapedAt() const { return shapedAt_; }
+    uint64_t ShapedAt() const {
+        uint64_t at = shapedAt_;
+        for (const GameObject* p = parent_; p; p = p->parent_) at = p->shapedAt_ > at ? p->shapedAt_ : at;
+        return at;
+    }
     // From now on every placement of this object (its own, an ancestor's, a move in the tree) sets the
-    // scene's watchedPlacedAt(): the physics leaves a still field's colliders alone while that stays.
-    void WatchPlacement() { placementWatched_ = true; }
+    // scene's watchedPlacedAt(): the physics leaves a still field's colliders alone while that stays. Its
+    // ancestors are marked, as their own placements move it; a mark stays after the object leaves.
+    void WatchPlacement() {
+        for (GameObject* o = this; o && !o->placementWatched_; o = o->parent_) o->placementWatched_ = true;
+    }
     Vec3 position() const;  // world
     void SetPosition(Vec3 world);
     const Transform& transform() const { return transform_; }
@@ -476,9 +488,8 @@ private:
     // the local matrix, valid until the transform is set again; the world matrix.
     const Affine& LocalMatrix() const;
     uint64_t& Clock() const;
-    void Placed(bool shaped);  // the transform changed: stamps this object and its subtree
-    void StampSubtree(uint64_t at, bool shaped);
-    void Stamp(uint64_t at, bool shaped);  // this object alone
+    void Placed(bool shaped);  // the transform changed: stamps this object
+    void Stamp(uint64_t at, bool shaped);
     void RefreshActive();  // this object and its subtree, from the parent's flag
     void JoinUi();         // this object and its subtree
     template <class T>

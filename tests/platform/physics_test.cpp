@@ -556,6 +556,12 @@ TEST_F(PhysicsTest, AStillColliderHearsEveryChangeInTheNextStep) {
              h.SetLocalPosition({0, 2, 0});
              h.SetActive(true);
          }, true, 2.5f, 1.5f, 3.5f, 2.5f, false, false},
+        {"given another holder, which moves", {}, [this](GameObject& w, GameObject&) {
+             GameObject* other = scene->Create("Other");
+             w.SetParent(other);
+             Steps(1);
+             other->SetLocalPosition({0, 2, 0});
+         }, true, 2.5f, 1.5f, 3.5f, 2.5f, false, false},
         {"destroyed", {}, [this](GameObject& w, GameObject&) {
              scene->Destroy(&w);
              scene->RunDeferred();
