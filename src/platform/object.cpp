@@ -104,6 +104,7 @@ void GameObject::RefreshActive() {
     if (now == activeInHierarchy_) return;  // the subtree below already agrees
     activeInHierarchy_ = now;
     NoteActivity();
+    if (holdsPhysics_) NotePhysicsActivity();
     if (rendererCount_ > 0) scene_->NoteActiveChanged(*this);
     for (auto* c : children_) c->RefreshActive();
 }
@@ -131,7 +132,11 @@ void GameObject::SetParent(GameObject* p, bool keepWorld) {
     }
     parent_ = p;
     if (p) p->children_.push_back(this);
-    StampSubtree(++Clock(), true);
+    Stamp(++Clock(), true);
+    if (placementWatched_) {  // its new ancestors' placements move what is watched
+        placementWatched_ = false;
+        WatchPlacement();
+    }
     RefreshActive();
     if (keepWorld) SetPosition(world);
 }
@@ -168,19 +173,10 @@ inline void GameObject::Stamp(uint64_t at, bool shaped) {
     if (placementWatched_) scene_->watchedPlacedAt_ = at;
 }
 
-void GameObject::StampSubtree(uint64_t at, bool shaped) {
-    Stamp(at, shaped);
-    // Most children are leaves (a sprite, a collider): those take their stamp without a call.
-    for (auto* c : children_) {
-        if (c->children_.empty()) c->Stamp(at, shaped);
-        else c->StampSubtree(at, shaped);
-    }
-}
-
 void GameObject::Placed(bool shaped) {
     if (shaped) localValid_ = false;
     if (shaped && inUi_) scene_->TouchUi(*this);  // a rectangle's scale
-    StampSubtree(++Clock(), shaped);
+    Stamp(++Clock(), shaped);
 }
 
 // Bitwise, so that -0 against 0 counts as a change, as the matrix would see it.
@@ -222,7 +218,7 @@ const Affine& GameObject::LocalMatrix() const {
 }
 
 const Affine& GameObject::WorldMatrix() const {
-    if (worldAt_ != 0 && placedAt_ <= worldAt_) return world_;
+    if (worldAt_ != 0 && PlacedAt() <= worldAt_) return world_;
     // Folded from this object up, always in the same order, so the figures are the same to the bit.
     Affine m = LocalMatrix();
     for (const GameObject* p = parent_; p; p = p->parent_) m = p->LocalMatrix() * m;
@@ -260,6 +256,8 @@ void GameObject::AttachComponent(std::unique_ptr<Component> c) {
     c->owner_ = this;
     c->behaviour_ = c->kind_ == ComponentKind::Behaviour ? static_cast<Behaviour*>(c.get()) : nullptr;
     if (c->behaviour_) ++behaviourCount_;
+    if (c->kind_ == ComponentKind::BoxCollider2D || c->kind_ == ComponentKind::RigidBody2D)
+        holdsPhysics_ = c->enabled.physics_ = true;
     Component* raw = c.get();
     if (raw->laysOut_ && !inUi_) JoinUi();
     if (inUi_) scene_->NoteUiChanged();

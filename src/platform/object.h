@@ -32,8 +32,15 @@ inline std::atomic<uint64_t> gActivity{0};
 inline uint64_t Activity() { return gActivity.load(std::memory_order_relaxed); }
 inline void NoteActivity() { gActivity.fetch_add(1, std::memory_order_relaxed); }
 
-// A public field that game code writes directly, heard: every change ticks Activity(). Reads as its value.
-template <class T>
+// The same for the physics alone: only switches of colliders and bodies, of the objects holding them, and a
+// collider's box or kind. Sprites, UI and behaviours switch far more often and concern no collider.
+inline std::atomic<uint64_t> gPhysicsActivity{0};
+inline uint64_t PhysicsActivity() { return gPhysicsActivity.load(std::memory_order_relaxed); }
+inline void NotePhysicsActivity() { gPhysicsActivity.fetch_add(1, std::memory_order_relaxed); }
+
+// A public field that game code writes directly, heard: every change ticks Activity() (and PhysicsActivity()
+// for a physics field). Reads as its value.
+template <class T, bool kPhysics = false>
 class Heard {
 public:
     constexpr Heard(T v = T{}) : v_(v) {}  // NOLINT: initialised like the plain field
@@ -43,6 +50,7 @@ public:
         if (!(v == v_)) {
             v_ = v;
             NoteActivity();
+            if constexpr (kPhysics) NotePhysicsActivity();
         }
         return *this;
     }
@@ -51,6 +59,30 @@ public:
 
 private:
     T v_;
+};
+
+// A component's `enabled`: heard like the fields above, and by the physics too when the component is a
+// collider or a body (told when it is attached). The second byte sits in the component's padding.
+class Switch {
+public:
+    constexpr Switch(bool v = true) : v_(v) {}  // NOLINT: initialised like the plain field
+    Switch(const Switch& o) : v_(o.v_) {}
+    Switch& operator=(const Switch& o) { return *this = o.v_; }
+    Switch& operator=(bool v) {
+        if (v != v_) {
+            v_ = v;
+            NoteActivity();
+            if (physics_) NotePhysicsActivity();
+        }
+        return *this;
+    }
+    operator const bool&() const { return v_; }  // NOLINT: reads as the plain field
+    const bool& get() const { return v_; }
+
+private:
+    friend class GameObject;
+    bool v_;
+    bool physics_ = false;
 };
 
 // A weak handle to a scene object or to one of its components.
@@ -165,7 +197,7 @@ public:
     GameObject& gameObject() const { return *owner_; }
     Scene& scene() const;
     Engine& engine() const;
-    Heard<bool> enabled = true;
+    Switch enabled = true;
     bool ActiveAndEnabled() const;
     // This component as a behaviour, or null: found once when attached, so the frame's dispatch loops
     // need no dynamic_cast.
@@ -336,12 +368,14 @@ private:
     // Under a canvas or holding a rectangle: its activation, scale, children and parts change the UI's layout.
     bool inUi_ = false;
     uint16_t visibilityListeners_ = 0;  // behaviours of its own that hear of its renderers' visibility
-    bool placementWatched_ = false;     // its placements are noted in the scene (WatchPlacement)
+    bool placementWatched_ = false;     // it or one below it is watched (WatchPlacement): its placements are noted
+    bool holdsPhysics_ = false;         // holds a collider or a body: its switches tick PhysicsActivity()
     GameObject* parent_ = nullptr;
     Scene* scene_;
-    // The scene's transform clock when this object's world placement, or only its turn, scale and mirroring,
-    // last changed (its own transform, an ancestor's or its place in the tree): set down the subtree by
-    // every change, so asking costs nothing.
+    // The scene's transform clock when this object's own transform, or only its turn, scale and mirroring,
+    // or its place in the tree last changed. Its ancestors' count too (PlacedAt): asked for, a chain a few
+    // objects deep is read, rather than every change stamping the whole subtree below (a tank's every part,
+    // every physics step).
     uint64_t placedAt_ = 0;
     uint64_t shapedAt_ = 0;
     mutable uint64_t worldAt_ = 0;  // the clock when world_ was made; 0: never
@@ -374,12 +408,23 @@ public:
     // The scene's transform clock when this object's world placement last changed (its own transform, an
     // ancestor's, or its place in the tree): a cache of anything made from the placement holds while this
     // is at most the clock's value when the cache was made.
-    uint64_t PlacedAt() const { return placedAt_; }
+    uint64_t PlacedAt() const {
+        uint64_t at = placedAt_;
+        for (const GameObject* p = parent_; p; p = p->parent_) at = p->placedAt_ > at ? p->placedAt_ : at;
+        return at;
+    }
     // The same for the turn, scale and mirroring alone: a move that only shifts the object leaves it.
-    uint64_t ShapedAt() const { return shapedAt_; }
+    uint64_t ShapedAt() const {
+        uint64_t at = shapedAt_;
+        for (const GameObject* p = parent_; p; p = p->parent_) at = p->shapedAt_ > at ? p->shapedAt_ : at;
+        return at;
+    }
     // From now on every placement of this object (its own, an ancestor's, a move in the tree) sets the
-    // scene's watchedPlacedAt(): the physics leaves a still field's colliders alone while that stays.
-    void WatchPlacement() { placementWatched_ = true; }
+    // scene's watchedPlacedAt(): the physics leaves a still field's colliders alone while that stays. Its
+    // ancestors are marked, as their own placements move it; a mark stays after the object leaves.
+    void WatchPlacement() {
+        for (GameObject* o = this; o && !o->placementWatched_; o = o->parent_) o->placementWatched_ = true;
+    }
     Vec3 position() const;  // world
     void SetPosition(Vec3 world);
     const Transform& transform() const { return transform_; }
@@ -443,9 +488,8 @@ private:
     // the local matrix, valid until the transform is set again; the world matrix.
     const Affine& LocalMatrix() const;
     uint64_t& Clock() const;
-    void Placed(bool shaped);  // the transform changed: stamps this object and its subtree
-    void StampSubtree(uint64_t at, bool shaped);
-    void Stamp(uint64_t at, bool shaped);  // this object alone
+    void Placed(bool shaped);  // the transform changed: stamps this object
+    void Stamp(uint64_t at, bool shaped);
     void RefreshActive();  // this object and its subtree, from the parent's flag
     void JoinUi();         // this object and its subtree
     template <class T>

@@ -111,8 +111,9 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
     uint32_t gen = 1;  // bumps when a rigid body appears, so colliders look for their body again
     // The colliders a step looks at, by index, as found by the last walk over all of them. The others are
     // still: boxes of static bodies, which only a watched placement can move, and colliders put away with no
-    // fixture. What else could change either ticks Activity() or `gen`, or registers or forgets a component,
-    // and any of those has the next step walk them all again.
+    // fixture. What else could change either ticks PhysicsActivity() or `gen`, or registers or forgets a
+    // component (a destroy frees the object, which forgets its colliders), and any of those has the next step
+    // walk them all again.
     std::vector<uint32_t> busy;
     bool walkAll = true;
     uint64_t walkActivity = 0;
@@ -561,7 +562,7 @@ void PhysicsWorld::Sync(Scene& scene) {
     im.reshaped = false;
     // Bodies first, so colliders find the bodies they belong to.
     for (size_t i = 0; i < im.bodies.size(); ++i) im.SyncBody(im.bodies[i]);
-    const uint64_t activity = Activity();
+    const uint64_t activity = PhysicsActivity();
     if (im.walkAll || activity != im.walkActivity || im.gen != im.walkGen || scene.watchedPlacedAt() > im.walkClock) {
         im.busy.clear();
         for (size_t i = 0; i < im.colliders.size(); ++i) {

@@ -45,9 +45,9 @@ public:
     static constexpr ComponentKind kKind = ComponentKind::BoxCollider2D;
     ~BoxCollider2D() override;
     // Heard, so the world knows when a still collider's box or kind may have changed.
-    Heard<Vec2> size = Vec2{1, 1};
-    Heard<Vec2> offset;
-    Heard<bool> isTrigger = false;
+    Heard<Vec2, true> size = Vec2{1, 1};
+    Heard<Vec2, true> offset;
+    Heard<bool, true> isTrigger = false;
     void* fixture = nullptr;  // owned by the world
 
 private:

@@ -556,6 +556,16 @@ TEST_F(PhysicsTest, AStillColliderHearsEveryChangeInTheNextStep) {
              h.SetLocalPosition({0, 2, 0});
              h.SetActive(true);
          }, true, 2.5f, 1.5f, 3.5f, 2.5f, false, false},
+        {"given another holder, which moves", {}, [this](GameObject& w, GameObject&) {
+             GameObject* other = scene->Create("Other");
+             w.SetParent(other);
+             Steps(1);
+             other->SetLocalPosition({0, 2, 0});
+         }, true, 2.5f, 1.5f, 3.5f, 2.5f, false, false},
+        {"destroyed", {}, [this](GameObject& w, GameObject&) {
+             scene->Destroy(&w);
+             scene->RunDeferred();
+         }, false, 0, 0, 0, 0, false, false},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -567,9 +577,11 @@ TEST_F(PhysicsTest, AStillColliderHearsEveryChangeInTheNextStep) {
         Steps(3);
         r.change(*wall, *holder);
         Steps(1);
+        // Without its box the wall's static body goes too (and a destroyed wall is freed: not to be read).
+        ASSERT_EQ(world().BodyCount(), r.fixture ? 2 : 1);
+        if (!r.fixture) continue;
         auto* f = static_cast<b2Fixture*>(Collider(wall)->fixture);
-        ASSERT_EQ(f != nullptr, r.fixture);
-        if (!f) continue;
+        ASSERT_NE(f, nullptr);
         ExpectWorldBox(wall, r.x0, r.y0, r.x1, r.y1, 1e-3f);
         EXPECT_EQ(f->IsSensor(), r.trigger);
         EXPECT_EQ(f->GetBody()->GetType() == b2_dynamicBody, r.dynamic);
