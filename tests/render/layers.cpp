@@ -243,5 +243,88 @@ TEST(Tint, WhiteAndTintedQuadsStackedInTurnKeepTheirColours) {
     for (const auto& e : expect) EXPECT_EQ(at(e.x, e.y), e.rgb) << e.x << "," << e.y;
 }
 
+// A translucent flat colour over the whole screen is not drawn: what is under it, folded or not, and the
+// clear take its colour instead. The bytes may round once where the blender rounds twice, never more.
+TEST(Overlay, WhatIsUnderItTakesItsColourAsBlendingOverItGives) {
+    constexpr int kOw = 128, kOh = 64;
+    Offscreen gl(kOw, kOh);
+    if (!gl.Open()) GTEST_SKIP() << "no offscreen GL ES 2 context here";
+    GameContext context;
+    GameContext::Use use{context};
+    auto add = [](const char* name, bool solid) {
+        SpriteDef d;
+        d.name = name;
+        d.w = 40, d.h = 24;
+        d.pixelsPerUnit = 1;
+        d.paint = [solid](Pixmap& p) {
+            for (int y = 0; y < p.h; ++y)
+                for (int x = 0; x < p.w; ++x) {
+                    const uint32_t a = solid ? 255u : static_cast<uint32_t>(20 + (x * 11 + y * 7) % 220);
+                    p.at(x, y) = (static_cast<uint32_t>(x) * 29u & 255u) | (static_cast<uint32_t>(y) * 41u & 255u) << 8 |
+                                 0x60u << 16 | a << 24;
+                }
+        };
+        return Sprites::Register(std::move(d));
+    };
+    const SpriteId rock = add("bg_test_rock", true), haze = add("fx_test_haze", false);
+    GlRenderer r;
+    auto sprite = [](SpriteId id, float x0, float y0, float x1, float y1) {
+        DrawItem it = Flat({1, 1, 1, 1}, x0, y0, x1, y1);
+        it.quad.sprite = id;
+        return it;
+    };
+    struct Case {
+        Color overlay;
+        bool whole;  // over the whole screen: left out
+    };
+    const Case cases[] = {
+        {Color::Rgb(0x05080e, 0.94f), true}, {Color::Black(0.6f), true},  {{0.9f, 0.8f, 0.2f, 0.3f}, true},
+        {{0.5f, 0.1f, 0.9f, 1 / 255.0f}, true}, {{0.2f, 0.7f, 0.6f, 254 / 255.0f}, true},
+        {Color::Black(0.6f), false},
+    };
+    for (const Case& c : cases) {
+        auto frame = [&](bool lift, bool overlay = true) {
+            r.liftOverlay = lift;
+            DrawList l;
+            l.screenW = kOw, l.screenH = kOh;
+            l.clear = {0.3f, 0.5f, 0.7f, 1};  // shows right of the ground
+            l.ui.push_back(Flat({0.16f, 0.63f, 0.16f, 1}, 0, 0, 112, kOh));     // opaque, unblended
+            l.ui.push_back(sprite(rock, 0, 0, 56, 32));                         // a pair: two pictures
+            l.ui.push_back(sprite(haze, 8, 4, 48, 28));
+            l.ui.push_back(Flat({0.08f, 0.35f, 0.9f, 0.5f}, 60, 8, 124, 56));   // three layers, and over the clear
+            l.ui.push_back(Flat({0.78f, 0.3f, 0.78f, 0.37f}, 70, 18, 90, 46));
+            DrawItem turned = Flat({1, 0.2f, 0.1f, 0.45f}, 0, 0, 1, 1);         // blended on its own
+            const Vec2 at[4] = {{30, 60}, {70, 40}, {50, 2}, {10, 20}};
+            for (int k = 0; k < 4; ++k) turned.quad.corner[k] = at[k];
+            l.ui.push_back(turned);
+            if (overlay) l.ui.push_back(Flat(c.overlay, 0, 0, kOw, c.whole ? kOh : kOh - 8));
+            // Drawn over the overlay, on what lies under it: these must not fold onto what it covers.
+            l.ui.push_back(Flat({0.9f, 0.9f, 0.1f, 0.5f}, 64, 16, 96, 48));
+            l.ui.push_back(Flat({0.4f, 0.1f, 0.1f, 1}, 4, 36, 24, 60));
+            r.Render(l);
+            int w = 0, h = 0;
+            std::vector<unsigned char> px;
+            EXPECT_TRUE(r.ReadPixels(w, h, px));
+            return std::make_pair(px, r.lastStats().painted);
+        };
+        const auto [blended, blendedPainted] = frame(false);
+        const auto [lifted, liftedPainted] = frame(true);
+        // Left out, it costs no more than it being absent, but for the yellow quad over it, which can no
+        // longer fold onto the ground it lies on.
+        if (c.whole) {
+            const float absent = frame(true, false).second;
+            EXPECT_GE(liftedPainted, absent);
+            EXPECT_LE(liftedPainted, absent + 32.0f * 32 / (kOw * kOh)) << c.overlay.a;
+        }
+        else EXPECT_FLOAT_EQ(liftedPainted, blendedPainted);
+        int wrong = 0;
+        for (size_t i = 0; i < lifted.size(); ++i)
+            if (std::abs(int(lifted[i]) - int(blended[i])) > 1 && wrong++ < 4)
+                ADD_FAILURE() << "alpha " << c.overlay.a << " pixel " << (i / 4) % kOw << "," << i / 4 / kOw << ": "
+                              << int(lifted[i]) << " for " << int(blended[i]);
+        EXPECT_EQ(wrong, 0) << c.overlay.a;
+    }
+}
+
 }  // namespace
 }  // namespace eng
