@@ -80,10 +80,7 @@ static void TickEffects(Scene& s, float dt, Random& rnd, bool particles, bool dr
         if (pe->Idle()) s.EffectIdle(i);
         else if (pe->gameObject().activeInHierarchy()) pe->Simulate(dt, rnd, drawn);
     }
-    for (size_t i = 0; i < s.animators().size(); ++i) {
-        Animator* an = s.animators()[i];
-        if (an->enabled && an->gameObject().activeInHierarchy()) an->Tick(dt);
-    }
+    for (Animator* an : s.tickingAnimators()) an->Tick(dt);
 }
 
 void Engine::Frame(double dt) {

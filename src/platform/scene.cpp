@@ -61,6 +61,7 @@ void Scene::Reserve(std::size_t n) {
     particles_.reserve(n);
     particlesAwake_.reserve(n);
     animators_.reserve(n);
+    ticking_.reserve(n);
     audioSources_.reserve(n);
     worldTexts_.reserve(n);
     destroys_.reserve(n);
@@ -176,7 +177,10 @@ void Scene::Register(Component* c) {
         particlesAwake_.push_back(1);
         break;
     }
-    case ComponentKind::Animator: animators_.push_back(static_cast<Animator*>(c)); break;
+    case ComponentKind::Animator:
+        animators_.push_back(static_cast<Animator*>(c));
+        tickingStale_ = true;
+        break;
     case ComponentKind::AudioSource: audioSources_.push_back(static_cast<AudioSource*>(c)); break;
     case ComponentKind::WorldText: worldTexts_.push_back(static_cast<WorldText*>(c)); break;
     case ComponentKind::Canvas: canvases.push_back(c); break;
@@ -221,12 +225,23 @@ void Scene::Unregister(Component* c) {
         for (size_t k = i; k < particles_.size(); ++k) particles_[k]->index_ = k;
         break;
     }
-    case ComponentKind::Animator: EraseValue(animators_, static_cast<Animator*>(c)); break;
+    case ComponentKind::Animator:
+        EraseValue(animators_, static_cast<Animator*>(c));
+        tickingStale_ = true;
+        break;
     case ComponentKind::AudioSource: EraseValue(audioSources_, static_cast<AudioSource*>(c)); break;
     case ComponentKind::WorldText: EraseValue(worldTexts_, static_cast<WorldText*>(c)); break;
     case ComponentKind::Canvas: EraseValue(canvases, c); break;
     default: break;
     }
+}
+
+void Scene::FindTickingAnimators() {
+    ticking_.clear();
+    for (Animator* an : animators_)
+        if (an->enabled && an->gameObject().activeInHierarchy()) ticking_.push_back(an);
+    tickingSeen_ = Activity();
+    tickingStale_ = false;
 }
 
 // ---- Frame phases ----------------------------------------------------------------------------------

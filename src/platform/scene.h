@@ -139,6 +139,12 @@ public:
     void WakeEffect(const ParticleEffect& pe);
     void EffectIdle(size_t i) { particlesAwake_[i] = 0; }
     const std::vector<Animator*>& animators() const { return animators_; }
+    // The animators that tick this frame (enabled, in the hierarchy), in the order of animators(). Most of a
+    // battle's are pooled away; the list is found again only when Activity() or the animators changed.
+    const std::vector<Animator*>& tickingAnimators() {
+        if (tickingSeen_ != Activity() || tickingStale_) FindTickingAnimators();
+        return ticking_;
+    }
     const std::vector<AudioSource*>& audioSources() const { return audioSources_; }
 
     // Components attached so far: what was found among the objects holds while this stays.
@@ -213,6 +219,10 @@ private:
     std::vector<ParticleEffect*> particles_;
     std::vector<uint8_t> particlesAwake_;
     std::vector<Animator*> animators_;
+    void FindTickingAnimators();
+    std::vector<Animator*> ticking_;
+    uint64_t tickingSeen_ = 0;
+    bool tickingStale_ = true;
     std::vector<AudioSource*> audioSources_;
     std::vector<WorldText*> worldTexts_;
     std::vector<Call> calls_;
