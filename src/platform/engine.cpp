@@ -128,7 +128,7 @@ void Engine::Frame(double dt) {
     }
     // 8. Sound and picture.
     audio->SetListenerGain(context_.listenerVolume);
-    for (AudioSource* src : scene_->audioSources()) src->Sync(*audio, realTime);
+    scene_->SyncAudio(*audio, realTime);
     if (renderer) {
         scene_->BuildDrawList(drawList, screenW, screenH);
         renderer->Render(drawList);

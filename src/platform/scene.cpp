@@ -63,6 +63,7 @@ void Scene::Reserve(std::size_t n) {
     animators_.reserve(n);
     ticking_.reserve(n);
     audioSources_.reserve(n);
+    audioLive_.reserve(n);
     worldTexts_.reserve(n);
     destroys_.reserve(n);
     spareNames_.reserve(n);
@@ -181,7 +182,10 @@ void Scene::Register(Component* c) {
         animators_.push_back(static_cast<Animator*>(c));
         tickingStale_ = true;
         break;
-    case ComponentKind::AudioSource: audioSources_.push_back(static_cast<AudioSource*>(c)); break;
+    case ComponentKind::AudioSource:
+        audioSources_.push_back(static_cast<AudioSource*>(c));
+        audioStale_ = true;
+        break;
     case ComponentKind::WorldText: worldTexts_.push_back(static_cast<WorldText*>(c)); break;
     case ComponentKind::Canvas: canvases.push_back(c); break;
     default: break;
@@ -229,11 +233,59 @@ void Scene::Unregister(Component* c) {
         EraseValue(animators_, static_cast<Animator*>(c));
         tickingStale_ = true;
         break;
-    case ComponentKind::AudioSource: EraseValue(audioSources_, static_cast<AudioSource*>(c)); break;
+    case ComponentKind::AudioSource:
+        EraseValue(audioSources_, static_cast<AudioSource*>(c));
+        audioStale_ = true;
+        break;
     case ComponentKind::WorldText: EraseValue(worldTexts_, static_cast<WorldText*>(c)); break;
     case ComponentKind::Canvas: EraseValue(canvases, c); break;
     default: break;
     }
+}
+
+void Scene::WakeAudio(AudioSource& s) {
+    s.pass_ = AudioSource::kPassListed;
+    if (audioStale_) return;  // the next pass visits all
+    if (!audioLive_.empty() && audioLive_.back()->passIndex_ > s.passIndex_) audioUnsorted_ = true;
+    audioLive_.push_back(&s);
+}
+
+void Scene::SyncAudio(IAudioDevice& dev, double realNow) {
+    audioNow_ = realNow;
+    if (audioStale_ || audioDev_ != &dev || soundWritesSeen_ != SoundWrites()) {
+        audioLive_.clear();
+        if (audioLive_.capacity() < audioSources_.size()) audioLive_.reserve(audioSources_.size());
+        for (size_t i = 0; i < audioSources_.size(); ++i) {
+            AudioSource* s = audioSources_[i];
+            s->Sync(dev, realNow);
+            s->passIndex_ = static_cast<uint32_t>(i);
+            if (s->Parked(dev)) s->pass_ = AudioSource::kPassParked;
+            else {
+                s->pass_ = AudioSource::kPassListed;
+                audioLive_.push_back(s);
+            }
+        }
+        audioDev_ = &dev;
+        soundWritesSeen_ = SoundWrites();
+        audioStale_ = audioUnsorted_ = false;
+        return;
+    }
+    // In the order of the sources, as a pass over all of them would go: the device hands out voices in turn.
+    if (audioUnsorted_)
+        std::sort(audioLive_.begin(), audioLive_.end(),
+                  [](const AudioSource* a, const AudioSource* b) { return a->passIndex_ < b->passIndex_; });
+    audioUnsorted_ = false;
+    size_t w = 0;
+    for (size_t r = 0; r < audioLive_.size(); ++r) {
+        AudioSource* s = audioLive_[r];
+        s->Sync(dev, realNow);
+        if (s->Parked(dev)) s->pass_ = AudioSource::kPassParked;
+        else {
+            s->pass_ = AudioSource::kPassListed;
+            audioLive_[w++] = s;
+        }
+    }
+    audioLive_.resize(w);
 }
 
 void Scene::FindTickingAnimators() {

@@ -18,6 +18,7 @@ namespace eng {
 class ParticleEffect;
 class Animator;
 class AudioSource;
+class IAudioDevice;
 class WorldText;
 
 class Camera : public Component {
@@ -146,6 +147,11 @@ public:
         return ticking_;
     }
     const std::vector<AudioSource*>& audioSources() const { return audioSources_; }
+    // Pushes every source's state to the device, once a frame. Sources with nothing to push are passed over
+    // until one is played or stopped, or a source's field is written (SoundWrites()).
+    void SyncAudio(IAudioDevice& dev, double realNow);
+    double audioNow() const { return audioNow_; }  // realNow of the last sound pass
+    void WakeAudio(AudioSource& s);
 
     // Components attached so far: what was found among the objects holds while this stays.
     uint64_t componentsAttached() const { return componentsAttached_; }
@@ -224,6 +230,12 @@ private:
     uint64_t tickingSeen_ = 0;
     bool tickingStale_ = true;
     std::vector<AudioSource*> audioSources_;
+    std::vector<AudioSource*> audioLive_;  // what the next sound pass visits, unless it visits all
+    const IAudioDevice* audioDev_ = nullptr;
+    uint64_t soundWritesSeen_ = 0;
+    double audioNow_ = 0;
+    bool audioStale_ = true;     // sources came or went: the next pass visits all
+    bool audioUnsorted_ = false;  // woken out of the list's order
     std::vector<WorldText*> worldTexts_;
     std::vector<Call> calls_;
     std::vector<PendingDestroy> destroys_;
