@@ -28,6 +28,7 @@ Scene::Scene(Engine& engine, std::string name) : engine_(&engine), name_(std::mo
     updaters_.reserve(256);
     fixedUpdaters_.reserve(64);
     joining_.reserve(128);
+    routineOwners_.reserve(128);
     renderers_.reserve(512);
     rendererLive_.reserve(512);
     heardPerGroup_.reserve(512 / 64 + 1);
@@ -54,7 +55,7 @@ Scene::~Scene() {
 void Scene::Reserve(std::size_t n) {
     for (auto* v : {&objects_, &dead_}) v->reserve(n);
     doomed_.reserve(n);
-    for (auto* v : {&behaviours_, &joining_, &updaters_, &fixedUpdaters_}) v->reserve(n);
+    for (auto* v : {&behaviours_, &joining_, &updaters_, &fixedUpdaters_, &routineOwners_}) v->reserve(n);
     renderers_.reserve(n);
     rendererLive_.reserve(n);
     heardPerGroup_.reserve(n / 64 + 1);
@@ -203,6 +204,7 @@ void Scene::Unregister(Component* c) {
     case ComponentKind::Behaviour: {
         auto* b = static_cast<Behaviour*>(c);
         b->routines_.clear();
+        routineOwnersStale_ = true;
         EraseValue(behaviours_, b);
         EraseValue(joining_, b);
         if (b->hooks_ & kHasUpdate) EraseValue(updaters_, b);
@@ -377,6 +379,20 @@ void Scene::RunUpdates() {
     }
 }
 
+// From the i-th of behaviours_ and then joining_, as one list; those left holding routines join the owners.
+void Scene::ResumeAllFrom(size_t i, double now, double realNow) {
+    for (; i < behaviours_.size(); ++i)
+        if (Behaviour* b = behaviours_[i]; !b->routines_.empty()) {
+            ResumeRoutinesOf(b, now, realNow);
+            if (!b->routines_.empty()) routineOwners_.push_back(b);
+        }
+    for (size_t j = i - behaviours_.size(); j < joining_.size(); ++j)
+        if (Behaviour* b = joining_[j]; !b->routines_.empty()) {
+            ResumeRoutinesOf(b, now, realNow);
+            if (!b->routines_.empty()) routineOwners_.push_back(b);
+        }
+}
+
 void Scene::ResumeRoutinesOf(Behaviour* b, double now, double realNow) {
     auto& rs = b->routines_;
     if (rs.empty()) return;  // most behaviours run none
@@ -405,11 +421,33 @@ void Scene::ResumeRoutinesOf(Behaviour* b, double now, double realNow) {
 void Scene::RunRoutinesAndCalls() {
     double now = engine_->time, realNow = engine_->realTime;
     RoutineClock::Set(now, realNow);
-    // Most behaviours run no routine: those cost no call.
-    for (size_t i = 0; i < behaviours_.size(); ++i)
-        if (!behaviours_[i]->routines_.empty()) ResumeRoutinesOf(behaviours_[i], now, realNow);
-    for (size_t i = 0; i < joining_.size(); ++i)
-        if (!joining_[i]->routines_.empty()) ResumeRoutinesOf(joining_[i], now, realNow);
+    // Most behaviours run no routine: the pass visits the few that do, as a pass over every behaviour would.
+    const uint64_t started = routinesStarted_;
+    if (routineOwnersStale_ || started != routinesSeen_) {
+        routineOwners_.clear();
+        ResumeAllFrom(0, now, realNow);
+    } else {
+        size_t w = 0;
+        for (size_t r = 0; r < routineOwners_.size(); ++r) {
+            Behaviour* b = routineOwners_[r];
+            ResumeRoutinesOf(b, now, realNow);
+            if (!b->routines_.empty()) routineOwners_[w++] = b;
+            if (routinesStarted_ != started) {
+                // One started a routine, maybe of a behaviour further on: the rest of the pass visits all.
+                auto at = std::find(behaviours_.begin(), behaviours_.end(), b);
+                size_t i = static_cast<size_t>(at - behaviours_.begin());
+                if (at == behaviours_.end())
+                    i = behaviours_.size() + static_cast<size_t>(std::find(joining_.begin(), joining_.end(), b) - joining_.begin());
+                ResumeAllFrom(i + 1, now, realNow);
+                w = 0;  // found again next frame
+                break;
+            }
+        }
+        routineOwners_.resize(w);
+    }
+    // A routine started during the pass may belong to a behaviour it had gone by.
+    routineOwnersStale_ = routinesStarted_ != started;
+    routinesSeen_ = routinesStarted_;
 
     // Delayed calls that fell due, in the order they were queued; calls queued now wait for the next frame.
     static thread_local std::vector<Call> due;

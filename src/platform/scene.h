@@ -127,6 +127,7 @@ public:
     void QueueCall(Behaviour* target, std::function<void(Behaviour&)> fn, double due);
     void CancelCalls(Behaviour* target);
     size_t PendingCalls() const { return calls_.size(); }
+    void NoteRoutineStarted() { ++routinesStarted_; }
 
     // For the engine's bookkeeping of behaviours and renderers.
     void Register(Component* c);
@@ -206,6 +207,12 @@ private:
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Behaviour*> behaviours_;
     std::vector<Behaviour*> joining_;
+    // The behaviours that held routines after the last routine pass, in its order. The next pass visits only
+    // them while no routine started and no behaviour left.
+    std::vector<Behaviour*> routineOwners_;
+    uint64_t routinesStarted_ = 0, routinesSeen_ = 0;
+    bool routineOwnersStale_ = true;
+    void ResumeAllFrom(size_t i, double now, double realNow);
     // The behaviours whose class has its own Update, or FixedUpdate, in the order of behaviours_.
     std::vector<Behaviour*> updaters_, fixedUpdaters_;
     std::vector<SpriteRenderer*> renderers_;
