@@ -68,18 +68,7 @@ void Engine::DoLoad(const std::string& name) {
 }
 
 static void TickEffects(Scene& s, float dt, Random& rnd, bool particles, bool drawn) {
-    for (size_t i = 0; particles && i < s.particleEffects().size(); ++i) {
-        // Most pooled effects sleep side by side: eight at a time go by at once.
-        const std::vector<uint8_t>& awake = s.effectsAwake();
-        if (EightClear(awake, i)) {
-            i += 7;
-            continue;
-        }
-        if (!awake[i]) continue;
-        ParticleEffect* pe = s.particleEffects()[i];
-        if (pe->Idle()) s.EffectIdle(i);
-        else if (pe->gameObject().activeInHierarchy()) pe->Simulate(dt, rnd, drawn);
-    }
+    if (particles) s.TickParticles(dt, rnd, drawn);
     for (Animator* an : s.tickingAnimators()) an->Tick(dt);
 }
 

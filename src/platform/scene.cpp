@@ -61,6 +61,7 @@ void Scene::Reserve(std::size_t n) {
     heardPerGroup_.reserve(n / 64 + 1);
     particles_.reserve(n);
     particlesAwake_.reserve(n);
+    awakeEffects_.reserve(n);
     animators_.reserve(n);
     ticking_.reserve(n);
     audioSources_.reserve(n);
@@ -177,6 +178,8 @@ void Scene::Register(Component* c) {
         pe->index_ = particles_.size();
         particles_.push_back(pe);
         particlesAwake_.push_back(1);
+        if (awakeEffects_.capacity() < particles_.size()) awakeEffects_.reserve(particles_.capacity());
+        awakeEffects_.push_back(static_cast<uint32_t>(pe->index_));
         break;
     }
     case ComponentKind::Animator:
@@ -228,6 +231,10 @@ void Scene::Unregister(Component* c) {
         const size_t i = static_cast<ParticleEffect*>(c)->index_;
         particles_.erase(particles_.begin() + static_cast<std::ptrdiff_t>(i));
         particlesAwake_.erase(particlesAwake_.begin() + static_cast<std::ptrdiff_t>(i));
+        size_t w = 0;
+        for (uint32_t k : awakeEffects_)
+            if (k != i) awakeEffects_[w++] = k > i ? k - 1 : k;
+        awakeEffects_.resize(w);
         for (size_t k = i; k < particles_.size(); ++k) particles_[k]->index_ = k;
         break;
     }
@@ -600,7 +607,26 @@ void Scene::RunVisibility(int screenW, int screenH) {
 }
 
 void Scene::WakeEffect(const ParticleEffect& pe) {
-    if (pe.index_ < particles_.size() && particles_[pe.index_] == &pe) particlesAwake_[pe.index_] = 1;
+    const size_t i = pe.index_;
+    if (i >= particles_.size() || particles_[i] != &pe || particlesAwake_[i]) return;
+    particlesAwake_[i] = 1;
+    const auto k = static_cast<uint32_t>(i);
+    awakeEffects_.insert(std::lower_bound(awakeEffects_.begin(), awakeEffects_.end(), k), k);
+}
+
+void Scene::TickParticles(float dt, Random& rnd, bool drawn) {
+    size_t w = 0;
+    for (size_t r = 0; r < awakeEffects_.size(); ++r) {
+        const uint32_t i = awakeEffects_[r];
+        ParticleEffect* pe = particles_[i];
+        if (pe->Idle()) {
+            particlesAwake_[i] = 0;
+            continue;
+        }
+        awakeEffects_[w++] = i;
+        if (pe->gameObject().activeInHierarchy()) pe->Simulate(dt, rnd, drawn);
+    }
+    awakeEffects_.resize(w);
 }
 
 void Scene::NoteActiveChanged(const GameObject& obj) {

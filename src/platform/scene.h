@@ -19,6 +19,7 @@ class ParticleEffect;
 class Animator;
 class AudioSource;
 class IAudioDevice;
+class Random;
 class WorldText;
 
 class Camera : public Component {
@@ -64,15 +65,6 @@ private:
     mutable Bounds bounds_;
     size_t index_ = 0;  // in the scene's list of renderers
 };
-
-// Flags of pooled things sleep side by side: at a multiple of eight, whether flags[i..i+8) are all clear,
-// so a pass can step over the eight at once.
-inline bool EightClear(const std::vector<uint8_t>& flags, size_t i) {
-    if ((i & 7) != 0 || i + 8 > flags.size()) return false;
-    uint64_t eight;
-    std::memcpy(&eight, flags.data() + i, sizeof eight);
-    return eight == 0;
-}
 
 class Scene {
     friend class SpriteRenderer;
@@ -139,7 +131,8 @@ public:
     // effect pass clears it for an idle one, so most pooled effects cost nothing there.
     const std::vector<uint8_t>& effectsAwake() const { return particlesAwake_; }
     void WakeEffect(const ParticleEffect& pe);
-    void EffectIdle(size_t i) { particlesAwake_[i] = 0; }
+    // Advances the awake effects in their order, and lets the idle ones sleep. Only the awake are visited.
+    void TickParticles(float dt, Random& rnd, bool drawn);
     const std::vector<Animator*>& animators() const { return animators_; }
     // The animators that tick this frame (enabled, in the hierarchy), in the order of animators(). Most of a
     // battle's are pooled away; the list is found again only when Activity() or the animators changed.
@@ -231,6 +224,7 @@ private:
     View lastView_{};
     std::vector<ParticleEffect*> particles_;
     std::vector<uint8_t> particlesAwake_;
+    std::vector<uint32_t> awakeEffects_;  // the indices flagged in particlesAwake_, ascending
     std::vector<Animator*> animators_;
     void FindTickingAnimators();
     std::vector<Animator*> ticking_;

@@ -1116,6 +1116,16 @@ TEST(EngineEffects, IdleEffectsWakeOnPlay) {
     awake->Play();
     h.Step(1);
     EXPECT_FALSE(awake->particles().empty());
+    // One awake while an effect before it goes, then one woken in front of it: both run on.
+    h.Step(30);
+    h.scene().Destroy(&awake->gameObject());
+    hidden->Play();
+    h.Step(1);
+    EXPECT_FALSE(hidden->particles().empty());
+    later->Play();
+    h.Step(1);
+    EXPECT_FALSE(later->particles().empty());
+    EXPECT_FALSE(hidden->particles().empty());
 }
 
 // ---- Contacts --------------------------------------------------------------------------------------------
