@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/scene.h"
+
 namespace eng {
 
 int16_t ToPcm16(float f) {
@@ -69,9 +71,14 @@ AudioSource::~AudioSource() {
     }
 }
 
+void AudioSource::Wake() {
+    quiet_ = false;
+    if (pass_ == kPassParked && owner()) owner()->scene().WakeAudio(*this);
+}
+
 void AudioSource::Play() {
     ++playCount_;
-    quiet_ = false;
+    Wake();
     playing_ = clip != nullptr;
     startPending_ = playing_;
 }
@@ -79,7 +86,7 @@ void AudioSource::Play() {
 void AudioSource::Stop() {
     playing_ = false;
     startPending_ = false;
-    quiet_ = false;
+    Wake();
     pendingOneShots_.clear();
     // One-shots stop with their source; the voices are freed by the next Sync.
     if (dev_)
@@ -88,7 +95,7 @@ void AudioSource::Stop() {
 
 void AudioSource::PlayOneShot(const ClipRef& c) {
     ++playCount_;
-    quiet_ = false;
+    Wake();
     if (!c) return;
     pendingOneShots_.push_back(c);
 }
@@ -97,7 +104,9 @@ bool AudioSource::isPlaying() const {
     if (!playing_) return false;
     if (startPending_ || loop) return true;
     if (!clip) return false;
-    return (realNow_ - startedAt_) * static_cast<double>(SafePitch(pitch)) < static_cast<double>(clip->Length());
+    // Passed over by the scene's sound pass, it was last synced then.
+    const double now = pass_ == kPassParked && owner() ? owner()->scene().audioNow() : realNow_;
+    return (now - startedAt_) * static_cast<double>(SafePitch(pitch)) < static_cast<double>(clip->Length());
 }
 
 void AudioSource::SyncNow(IAudioDevice& dev, double realNow) {
@@ -112,12 +121,13 @@ void AudioSource::SyncNow(IAudioDevice& dev, double realNow) {
     }
     dev_ = &dev;
     realNow_ = realNow;
+    // Its own writes are no news to the sound pass, which looks at it right after this.
     if (playOnAwake) {
-        playOnAwake = false;
+        playOnAwake.v_ = false;
         Play();
     }
-    if (!(volume >= 0)) volume = 0;  // written directly, maybe out of range or NaN
-    if (volume > 1) volume = 1;
+    if (!(volume >= 0)) volume.v_ = 0;  // written directly, maybe out of range or NaN
+    if (volume > 1) volume.v_ = 1;
     // Silent and holding no voice (most sources, most frames): nothing to push.
     if (!playing_ && !startPending_ && !voice_ && oneShotVoices_.empty() && pendingOneShots_.empty()) return;
     const float gain = SafeGain(volume);

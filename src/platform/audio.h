@@ -2,6 +2,7 @@
 // Audio: clips synthesised at start-up, sources with clip, volume, pitch and loop, one listener volume.
 // The device is OpenAL in the real build and a null device headless; sources keep their state either way,
 // so tests can see what played.
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -42,6 +43,35 @@ public:
     virtual void SetPaused(bool paused) = 0;  // the whole output, for a hidden tab or a lost focus
 };
 
+// Ticks with every change of a source's field that game code writes directly (volume, loop, playOnAwake): the
+// frame's sound pass passes over sources with nothing to push, and looks at every one again after such a write.
+inline std::atomic<uint64_t> gSoundWrites{0};
+inline uint64_t SoundWrites() { return gSoundWrites.load(std::memory_order_relaxed); }
+
+// A source's public field, heard on write. Reads as its value.
+template <class T>
+class SoundField {
+public:
+    constexpr SoundField(T v = T{}) : v_(v) {}  // NOLINT: initialised like the plain field
+    SoundField(const SoundField&) = default;
+    SoundField& operator=(const SoundField& o) { return *this = o.v_; }
+    SoundField& operator=(const T& v) {
+        if (!(v == v_)) {
+            v_ = v;
+            gSoundWrites.fetch_add(1, std::memory_order_relaxed);
+        }
+        return *this;
+    }
+    SoundField& operator+=(const T& d) { return *this = static_cast<T>(v_ + d); }
+    SoundField& operator-=(const T& d) { return *this = static_cast<T>(v_ - d); }
+    operator const T&() const { return v_; }  // NOLINT: reads as the plain field
+    const T& get() const { return v_; }
+
+private:
+    friend class AudioSource;
+    T v_;
+};
+
 // Null device: silent, keeps nothing; sources track their own play state.
 std::unique_ptr<IAudioDevice> MakeNullAudio();
 
@@ -50,10 +80,10 @@ public:
     static constexpr ComponentKind kKind = ComponentKind::AudioSource;
     ~AudioSource() override;
     ClipRef clip;
-    float volume = 1;  // clamped to 0..1 on every set
+    SoundField<float> volume = 1;  // clamped to 0..1 on every set
     float pitch = 1;
-    bool loop = false;
-    bool playOnAwake = false;
+    SoundField<bool> loop = false;
+    SoundField<bool> playOnAwake = false;
 
     void SetVolume(float v) { volume = Clamp01(v); }
     void Play();
@@ -66,7 +96,8 @@ public:
     // nothing to push (silent with no voice or with its stop already pushed, or looping with no voice on a
     // null device): those cost a few loads here.
     void Sync(IAudioDevice& dev, double realNow) {
-        if (quiet_ && dev_ == &dev && (!playing_ || loop) && !playOnAwake && volume >= 0 && volume <= 1) {
+        pass_ = kPassVisits;
+        if (Parked(dev)) {
             realNow_ = realNow;
             return;
         }
@@ -75,6 +106,12 @@ public:
     }
 
 private:
+    friend class Scene;
+    // Whether Sync would find nothing to push, as long as no field is written and nothing is played or stopped.
+    bool Parked(const IAudioDevice& dev) const {
+        return quiet_ && dev_ == &dev && (!playing_ || loop) && !playOnAwake && volume >= 0 && volume <= 1;
+    }
+    void Wake();  // something to push: the scene's sound pass visits it again
     void SyncNow(IAudioDevice& dev, double realNow);
     // Nothing of its own to push, fields aside: kept from one Sync to the next, and cleared by whatever
     // changes it between them (Play, Stop, PlayOneShot), so the frame's check reads only the public fields.
@@ -88,6 +125,11 @@ private:
     bool playing_ = false;
     bool startPending_ = false;
     bool quiet_ = false;
+    // Where the scene's sound pass keeps it: visited every frame (listed), passed over (parked: its clock is
+    // then the scene's), or neither (not in a scene's pass, or synced by hand).
+    enum : uint8_t { kPassVisits, kPassListed, kPassParked };
+    uint8_t pass_ = kPassVisits;
+    uint32_t passIndex_ = 0;  // in the scene's list of sources, as of its last full pass
     double startedAt_ = -1;
     double realNow_ = 0;
     int playCount_ = 0;

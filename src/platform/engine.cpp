@@ -68,22 +68,8 @@ void Engine::DoLoad(const std::string& name) {
 }
 
 static void TickEffects(Scene& s, float dt, Random& rnd, bool particles, bool drawn) {
-    for (size_t i = 0; particles && i < s.particleEffects().size(); ++i) {
-        // Most pooled effects sleep side by side: eight at a time go by at once.
-        const std::vector<uint8_t>& awake = s.effectsAwake();
-        if (EightClear(awake, i)) {
-            i += 7;
-            continue;
-        }
-        if (!awake[i]) continue;
-        ParticleEffect* pe = s.particleEffects()[i];
-        if (pe->Idle()) s.EffectIdle(i);
-        else if (pe->gameObject().activeInHierarchy()) pe->Simulate(dt, rnd, drawn);
-    }
-    for (size_t i = 0; i < s.animators().size(); ++i) {
-        Animator* an = s.animators()[i];
-        if (an->enabled && an->gameObject().activeInHierarchy()) an->Tick(dt);
-    }
+    if (particles) s.TickParticles(dt, rnd, drawn);
+    for (Animator* an : s.tickingAnimators()) an->Tick(dt);
 }
 
 void Engine::Frame(double dt) {
@@ -131,7 +117,7 @@ void Engine::Frame(double dt) {
     }
     // 8. Sound and picture.
     audio->SetListenerGain(context_.listenerVolume);
-    for (AudioSource* src : scene_->audioSources()) src->Sync(*audio, realTime);
+    scene_->SyncAudio(*audio, realTime);
     if (renderer) {
         scene_->BuildDrawList(drawList, screenW, screenH);
         renderer->Render(drawList);

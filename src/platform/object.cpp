@@ -31,6 +31,7 @@ void Behaviour::StartRoutine(Routine r) {
     slot->frame = engine().frameCount;  // a NextFrame from here means the following frame
     Slot* raw = slot.get();
     routines_.push_back(std::move(slot));
+    gameObject().scene().NoteRoutineStarted();  // the routine pass looks at every behaviour again
     // Its first wait reads this engine's clocks, also outside a frame (a scene builder, a fresh engine).
     GameContext::Use use(engine().context());
     RoutineClock::Set(engine().time, engine().realTime);

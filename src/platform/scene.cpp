@@ -28,6 +28,7 @@ Scene::Scene(Engine& engine, std::string name) : engine_(&engine), name_(std::mo
     updaters_.reserve(256);
     fixedUpdaters_.reserve(64);
     joining_.reserve(128);
+    routineOwners_.reserve(128);
     renderers_.reserve(512);
     rendererLive_.reserve(512);
     heardPerGroup_.reserve(512 / 64 + 1);
@@ -54,14 +55,17 @@ Scene::~Scene() {
 void Scene::Reserve(std::size_t n) {
     for (auto* v : {&objects_, &dead_}) v->reserve(n);
     doomed_.reserve(n);
-    for (auto* v : {&behaviours_, &joining_, &updaters_, &fixedUpdaters_}) v->reserve(n);
+    for (auto* v : {&behaviours_, &joining_, &updaters_, &fixedUpdaters_, &routineOwners_}) v->reserve(n);
     renderers_.reserve(n);
     rendererLive_.reserve(n);
     heardPerGroup_.reserve(n / 64 + 1);
     particles_.reserve(n);
     particlesAwake_.reserve(n);
+    awakeEffects_.reserve(n);
     animators_.reserve(n);
+    ticking_.reserve(n);
     audioSources_.reserve(n);
+    audioLive_.reserve(n);
     worldTexts_.reserve(n);
     destroys_.reserve(n);
     spareNames_.reserve(n);
@@ -174,10 +178,18 @@ void Scene::Register(Component* c) {
         pe->index_ = particles_.size();
         particles_.push_back(pe);
         particlesAwake_.push_back(1);
+        if (awakeEffects_.capacity() < particles_.size()) awakeEffects_.reserve(particles_.capacity());
+        awakeEffects_.push_back(static_cast<uint32_t>(pe->index_));
         break;
     }
-    case ComponentKind::Animator: animators_.push_back(static_cast<Animator*>(c)); break;
-    case ComponentKind::AudioSource: audioSources_.push_back(static_cast<AudioSource*>(c)); break;
+    case ComponentKind::Animator:
+        animators_.push_back(static_cast<Animator*>(c));
+        tickingStale_ = true;
+        break;
+    case ComponentKind::AudioSource:
+        audioSources_.push_back(static_cast<AudioSource*>(c));
+        audioStale_ = true;
+        break;
     case ComponentKind::WorldText: worldTexts_.push_back(static_cast<WorldText*>(c)); break;
     case ComponentKind::Canvas: canvases.push_back(c); break;
     default: break;
@@ -195,6 +207,7 @@ void Scene::Unregister(Component* c) {
     case ComponentKind::Behaviour: {
         auto* b = static_cast<Behaviour*>(c);
         b->routines_.clear();
+        routineOwnersStale_ = true;
         EraseValue(behaviours_, b);
         EraseValue(joining_, b);
         if (b->hooks_ & kHasUpdate) EraseValue(updaters_, b);
@@ -218,15 +231,78 @@ void Scene::Unregister(Component* c) {
         const size_t i = static_cast<ParticleEffect*>(c)->index_;
         particles_.erase(particles_.begin() + static_cast<std::ptrdiff_t>(i));
         particlesAwake_.erase(particlesAwake_.begin() + static_cast<std::ptrdiff_t>(i));
+        size_t w = 0;
+        for (uint32_t k : awakeEffects_)
+            if (k != i) awakeEffects_[w++] = k > i ? k - 1 : k;
+        awakeEffects_.resize(w);
         for (size_t k = i; k < particles_.size(); ++k) particles_[k]->index_ = k;
         break;
     }
-    case ComponentKind::Animator: EraseValue(animators_, static_cast<Animator*>(c)); break;
-    case ComponentKind::AudioSource: EraseValue(audioSources_, static_cast<AudioSource*>(c)); break;
+    case ComponentKind::Animator:
+        EraseValue(animators_, static_cast<Animator*>(c));
+        tickingStale_ = true;
+        break;
+    case ComponentKind::AudioSource:
+        EraseValue(audioSources_, static_cast<AudioSource*>(c));
+        audioStale_ = true;
+        break;
     case ComponentKind::WorldText: EraseValue(worldTexts_, static_cast<WorldText*>(c)); break;
     case ComponentKind::Canvas: EraseValue(canvases, c); break;
     default: break;
     }
+}
+
+void Scene::WakeAudio(AudioSource& s) {
+    s.pass_ = AudioSource::kPassListed;
+    if (audioStale_) return;  // the next pass visits all
+    if (!audioLive_.empty() && audioLive_.back()->passIndex_ > s.passIndex_) audioUnsorted_ = true;
+    audioLive_.push_back(&s);
+}
+
+void Scene::SyncAudio(IAudioDevice& dev, double realNow) {
+    audioNow_ = realNow;
+    if (audioStale_ || audioDev_ != &dev || soundWritesSeen_ != SoundWrites()) {
+        audioLive_.clear();
+        if (audioLive_.capacity() < audioSources_.size()) audioLive_.reserve(audioSources_.size());
+        for (size_t i = 0; i < audioSources_.size(); ++i) {
+            AudioSource* s = audioSources_[i];
+            s->Sync(dev, realNow);
+            s->passIndex_ = static_cast<uint32_t>(i);
+            if (s->Parked(dev)) s->pass_ = AudioSource::kPassParked;
+            else {
+                s->pass_ = AudioSource::kPassListed;
+                audioLive_.push_back(s);
+            }
+        }
+        audioDev_ = &dev;
+        soundWritesSeen_ = SoundWrites();
+        audioStale_ = audioUnsorted_ = false;
+        return;
+    }
+    // In the order of the sources, as a pass over all of them would go: the device hands out voices in turn.
+    if (audioUnsorted_)
+        std::sort(audioLive_.begin(), audioLive_.end(),
+                  [](const AudioSource* a, const AudioSource* b) { return a->passIndex_ < b->passIndex_; });
+    audioUnsorted_ = false;
+    size_t w = 0;
+    for (size_t r = 0; r < audioLive_.size(); ++r) {
+        AudioSource* s = audioLive_[r];
+        s->Sync(dev, realNow);
+        if (s->Parked(dev)) s->pass_ = AudioSource::kPassParked;
+        else {
+            s->pass_ = AudioSource::kPassListed;
+            audioLive_[w++] = s;
+        }
+    }
+    audioLive_.resize(w);
+}
+
+void Scene::FindTickingAnimators() {
+    ticking_.clear();
+    for (Animator* an : animators_)
+        if (an->enabled && an->gameObject().activeInHierarchy()) ticking_.push_back(an);
+    tickingSeen_ = Activity();
+    tickingStale_ = false;
 }
 
 // ---- Frame phases ----------------------------------------------------------------------------------
@@ -310,6 +386,20 @@ void Scene::RunUpdates() {
     }
 }
 
+// From the i-th of behaviours_ and then joining_, as one list; those left holding routines join the owners.
+void Scene::ResumeAllFrom(size_t i, double now, double realNow) {
+    for (; i < behaviours_.size(); ++i)
+        if (Behaviour* b = behaviours_[i]; !b->routines_.empty()) {
+            ResumeRoutinesOf(b, now, realNow);
+            if (!b->routines_.empty()) routineOwners_.push_back(b);
+        }
+    for (size_t j = i - behaviours_.size(); j < joining_.size(); ++j)
+        if (Behaviour* b = joining_[j]; !b->routines_.empty()) {
+            ResumeRoutinesOf(b, now, realNow);
+            if (!b->routines_.empty()) routineOwners_.push_back(b);
+        }
+}
+
 void Scene::ResumeRoutinesOf(Behaviour* b, double now, double realNow) {
     auto& rs = b->routines_;
     if (rs.empty()) return;  // most behaviours run none
@@ -338,11 +428,33 @@ void Scene::ResumeRoutinesOf(Behaviour* b, double now, double realNow) {
 void Scene::RunRoutinesAndCalls() {
     double now = engine_->time, realNow = engine_->realTime;
     RoutineClock::Set(now, realNow);
-    // Most behaviours run no routine: those cost no call.
-    for (size_t i = 0; i < behaviours_.size(); ++i)
-        if (!behaviours_[i]->routines_.empty()) ResumeRoutinesOf(behaviours_[i], now, realNow);
-    for (size_t i = 0; i < joining_.size(); ++i)
-        if (!joining_[i]->routines_.empty()) ResumeRoutinesOf(joining_[i], now, realNow);
+    // Most behaviours run no routine: the pass visits the few that do, as a pass over every behaviour would.
+    const uint64_t started = routinesStarted_;
+    if (routineOwnersStale_ || started != routinesSeen_) {
+        routineOwners_.clear();
+        ResumeAllFrom(0, now, realNow);
+    } else {
+        size_t w = 0;
+        for (size_t r = 0; r < routineOwners_.size(); ++r) {
+            Behaviour* b = routineOwners_[r];
+            ResumeRoutinesOf(b, now, realNow);
+            if (!b->routines_.empty()) routineOwners_[w++] = b;
+            if (routinesStarted_ != started) {
+                // One started a routine, maybe of a behaviour further on: the rest of the pass visits all.
+                auto at = std::find(behaviours_.begin(), behaviours_.end(), b);
+                size_t i = static_cast<size_t>(at - behaviours_.begin());
+                if (at == behaviours_.end())
+                    i = behaviours_.size() + static_cast<size_t>(std::find(joining_.begin(), joining_.end(), b) - joining_.begin());
+                ResumeAllFrom(i + 1, now, realNow);
+                w = 0;  // found again next frame
+                break;
+            }
+        }
+        routineOwners_.resize(w);
+    }
+    // A routine started during the pass may belong to a behaviour it had gone by.
+    routineOwnersStale_ = routinesStarted_ != started;
+    routinesSeen_ = routinesStarted_;
 
     // Delayed calls that fell due, in the order they were queued; calls queued now wait for the next frame.
     static thread_local std::vector<Call> due;
@@ -495,7 +607,26 @@ void Scene::RunVisibility(int screenW, int screenH) {
 }
 
 void Scene::WakeEffect(const ParticleEffect& pe) {
-    if (pe.index_ < particles_.size() && particles_[pe.index_] == &pe) particlesAwake_[pe.index_] = 1;
+    const size_t i = pe.index_;
+    if (i >= particles_.size() || particles_[i] != &pe || particlesAwake_[i]) return;
+    particlesAwake_[i] = 1;
+    const auto k = static_cast<uint32_t>(i);
+    awakeEffects_.insert(std::lower_bound(awakeEffects_.begin(), awakeEffects_.end(), k), k);
+}
+
+void Scene::TickParticles(float dt, Random& rnd, bool drawn) {
+    size_t w = 0;
+    for (size_t r = 0; r < awakeEffects_.size(); ++r) {
+        const uint32_t i = awakeEffects_[r];
+        ParticleEffect* pe = particles_[i];
+        if (pe->Idle()) {
+            particlesAwake_[i] = 0;
+            continue;
+        }
+        awakeEffects_[w++] = i;
+        if (pe->gameObject().activeInHierarchy()) pe->Simulate(dt, rnd, drawn);
+    }
+    awakeEffects_.resize(w);
 }
 
 void Scene::NoteActiveChanged(const GameObject& obj) {

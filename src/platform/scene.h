@@ -18,6 +18,8 @@ namespace eng {
 class ParticleEffect;
 class Animator;
 class AudioSource;
+class IAudioDevice;
+class Random;
 class WorldText;
 
 class Camera : public Component {
@@ -63,15 +65,6 @@ private:
     mutable Bounds bounds_;
     size_t index_ = 0;  // in the scene's list of renderers
 };
-
-// Flags of pooled things sleep side by side: at a multiple of eight, whether flags[i..i+8) are all clear,
-// so a pass can step over the eight at once.
-inline bool EightClear(const std::vector<uint8_t>& flags, size_t i) {
-    if ((i & 7) != 0 || i + 8 > flags.size()) return false;
-    uint64_t eight;
-    std::memcpy(&eight, flags.data() + i, sizeof eight);
-    return eight == 0;
-}
 
 class Scene {
     friend class SpriteRenderer;
@@ -126,6 +119,7 @@ public:
     void QueueCall(Behaviour* target, std::function<void(Behaviour&)> fn, double due);
     void CancelCalls(Behaviour* target);
     size_t PendingCalls() const { return calls_.size(); }
+    void NoteRoutineStarted() { ++routinesStarted_; }
 
     // For the engine's bookkeeping of behaviours and renderers.
     void Register(Component* c);
@@ -137,9 +131,21 @@ public:
     // effect pass clears it for an idle one, so most pooled effects cost nothing there.
     const std::vector<uint8_t>& effectsAwake() const { return particlesAwake_; }
     void WakeEffect(const ParticleEffect& pe);
-    void EffectIdle(size_t i) { particlesAwake_[i] = 0; }
+    // Advances the awake effects in their order, and lets the idle ones sleep. Only the awake are visited.
+    void TickParticles(float dt, Random& rnd, bool drawn);
     const std::vector<Animator*>& animators() const { return animators_; }
+    // The animators that tick this frame (enabled, in the hierarchy), in the order of animators(). Most of a
+    // battle's are pooled away; the list is found again only when Activity() or the animators changed.
+    const std::vector<Animator*>& tickingAnimators() {
+        if (tickingSeen_ != Activity() || tickingStale_) FindTickingAnimators();
+        return ticking_;
+    }
     const std::vector<AudioSource*>& audioSources() const { return audioSources_; }
+    // Pushes every source's state to the device, once a frame. Sources with nothing to push are passed over
+    // until one is played or stopped, or a source's field is written (SoundWrites()).
+    void SyncAudio(IAudioDevice& dev, double realNow);
+    double audioNow() const { return audioNow_; }  // realNow of the last sound pass
+    void WakeAudio(AudioSource& s);
 
     // Components attached so far: what was found among the objects holds while this stays.
     uint64_t componentsAttached() const { return componentsAttached_; }
@@ -194,6 +200,12 @@ private:
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Behaviour*> behaviours_;
     std::vector<Behaviour*> joining_;
+    // The behaviours that held routines after the last routine pass, in its order. The next pass visits only
+    // them while no routine started and no behaviour left.
+    std::vector<Behaviour*> routineOwners_;
+    uint64_t routinesStarted_ = 0, routinesSeen_ = 0;
+    bool routineOwnersStale_ = true;
+    void ResumeAllFrom(size_t i, double now, double realNow);
     // The behaviours whose class has its own Update, or FixedUpdate, in the order of behaviours_.
     std::vector<Behaviour*> updaters_, fixedUpdaters_;
     std::vector<SpriteRenderer*> renderers_;
@@ -212,8 +224,19 @@ private:
     View lastView_{};
     std::vector<ParticleEffect*> particles_;
     std::vector<uint8_t> particlesAwake_;
+    std::vector<uint32_t> awakeEffects_;  // the indices flagged in particlesAwake_, ascending
     std::vector<Animator*> animators_;
+    void FindTickingAnimators();
+    std::vector<Animator*> ticking_;
+    uint64_t tickingSeen_ = 0;
+    bool tickingStale_ = true;
     std::vector<AudioSource*> audioSources_;
+    std::vector<AudioSource*> audioLive_;  // what the next sound pass visits, unless it visits all
+    const IAudioDevice* audioDev_ = nullptr;
+    uint64_t soundWritesSeen_ = 0;
+    double audioNow_ = 0;
+    bool audioStale_ = true;     // sources came or went: the next pass visits all
+    bool audioUnsorted_ = false;  // woken out of the list's order
     std::vector<WorldText*> worldTexts_;
     std::vector<Call> calls_;
     std::vector<PendingDestroy> destroys_;

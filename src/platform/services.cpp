@@ -25,37 +25,6 @@ void Random::Seed(uint64_t seed) {
     draws_ = 0;
 }
 
-static inline uint32_t Rotl(uint32_t x, int k) { return (x << k) | (x >> (32 - k)); }
-
-uint32_t Random::Next() {
-    ++draws_;
-    uint32_t result = Rotl(s_[1] * 5, 7) * 9;
-    uint32_t t = s_[1] << 9;
-    s_[2] ^= s_[0];
-    s_[3] ^= s_[1];
-    s_[1] ^= s_[2];
-    s_[0] ^= s_[3];
-    s_[2] ^= t;
-    s_[3] = Rotl(s_[3], 11);
-    return result;
-}
-
-int Random::R(int a, int b) {
-    if (b <= a) return a;
-    uint64_t span = static_cast<uint64_t>(static_cast<int64_t>(b) - static_cast<int64_t>(a));
-    // Lemire's multiply-shift: unbiased enough for a game, and no division.
-    uint64_t v = (static_cast<uint64_t>(Next()) * span) >> 32;
-    return static_cast<int>(static_cast<int64_t>(a) + static_cast<int64_t>(v));
-}
-
-float Random::F(float a, float b) {
-    if (b < a) std::swap(a, b);
-    // 24 random bits over [0, 1] with both ends reachable.
-    float u = static_cast<float>(Next() >> 8) / static_cast<float>((1u << 24) - 1);
-    // Rounding can carry the top draws a hair past b.
-    return std::fmin(b, a + (b - a) * u);
-}
-
 bool ParseDate(const std::string& text, Date& out) {
     if (text.size() != 10 || text[4] != '-' || text[7] != '-') return false;
     for (size_t i : {0u, 1u, 2u, 3u, 5u, 6u, 8u, 9u})

@@ -1,9 +1,11 @@
 #pragma once
 // Small services the game asks of the platform: random numbers, the day of the month, the diagnostic log,
 // and the advertising service.
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace eng {
@@ -14,11 +16,35 @@ class Random {
 public:
     explicit Random(uint64_t seed = 1) { Seed(seed); }
     void Seed(uint64_t seed);
-    uint32_t Next();
+    // Inline: undrawn particles draw several numbers each, every frame.
+    uint32_t Next() {
+        ++draws_;
+        uint32_t result = Rotl(s_[1] * 5, 7) * 9;
+        uint32_t t = s_[1] << 9;
+        s_[2] ^= s_[0];
+        s_[3] ^= s_[1];
+        s_[1] ^= s_[2];
+        s_[0] ^= s_[3];
+        s_[2] ^= t;
+        s_[3] = Rotl(s_[3], 11);
+        return result;
+    }
     // A whole number from a up to but not including b; a when b <= a.
-    int R(int a, int b);
+    int R(int a, int b) {
+        if (b <= a) return a;
+        uint64_t span = static_cast<uint64_t>(static_cast<int64_t>(b) - static_cast<int64_t>(a));
+        // Lemire's multiply-shift: unbiased enough for a game, and no division.
+        uint64_t v = (static_cast<uint64_t>(Next()) * span) >> 32;
+        return static_cast<int>(static_cast<int64_t>(a) + static_cast<int64_t>(v));
+    }
     // A real number between a and b with both ends possible, in either order of a and b.
-    float F(float a, float b);
+    float F(float a, float b) {
+        if (b < a) std::swap(a, b);
+        // 24 random bits over [0, 1] with both ends reachable.
+        float u = static_cast<float>(Next() >> 8) / static_cast<float>((1u << 24) - 1);
+        // Rounding can carry the top draws a hair past b.
+        return std::fmin(b, a + (b - a) * u);
+    }
     // Moves on as n draws would, for a caller that has no use for them.
     void Skip(int n) {
         for (int i = 0; i < n; ++i) Next();
@@ -26,6 +52,7 @@ public:
     uint64_t draws() const { return draws_; }
 
 private:
+    static uint32_t Rotl(uint32_t x, int k) { return (x << k) | (x >> (32 - k)); }
     uint32_t s_[4]{};
     uint64_t draws_ = 0;
 };

@@ -213,6 +213,58 @@ TEST(AudioSource, ALoopPassedOverWithNoVoiceStillHearsItsFields) {
     EXPECT_FALSE(s.isPlaying());
 }
 
+// The engine's sound pass passes over sources with nothing to push; whatever game code does to one between
+// frames still reaches the device as if every source were synced every frame.
+TEST(AudioSource, TheFramesSoundPassStillHearsTheSourcesItPassesOver) {
+    FakeDevice dev;  // outlives the engine: the sources let go of their voices on it
+    eng::ProfileStore store(":memory:");
+    eng::StandInAdService ads;
+    eng::Engine engine(eng::EngineConfig{}, store, ads);
+    engine.log.echo = false;
+    engine.audio = &dev;
+    eng::Engine::RegisterScene("SoundPass", [&](eng::Scene& s) {
+        for (const char* name : {"a", "b", "c"}) s.Create(name)->AddComponent<AudioSource>()->clip = Tone(0.5f);
+    });
+    engine.LoadScene("SoundPass");
+    std::vector<AudioSource*> src;
+    for (const char* name : {"a", "b", "c"}) src.push_back(engine.scene()->Find(name)->GetComponent<AudioSource>());
+    auto frames = [&](int n) {
+        for (int i = 0; i < n; ++i) engine.Frame(1.0 / 60);
+    };
+    frames(3);
+
+    // Played out of the sources' order: the voices still go out in it.
+    src[2]->Play();
+    src[1]->Play();
+    frames(1);
+    auto plays = dev.Take("play");
+    ASSERT_EQ(plays.size(), 2u);
+    EXPECT_EQ(plays[0].clip, src[1]->clip.get());
+    EXPECT_EQ(plays[1].clip, src[2]->clip.get());
+
+    // A field written on an idle source is heard: clamped at the next frame.
+    frames(60);
+    src[0]->volume = 5;
+    frames(1);
+    EXPECT_FLOAT_EQ(src[0]->volume, 1);
+
+    // A loop that got no voice is passed over; switched off, it reads as ended at once once its clip's
+    // length has passed since it started, as of the last frame.
+    dev.noVoices = true;
+    src[0]->loop = true;
+    src[0]->Play();
+    frames(60);
+    EXPECT_TRUE(src[0]->isPlaying());
+    src[0]->loop = false;
+    EXPECT_FALSE(src[0]->isPlaying());
+
+    // Played on awake after it joined: started at the next frame, once.
+    src[1]->playOnAwake = true;
+    frames(2);
+    EXPECT_EQ(src[1]->playCount(), 2);
+    EXPECT_FALSE(src[1]->playOnAwake);
+}
+
 TEST(AudioSource, PlayRestartsFromTheStartOnTheSameVoice) {
     FakeDevice dev;
     AudioSource s;

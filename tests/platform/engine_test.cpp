@@ -168,6 +168,48 @@ TEST(EngineRoutine, NextFrameMeansTheFollowingFrame) {
     }
 }
 
+// Notes `what` every frame; at the frame `at`, runs `then` once.
+Routine Ticks(Probe* p, const char* what, uint64_t at = 0, std::function<void()> then = {}) {
+    for (;;) {
+        p->Note(what);
+        if (then && p->engine().frameCount == at) then();
+        co_await NextFrame();
+    }
+}
+
+// Frame after frame the routines resume in the order of their behaviours, also once the frame has settled on
+// which behaviours run any: a routine started from another's, a behaviour gone, one that joined later.
+TEST(EngineRoutine, RoutinesResumeInTheOrderOfTheirBehavioursAsTheyComeAndGo) {
+    Headless h;
+    std::vector<Event> ev;
+    Probe *a = nullptr, *b = nullptr, *c = nullptr;
+    h.Load("T", [&](Scene& s) {
+        a = AddProbe(s.Create("A"), &ev, "a");
+        b = AddProbe(s.Create("B"), &ev, "b");
+        AddProbe(s.Create("Idle"), &ev, "idle");
+        c = AddProbe(s.Create("C"), &ev, "c");
+    });
+    b->StartRoutine(Ticks(b, "tick"));
+    c->StartRoutine(Ticks(c, "tick", 5, [&] { a->StartRoutine(Ticks(a, "extra")); }));
+    h.Step(8);
+    h.scene().Destroy(&b->gameObject());
+    h.Step(3);
+    Probe* d = AddProbe(h.scene().Create("D"), &ev, "d");
+    h.Step(3);
+    d->StartRoutine(Ticks(d, "tick"));
+    h.Step(3);
+    const std::vector<std::string> started = {"b.tick", "c.tick", "a.extra"};  // at once, up to its wait
+    EXPECT_EQ(EventsAt(ev, 5), started);
+    const std::vector<std::string> all = {"a.extra", "b.tick", "c.tick"};
+    EXPECT_EQ(EventsAt(ev, 6), all);
+    EXPECT_EQ(EventsAt(ev, 8), all);
+    const std::vector<std::string> gone = {"a.extra", "c.tick"};
+    EXPECT_EQ(EventsAt(ev, 11), gone);
+    EXPECT_EQ(EventsAt(ev, 10), gone);
+    const std::vector<std::string> joined = {"a.extra", "c.tick", "d.tick"};
+    EXPECT_EQ(EventsAt(ev, 17), joined);
+}
+
 // Reaches `*reached` = 1 at once, 2 if it stops its owner's routines itself, 3 only if its closing step runs.
 Routine Closing(Behaviour* self, int* reached, bool stopInside) {
     *reached = 1;
@@ -1074,6 +1116,16 @@ TEST(EngineEffects, IdleEffectsWakeOnPlay) {
     awake->Play();
     h.Step(1);
     EXPECT_FALSE(awake->particles().empty());
+    // One awake while an effect before it goes, then one woken in front of it: both run on.
+    h.Step(30);
+    h.scene().Destroy(&awake->gameObject());
+    hidden->Play();
+    h.Step(1);
+    EXPECT_FALSE(hidden->particles().empty());
+    later->Play();
+    h.Step(1);
+    EXPECT_FALSE(later->particles().empty());
+    EXPECT_FALSE(hidden->particles().empty());
 }
 
 // ---- Contacts --------------------------------------------------------------------------------------------
