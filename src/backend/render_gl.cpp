@@ -328,7 +328,6 @@ void FoldOnto(std::vector<BatchQuad>& quads, float minShare, bool chained) {
         for (uint32_t j = i; j-- > 0;) {
             const BatchQuad& e = quads[j];
             if (e.hidden) continue;
-            if (e.tinted != t.tinted) break;  // the lifted overlay lies between: all before it is under it
             const Box eb{e.x0, e.y0, e.x1, e.y1};
             if (!Meets(eb, tb)) continue;
             const Box c = Common(eb, tb);
@@ -436,33 +435,6 @@ float PaintedShare(const BatchQuad& q) {
     return std::fabs(twice) * 0.125f;
 }
 
-bool LiftFlatOverlay(std::vector<BatchQuad>& quads, int whitePage, uint32_t& rgba) {
-    for (size_t i = quads.size(); i-- > 0;) {
-        BatchQuad& q = quads[i];
-        const uint32_t a = q.rgba >> 24;
-        if (q.hidden || !q.rect || q.opaque || q.sdf != 0 || q.over || q.sprite != kNoSprite || q.page != whitePage ||
-            a == 0 || a == 255 || q.x0 > -1 + kEps || q.y0 > -1 + kEps || q.x1 < 1 - kEps || q.y1 < 1 - kEps)
-            continue;
-        q.hidden = true;
-        rgba = q.rgba;
-        for (size_t j = 0; j < i; ++j) quads[j].tinted = true;
-        return true;
-    }
-    return false;
-}
-
-uint32_t BlendBytes(uint32_t rgba, uint32_t under) {
-    const uint32_t a = rgba >> 24;
-    auto product = [](uint32_t x, uint32_t y) {  // rounded to 8 bits as the blender does it
-        const uint32_t p = x * y;
-        return (p + (p >> 8) + 128) >> 8;
-    };
-    uint32_t out = 0xFF000000u;
-    for (int shift = 0; shift < 24; shift += 8)
-        out |= (product((rgba >> shift) & 0xFF, a) + product((under >> shift) & 0xFF, 255 - a)) << shift;
-    return out;
-}
-
 // ---- GL ----------------------------------------------------------------------------------------------
 
 namespace {
@@ -498,14 +470,8 @@ varying vec2 v_uv;
 #endif
 varying vec4 v_col;
 uniform sampler2D u_tex;
-#ifdef TINT
-uniform vec4 u_tint;  // a flat colour laid over all this quad shows, and its alpha
-#endif
 void main() {
     gl_FragColor = texture2D(u_tex, v_uv) * v_col;
-#ifdef TINT
-    gl_FragColor.rgb = mix(gl_FragColor.rgb, u_tint.rgb, u_tint.a);
-#endif
 }
 )";
 
@@ -519,14 +485,8 @@ varying highp vec2 v_uv;
 varying vec2 v_uv;
 #endif
 uniform sampler2D u_tex;
-#ifdef TINT
-uniform vec4 u_tint;  // a flat colour laid over all this quad shows, and its alpha
-#endif
 void main() {
     gl_FragColor = texture2D(u_tex, v_uv);
-#ifdef TINT
-    gl_FragColor.rgb = mix(gl_FragColor.rgb, u_tint.rgb, u_tint.a);
-#endif
 }
 )";
 
@@ -557,16 +517,10 @@ varying vec2 v_uv;
 varying vec4 v_col;
 varying vec2 v_edge;
 uniform sampler2D u_tex;
-#ifdef TINT
-uniform vec4 u_tint;  // a flat colour laid over all this quad shows, and its alpha
-#endif
 void main() {
     vec4 t = texture2D(u_tex, v_uv);
     float field = smoothstep(v_edge.x - v_edge.y, v_edge.x + v_edge.y, t.a);
     gl_FragColor = vec4(t.rgb * v_col.rgb, v_col.a * field);
-#ifdef TINT
-    gl_FragColor.rgb = mix(gl_FragColor.rgb, u_tint.rgb, u_tint.a);
-#endif
 }
 )";
 
@@ -615,9 +569,6 @@ varying vec4 v_base;
 uniform sampler2D u_tex;
 uniform sampler2D u_under;
 uniform sampler2D u_base;
-#ifdef TINT
-uniform vec4 u_tint;  // a flat colour laid over all this quad shows, and its alpha
-#endif
 #ifdef GL_FRAGMENT_PRECISION_HIGH
 vec3 Over(vec4 top, vec3 under) {  // all in 8-bit steps, 0..255
     vec3 p = top.rgb * top.a;
@@ -633,16 +584,9 @@ void main() {
     vec3 base = texture2D(u_base, v_uv3).rgb * v_base.rgb;
 #ifdef GL_FRAGMENT_PRECISION_HIGH
     vec3 x = Over(floor(mid * 255.0 + 0.5), floor(base * 255.0 + 0.5));
-    x = Over(floor(top * 255.0 + 0.5), x);
-#ifdef TINT
-    x = Over(floor(u_tint * 255.0 + 0.5), x);  // the pass is opaque: the overlay's own bytes
-#endif
-    gl_FragColor = vec4(x * (1.0 / 255.0), 1.0);
+    gl_FragColor = vec4(Over(floor(top * 255.0 + 0.5), x) * (1.0 / 255.0), 1.0);
 #else
     gl_FragColor = vec4(mix(mix(base, mid.rgb, mid.a), top.rgb, top.a), 1.0);
-#ifdef TINT
-    gl_FragColor.rgb = mix(gl_FragColor.rgb, u_tint.rgb, u_tint.a);
-#endif
 #endif
 }
 )";
@@ -672,9 +616,6 @@ varying vec2 v_uv;
 varying vec2 v_uv2;
 uniform sampler2D u_tex;
 uniform sampler2D u_under;
-#ifdef TINT
-uniform vec4 u_tint;  // a flat colour laid over all this quad shows, and its alpha
-#endif
 void main() {
     vec4 top = texture2D(u_tex, v_uv);
     vec3 under = texture2D(u_under, v_uv2).rgb;
@@ -684,31 +625,18 @@ void main() {
     vec3 q = floor(under * 255.0 + 0.5) * (255.0 - a);
     p = floor((p + floor(p * 0.00390625) + 128.0) * 0.00390625);
     q = floor((q + floor(q * 0.00390625) + 128.0) * 0.00390625);
-    vec3 x = p + q;
-#ifdef TINT
-    vec4 c = floor(u_tint * 255.0 + 0.5);
-    p = c.rgb * c.a;
-    q = x * (255.0 - c.a);
-    p = floor((p + floor(p * 0.00390625) + 128.0) * 0.00390625);
-    q = floor((q + floor(q * 0.00390625) + 128.0) * 0.00390625);
-    x = p + q;
-#endif
-    gl_FragColor = vec4(x * (1.0 / 255.0), 1.0);
+    gl_FragColor = vec4((p + q) * (1.0 / 255.0), 1.0);
 #else
     gl_FragColor = vec4(mix(under, top.rgb, top.a), 1.0);
-#ifdef TINT
-    gl_FragColor.rgb = mix(gl_FragColor.rgb, u_tint.rgb, u_tint.a);
-#endif
 #endif
 }
 )";
 
 enum : GLuint { kPos = 0, kUv = 1, kCol = 2, kSdf = 3, kUv2 = 4, kCol3 = 5, kUv3 = 6 };
 
-GLuint Compile(GLenum type, const char* src, const char* defines = "") {
+GLuint Compile(GLenum type, const char* src) {
     GLuint s = glCreateShader(type);
-    const char* parts[2] = {defines, src};
-    glShaderSource(s, 2, parts, nullptr);
+    glShaderSource(s, 1, &src, nullptr);
     glCompileShader(s);
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -721,8 +649,8 @@ GLuint Compile(GLenum type, const char* src, const char* defines = "") {
     return s;
 }
 
-GLuint Link(const char* vsSrc, const char* fsSrc, bool tinted = false) {
-    GLuint vs = Compile(GL_VERTEX_SHADER, vsSrc), fs = Compile(GL_FRAGMENT_SHADER, fsSrc, tinted ? "#define TINT\n" : "");
+GLuint Link(const char* vsSrc, const char* fsSrc) {
+    GLuint vs = Compile(GL_VERTEX_SHADER, vsSrc), fs = Compile(GL_FRAGMENT_SHADER, fsSrc);
     GLuint p = glCreateProgram();
     glAttachShader(p, vs);
     glAttachShader(p, fs);
@@ -762,33 +690,7 @@ inline Vec2 At(const Vec2 c[4], float s, float t) {
 
 inline bool Near(float a, float b) { return std::fabs(a - b) <= 1e-6f * std::max(1.0f, std::fabs(a)); }
 
-void BindSamplers(auto& p) {
-    p.uTex = glGetUniformLocation(p.id, "u_tex");
-    p.uUnder = glGetUniformLocation(p.id, "u_under");
-    p.uBase = glGetUniformLocation(p.id, "u_base");
-    p.uTint = glGetUniformLocation(p.id, "u_tint");
-    glUseProgram(p.id);
-    glUniform1i(p.uTex, 0);
-    if (p.uUnder >= 0) glUniform1i(p.uUnder, 1);
-    if (p.uBase >= 0) glUniform1i(p.uBase, 2);
-}
-
 }  // namespace
-
-// Most frames have no overlay: these are made the first time one shows.
-const GlRenderer::Program& GlRenderer::Tinted(size_t i) {
-    Program& t = tinted_[i];
-    if (t.id == 0) {
-        static const char* const kSources[5][2] = {{kSpriteVertexShader, kSpriteFragmentShader},
-                                                   {kTextVertexShader, kTextFragmentShader},
-                                                   {kLayersVertexShader, kLayersFragmentShader},
-                                                   {kPairVertexShader, kPairFragmentShader},
-                                                   {kSpriteVertexShader, kPlainFragmentShader}};
-        t.id = Link(kSources[i][0], kSources[i][1], true);
-        BindSamplers(t);
-    }
-    return t;
-}
 
 GlRenderer::GlRenderer() {
     Setup(true);
@@ -814,7 +716,15 @@ void GlRenderer::Setup(bool openFont) {
     layers_.id = Link(kLayersVertexShader, kLayersFragmentShader);
     pair_.id = Link(kPairVertexShader, kPairFragmentShader);
     plain_.id = Link(kSpriteVertexShader, kPlainFragmentShader);
-    for (Program* p : {&sprite_, &text_, &layers_, &pair_, &plain_}) BindSamplers(*p);
+    for (Program* p : {&sprite_, &text_, &layers_, &pair_, &plain_}) {
+        p->uTex = glGetUniformLocation(p->id, "u_tex");
+        p->uUnder = glGetUniformLocation(p->id, "u_under");
+        p->uBase = glGetUniformLocation(p->id, "u_base");
+        glUseProgram(p->id);
+        glUniform1i(p->uTex, 0);
+        if (p->uUnder >= 0) glUniform1i(p->uUnder, 1);
+        if (p->uBase >= 0) glUniform1i(p->uBase, 2);
+    }
 
     GLint maxTex = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTex);
@@ -848,8 +758,6 @@ GlRenderer::~GlRenderer() {
     glDeleteProgram(text_.id);
     glDeleteProgram(layers_.id);
     glDeleteProgram(plain_.id);
-    for (const Program& p : tinted_)
-        if (p.id) glDeleteProgram(p.id);
     glDeleteProgram(pair_.id);
 }
 
@@ -1659,8 +1567,6 @@ void GlRenderer::Render(const DrawList& list) {
     EmitItems(list.world, worldProj, true, static_cast<float>(h) / (2 * ortho));
     EmitItems(list.ui, uiProj, false, 1);
     if (showStats) EmitStats(w, h);
-    // Before the cuts: the overlay must still be whole to be found, and what it tints is cut the same.
-    const bool lifted = liftOverlay && LiftFlatOverlay(quads_, atlas_.whitePage, tint_);
     const bool covered = HideCovered(quads_);
     if (foldLayers) PaintOverOpaque(quads_, kOverMin);
 
@@ -1670,13 +1576,7 @@ void GlRenderer::Render(const DrawList& list) {
     glDisable(GL_CULL_FACE);
     glDisable(GL_SCISSOR_TEST);
     if (!covered) {  // opaque pictures paint every pixel anyway
-        if (lifted) {
-            const uint32_t c = BlendBytes(tint_, PackColor({list.clear.r, list.clear.g, list.clear.b, 1}));
-            glClearColor(static_cast<float>(c & 0xFF) / 255, static_cast<float>(c >> 8 & 0xFF) / 255,
-                         static_cast<float>(c >> 16 & 0xFF) / 255, 1);
-        } else {
-            glClearColor(list.clear.r, list.clear.g, list.clear.b, 1);
-        }
+        glClearColor(list.clear.r, list.clear.g, list.clear.b, 1);
         glClear(GL_COLOR_BUFFER_BIT);
     }
     Flush();
@@ -1774,14 +1674,13 @@ void GlRenderer::Flush() {
         // Other pairs draw as three layers with a clear middle one, taken from the base's page: no other
         // binding.
         constexpr uint32_t kWhite = 0xFFFFFFFFu;
-        const int tinted = q.tinted ? 0x4000 : 0;
         if (q.over && !q.over2 && q.rgba == kWhite && q.underRgba == kWhite)
-            keys.push_back(static_cast<uint16_t>(tinted | 0x400 | q.underPage << 4 | q.page));
+            keys.push_back(static_cast<uint16_t>(0x400 | q.underPage << 4 | q.page));
         else if (q.over)
-            keys.push_back(static_cast<uint16_t>(tinted | 0x8000 | (q.over2 ? q.basePage : q.underPage) << 8 |
+            keys.push_back(static_cast<uint16_t>(0x8000 | (q.over2 ? q.basePage : q.underPage) << 8 |
                                                  q.underPage << 4 | q.page));
-        else keys.push_back(static_cast<uint16_t>(tinted | (text ? 0x200 : q.rgba == kWhite ? 0x800 : 0) |
-                                                  (blend ? 0x100 : 0) | q.page));
+        else keys.push_back(static_cast<uint16_t>((text ? 0x200 : q.rgba == kWhite ? 0x800 : 0) | (blend ? 0x100 : 0) |
+                                                  q.page));
     }
     GroupRuns(quads_, keys, order, runs);
     for (uint32_t i : order) {
@@ -1839,15 +1738,8 @@ void GlRenderer::Flush() {
         const bool text = !over && (r.key & 0x200), blendOn = !over && (r.key & 0x100);
         const auto pageNo = static_cast<size_t>(r.key & (over ? 0xF : 0xFF));
         const bool plain = !over && (r.key & 0x800);
-        const size_t kind = three ? 2 : over ? 3 : text ? 1 : plain ? 4 : 0;
-        const Program* const untinted[5] = {&sprite_, &text_, &layers_, &pair_, &plain_};
-        const Program& use = (r.key & 0x4000) ? Tinted(kind) : *untinted[kind];
-        if (use.id != program) {
-            glUseProgram(program = use.id);
-            if (use.uTint >= 0)
-                glUniform4f(use.uTint, static_cast<float>(tint_ & 0xFF) / 255, static_cast<float>(tint_ >> 8 & 0xFF) / 255,
-                            static_cast<float>(tint_ >> 16 & 0xFF) / 255, static_cast<float>(tint_ >> 24) / 255);
-        }
+        const GLuint want = three ? layers_.id : over ? pair_.id : text ? text_.id : plain ? plain_.id : sprite_.id;
+        if (want != program) glUseProgram(program = want);
         if (static_cast<int>(blendOn) != blend) {
             if (blendOn) glEnable(GL_BLEND);
             else glDisable(GL_BLEND);

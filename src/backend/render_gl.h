@@ -166,16 +166,7 @@ struct BatchQuad {
     uint8_t basePage = 0;
     uint32_t baseRgba = 0;
     UV base[4] = {};
-    // Under a translucent flat colour that covers the screen: drawn already in that colour, which is then
-    // left out (the same pixels, one screen less to paint).
-    bool tinted = false;
 };
-
-// Finds the last translucent flat-colour quad that covers the whole screen, hides it and marks every quad
-// before it tinted; its colour in rgba. False when there is none.
-bool LiftFlatOverlay(std::vector<BatchQuad>& quads, int whitePage, uint32_t& rgba);
-// What the blender gives for a flat colour (straight alpha) over an opaque byte colour.
-uint32_t BlendBytes(uint32_t rgba, uint32_t under);
 
 // Cuts each axis-aligned quad to the screen and away from what later opaque axis-aligned quads cover (the
 // texture coordinates follow), hides what is left of nothing. True when opaque quads cover the whole screen.
@@ -253,7 +244,6 @@ public:
     bool showStats = false;  // the last frame's figures in the top-left corner
     bool foldLayers = true;  // off: every quad blends on its own, as the folded pass must look
     bool cutCorners = true;  // off: a turned quad draws its whole rectangle, clear corners and all
-    bool liftOverlay = true;  // off: a full-screen translucent flat colour blends over the frame as drawn
     // Where the painted area goes, for the benchmark: each drawn quad's sprite and share of the screen.
     std::vector<std::pair<SpriteId, float>>* paintLog = nullptr;
 
@@ -273,7 +263,7 @@ private:
     };
     struct Program {
         GLuint id = 0;
-        GLint uTex = -1, uUnder = -1, uBase = -1, uTint = -1;
+        GLint uTex = -1, uUnder = -1, uBase = -1;
     };
     enum class Stage { Font, Layout, Paint, Done };
     void Setup(bool openFont);
@@ -325,10 +315,6 @@ private:
     int maxTex_ = 2048;
     Program sprite_, text_, layers_, pair_;  // layers, pair: pictures over an opaque one, in one pass
     Program plain_;                          // sprites in no colour
-    // The same five laying a flat colour over what they draw, in that order; linked when first needed.
-    Program tinted_[5];
-    uint32_t tint_ = 0;  // the frame's lifted overlay
-    const Program& Tinted(size_t i);
     std::vector<GLuint> textures_;
     std::vector<uint8_t> pinned_;  // per page: holds the white block or glyphs, whose pixels are not kept
     // Per sprite: the octagon of its kept part outside of which every texel a sample reaches is clear, in
