@@ -123,11 +123,11 @@ void AudioSource::SyncNow(IAudioDevice& dev, double realNow) {
     realNow_ = realNow;
     // Its own writes are no news to the sound pass, which looks at it right after this.
     if (playOnAwake) {
-        playOnAwake.v_ = false;
+        playOnAwake.SetUnheard(false);
         Play();
     }
-    if (!(volume >= 0)) volume.v_ = 0;  // written directly, maybe out of range or NaN
-    if (volume > 1) volume.v_ = 1;
+    if (!(volume >= 0)) volume.SetUnheard(0);  // written directly, maybe out of range or NaN
+    if (volume > 1) volume.SetUnheard(1);
     // Silent and holding no voice (most sources, most frames): nothing to push.
     if (!playing_ && !startPending_ && !voice_ && oneShotVoices_.empty() && pendingOneShots_.empty()) return;
     const float gain = SafeGain(volume);

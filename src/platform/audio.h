@@ -48,29 +48,11 @@ public:
 inline std::atomic<uint64_t> gSoundWrites{0};
 inline uint64_t SoundWrites() { return gSoundWrites.load(std::memory_order_relaxed); }
 
+inline void NoteSoundWrite() { gSoundWrites.fetch_add(1, std::memory_order_relaxed); }
+
 // A source's public field, heard on write. Reads as its value.
 template <class T>
-class SoundField {
-public:
-    constexpr SoundField(T v = T{}) : v_(v) {}  // NOLINT: initialised like the plain field
-    SoundField(const SoundField&) = default;
-    SoundField& operator=(const SoundField& o) { return *this = o.v_; }
-    SoundField& operator=(const T& v) {
-        if (!(v == v_)) {
-            v_ = v;
-            gSoundWrites.fetch_add(1, std::memory_order_relaxed);
-        }
-        return *this;
-    }
-    SoundField& operator+=(const T& d) { return *this = static_cast<T>(v_ + d); }
-    SoundField& operator-=(const T& d) { return *this = static_cast<T>(v_ - d); }
-    operator const T&() const { return v_; }  // NOLINT: reads as the plain field
-    const T& get() const { return v_; }
-
-private:
-    friend class AudioSource;
-    T v_;
-};
+using SoundField = HeardField<T, &NoteSoundWrite>;
 
 // Null device: silent, keeps nothing; sources track their own play state.
 std::unique_ptr<IAudioDevice> MakeNullAudio();

@@ -38,28 +38,40 @@ inline std::atomic<uint64_t> gPhysicsActivity{0};
 inline uint64_t PhysicsActivity() { return gPhysicsActivity.load(std::memory_order_relaxed); }
 inline void NotePhysicsActivity() { gPhysicsActivity.fetch_add(1, std::memory_order_relaxed); }
 
-// A public field that game code writes directly, heard: every change ticks Activity() (and PhysicsActivity()
-// for a physics field). Reads as its value.
-template <class T, bool kPhysics = false>
-class Heard {
+// A public field that game code writes directly, heard: every change of value calls kTick. Reads as its
+// value.
+template <class T, void (*kTick)()>
+class HeardField {
 public:
-    constexpr Heard(T v = T{}) : v_(v) {}  // NOLINT: initialised like the plain field
-    Heard(const Heard&) = default;
-    Heard& operator=(const Heard& o) { return *this = o.v_; }
-    Heard& operator=(const T& v) {
+    constexpr HeardField(T v = T{}) : v_(v) {}  // NOLINT: initialised like the plain field
+    HeardField(const HeardField&) = default;
+    HeardField& operator=(const HeardField& o) { return *this = o.v_; }
+    HeardField& operator=(const T& v) {
         if (!(v == v_)) {
             v_ = v;
-            NoteActivity();
-            if constexpr (kPhysics) NotePhysicsActivity();
+            kTick();
         }
         return *this;
     }
+    HeardField& operator+=(const T& d) { return *this = static_cast<T>(v_ + d); }
+    HeardField& operator-=(const T& d) { return *this = static_cast<T>(v_ - d); }
     operator const T&() const { return v_; }  // NOLINT: reads as the plain field
     const T& get() const { return v_; }
+    // The owner's own correction of a written value, which no pass needs to hear of.
+    void SetUnheard(const T& v) { v_ = v; }
 
 private:
     T v_;
 };
+
+inline void NoteActivityAndPhysics() {
+    NoteActivity();
+    NotePhysicsActivity();
+}
+
+// Ticks Activity() on a change (and PhysicsActivity() for a physics field).
+template <class T, bool kPhysics = false>
+using Heard = HeardField<T, kPhysics ? &NoteActivityAndPhysics : &NoteActivity>;
 
 // A component's `enabled`: heard like the fields above, and by the physics too when the component is a
 // collider or a body (told when it is attached). The second byte sits in the component's padding.
