@@ -115,7 +115,9 @@ void Scene::Awaken(GameObject* obj) {
 
 void Scene::Destroy(GameObject* obj, float delay) {
     if (!obj || obj->destroyPending_) return;
-    destroys_.push_back({Ref<GameObject>(obj), engine_->time + static_cast<double>(delay)});
+    const double due = engine_->time + static_cast<double>(delay);
+    destroys_.push_back({Ref<GameObject>(obj), due});
+    nextDestroy_ = std::min(nextDestroy_, due);
 }
 
 GameObject* Scene::Find(std::string_view name) const {
@@ -645,17 +647,23 @@ void Scene::DestroyNow(GameObject* obj) {
 void Scene::RunDeferred() {
     double now = engine_->time;
     bool any = false;
-    for (size_t i = 0; i < destroys_.size();) {
-        if (destroys_[i].due <= now) {
-            if (GameObject* o = destroys_[i].obj.get()) {
-                DestroyNow(o);
-                any = true;
+    // Timed destroys wait for seconds: most frames none falls due and the list is not walked.
+    if (nextDestroy_ <= now) {
+        double next = std::numeric_limits<double>::infinity();
+        for (size_t i = 0; i < destroys_.size();) {
+            if (destroys_[i].due <= now) {
+                if (GameObject* o = destroys_[i].obj.get()) {
+                    DestroyNow(o);
+                    any = true;
+                }
+                destroys_[i] = std::move(destroys_.back());
+                destroys_.pop_back();
+            } else {
+                next = std::min(next, destroys_[i].due);
+                ++i;
             }
-            destroys_[i] = std::move(destroys_.back());
-            destroys_.pop_back();
-        } else {
-            ++i;
         }
+        nextDestroy_ = next;
     }
     if (any && !doomed_.empty()) {
         // Only the marked objects and those after the first of them are touched: most of a scene stays.

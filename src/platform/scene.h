@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -240,6 +241,7 @@ private:
     std::vector<WorldText*> worldTexts_;
     std::vector<Call> calls_;
     std::vector<PendingDestroy> destroys_;
+    double nextDestroy_ = std::numeric_limits<double>::infinity();  // the soonest due of destroys_
     std::vector<ContactEvent> contacts_;
     std::vector<GameObject*> doomed_;                // marked for freeing at this end of frame
     std::vector<std::unique_ptr<GameObject>> dead_;  // the end of frame's freed objects, kept for its capacity

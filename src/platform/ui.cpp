@@ -443,14 +443,15 @@ void ProcessUI(Scene& scene, Engine& engine) {
         if (i < st.captures.size()) st.captures.erase(st.captures.begin() + static_cast<long>(i));
     }
     // Sticks, keys and pad buttons.
-    static thread_local std::vector<Ref<GameObject>> fed;
+    // Plain pointers, all shown this frame; the kept handles are built again only when the set changes.
+    static thread_local std::vector<GameObject*> fed;
     fed.clear();
     // A click above may have given a laid-out object a stick or a button: then every object is looked at.
     const bool same = st.attachedAt == scene.componentsAttached();
     for (GameObject* o : same ? st.inputs : st.order) {
         if (!Laid(o)) continue;
         if (auto* js = PartsOf(o).stick) {
-            fed.emplace_back(o);
+            fed.push_back(o);
             const Pointer* p = nullptr;
             if (js->pointerId >= 0) {
                 for (auto& q : in.pointers)
@@ -474,10 +475,13 @@ void ProcessUI(Scene& scene, Engine& engine) {
     // last reading.
     for (auto& ref : st.sticks) {
         GameObject* o = ref.get();
-        if (!o || std::find(fed.begin(), fed.end(), ref) != fed.end()) continue;
+        if (!o || std::find(fed.begin(), fed.end(), o) != fed.end()) continue;
         if (auto* js = PartsOf(o).stick) js->value = {}, js->pointerId = -1;
     }
-    st.sticks.swap(fed);
+    const bool sameSticks = st.sticks.size() == fed.size() &&
+                            std::equal(fed.begin(), fed.end(), st.sticks.begin(),
+                                       [](GameObject* a, const Ref<GameObject>& b) { return b.get() == a; });
+    if (!sameSticks) st.sticks.assign(fed.begin(), fed.end());
     for (int i = 0; i < 2; ++i) {
         st.padPrev[i][0] = in.padA[i];
         st.padPrev[i][1] = in.padB[i];

@@ -430,6 +430,35 @@ TEST(EngineDestroy, ADelayedDestroyFallsDueAtItsFrame) {
     }
 }
 
+// Several waiting at once, one asked for later but due sooner: each still goes at its own frame.
+TEST(EngineDestroy, DelayedDestroysOfOneSceneEachFallDueAtTheirFrame) {
+    struct Case {
+        const char* name;
+        uint64_t askedIn;
+        float delay;
+        uint64_t goneAfter;
+    };
+    const Case cases[] = {{"Long", 2, 1.0f, 62}, {"Short", 5, 0.2f, 17}, {"Middle", 2, 0.5f, 32}};
+    Headless h;
+    std::vector<Event> ev;
+    std::vector<Ref<GameObject>> refs;
+    h.Load("T", [&](Scene& s) {
+        auto* killer = AddProbe(s.Create("Killer"), &ev);
+        for (const Case& c : cases) refs.emplace_back(s.Create(c.name));
+        killer->update = [&](Probe& p) {
+            for (size_t i = 0; i < std::size(cases); ++i)
+                if (p.engine().frameCount == cases[i].askedIn) p.scene().Destroy(refs[i].get(), cases[i].delay);
+        };
+    });
+    for (uint64_t frame = 1; frame <= 70; ++frame) {
+        h.Step(1);
+        for (size_t i = 0; i < std::size(cases); ++i) {
+            SCOPED_TRACE(cases[i].name);
+            EXPECT_EQ(static_cast<bool>(refs[i]), frame < cases[i].goneAfter) << "after frame " << frame;
+        }
+    }
+}
+
 TEST(EngineDestroy, AParentTakesItsWholeSubtree) {
     Headless h;
     std::vector<Event> ev;

@@ -259,6 +259,15 @@ TEST(EngineUI, AHiddenStickReadsNothing) {
         canvas->SetActive(true);
         h.Step(1);
         EXPECT_EQ(hud.stick->value, Vec2(0, 0));
+        // Held and hidden once more: the stick shown again is still watched.
+        c.hold(h, hud);
+        h.Step(1);
+        ASSERT_EQ(hud.stick->value, Vec2(1, 0));
+        canvas->SetActive(false);
+        h.Step(1);
+        EXPECT_EQ(hud.stick->value, Vec2(0, 0));
+        h.engine.input.SetKey(Key::D, false);
+        h.engine.input.PointerUp(1, Hud::kStick);
     }
 }
 
