@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/engine.h"
 #include "platform/scene.h"
@@ -163,9 +164,13 @@ static AnimKey Sample(const AnimClip& c, float t) {
     return c.keys.back();
 }
 
+// The bits, not the value: a -0 written over a +0 is still a write, as it is for the object.
+static bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+static bool SameBits(const Vec3& a, const Vec3& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
 void Animator::Tick(float dt) {
     GameObject& o = gameObject();
-    Transform tr = o.transform();
+    const Transform& tr = o.transform();
     const AnimClip* clip = nullptr;
     float t = 0;
     if (oneShot_) {
@@ -190,13 +195,19 @@ void Animator::Tick(float dt) {
     }
     AnimKey k = clip ? Sample(*clip, t) : AnimKey{};
     // Only the offsets are the animator's: take back the last ones and apply the new, so game code may move
-    // or turn the object meanwhile.
-    tr.localPosition = tr.localPosition - applied_.offset + k.offset;
-    tr.localEuler.z = tr.localEuler.z - applied_.rotZ + k.rotZ;
-    if (applied_.scale.x != 0 && applied_.scale.y != 0)
-        tr.localScale = {tr.localScale.x / applied_.scale.x * k.scale.x, tr.localScale.y / applied_.scale.y * k.scale.y,
-                         tr.localScale.z};
-    o.SetTransform(tr);
+    // or turn the object meanwhile. Each part is written only when its bits change, which is when the
+    // object's own setter would have done anything; most clips move one part and leave the others.
+    const Vec3 pos = tr.localPosition - applied_.offset + k.offset;
+    if (!SameBits(pos, tr.localPosition)) o.SetLocalPosition(pos);
+    const float z = tr.localEuler.z - applied_.rotZ + k.rotZ;
+    if (!SameBits(z, tr.localEuler.z)) o.SetEuler({tr.localEuler.x, tr.localEuler.y, z});
+    // x / 1 * 1 is x to the bit, so an unscaled clip over an unscaled rest needs no division.
+    const bool unscaled = applied_.scale.x == 1 && applied_.scale.y == 1 && k.scale.x == 1 && k.scale.y == 1;
+    if (!unscaled && applied_.scale.x != 0 && applied_.scale.y != 0) {
+        const Vec3 s{tr.localScale.x / applied_.scale.x * k.scale.x, tr.localScale.y / applied_.scale.y * k.scale.y,
+                     tr.localScale.z};
+        if (!SameBits(s, tr.localScale)) o.SetLocalScale(s);
+    }
     applied_ = k;
 }
 
