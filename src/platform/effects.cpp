@@ -96,7 +96,9 @@ void ParticleEffect::Simulate(float dt, Random& rnd, bool drawn) {
     // Undrawn particles never move, so where they start is never read: no walk up the parents for it.
     Vec2 origin{};
     if (drawn && !localSpace) origin = gameObject().position().xy();
-    for (int i = 0; i < n && particles_.size() < static_cast<size_t>(maxParticles); ++i) {
+    const int room = maxParticles - static_cast<int>(particles_.size());
+    if (n > room) n = room;
+    for (int i = 0; i < n; ++i) {
         Particle p;
         if (drawn) {
             float ang = (direction + rnd.F(-spread * 0.5f, spread * 0.5f)) * kDeg2Rad;
@@ -112,7 +114,9 @@ void ParticleEffect::Simulate(float dt, Random& rnd, bool drawn) {
             p.vel = {};
         }
         p.age = 0;
-        p.life = std::fmax(0.05f, lifetime + rnd.F(-lifetimeJitter, lifetimeJitter));
+        // fmax is a call here; the compare gives the same, a NaN draw included.
+        const float life = lifetime + rnd.F(-lifetimeJitter, lifetimeJitter);
+        p.life = life > 0.05f ? life : 0.05f;
         if (drawn) {
             p.spin = rnd.F(-3, 3);
         } else {
