@@ -171,6 +171,7 @@ static AnimKey Sample(const AnimClip& c, float t) {
 // The bits, not the value: a -0 written over a +0 is still a write, as it is for the object.
 static bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 static bool SameBits(const Vec3& a, const Vec3& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+static bool NegZero(float a) { return a == 0 && std::signbit(a); }
 
 void Animator::Tick(float dt) {
     GameObject& o = gameObject();
@@ -197,6 +198,10 @@ void Animator::Tick(float dt) {
             t = time_;
         }
     }
+    // No clip over nothing added: x - 0 + 0 is x to the bit but for a -0, which the sum makes +0.
+    if (!clip && bare_ && !NegZero(tr.localPosition.x) && !NegZero(tr.localPosition.y) &&
+        !NegZero(tr.localPosition.z) && !NegZero(tr.localEuler.z))
+        return;
     AnimKey k = clip ? Sample(*clip, t) : AnimKey{};
     // Only the offsets are the animator's: take back the last ones and apply the new, so game code may move
     // or turn the object meanwhile. Each part is written only when its bits change, which is when the
@@ -213,6 +218,7 @@ void Animator::Tick(float dt) {
         if (!SameBits(s, tr.localScale)) o.SetLocalScale(s);
     }
     applied_ = k;
+    bare_ = !clip;
 }
 
 // ---- FloatingText ----------------------------------------------------------------------------------

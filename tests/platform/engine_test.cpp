@@ -872,7 +872,7 @@ TEST(EngineAnimator, TakesBackOnlyItsOwnPartsAndKeepsGameCodesChanges) {
         clip.keys.push_back(c.peak);
         clip.keys.push_back({2, {}, 0, {1, 1}});
         an->clips["animation=1"] = clip;
-        an->clips["animation=2"] = {};  // no keys: nothing added
+        an->clips["animation=3"] = {};  // no keys: adds nothing
         an->SetInteger("animation", 1);
         h.Step(20);
         // Game code moves, turns and scales the animated object.
@@ -881,6 +881,7 @@ TEST(EngineAnimator, TakesBackOnlyItsOwnPartsAndKeepsGameCodesChanges) {
         Vec3 sc = o->transform().localScale;
         o->SetLocalScale({sc.x * 2, sc.y, 2});
         h.Step(20);
+        // A state without a clip, then one whose clip has no keys: both take back all that was added.
         an->SetInteger("animation", 2);
         h.Step(2);
         const Transform& tr = o->transform();
@@ -892,6 +893,14 @@ TEST(EngineAnimator, TakesBackOnlyItsOwnPartsAndKeepsGameCodesChanges) {
         EXPECT_NEAR(tr.localScale.x, 4, 1e-5);
         EXPECT_NEAR(tr.localScale.y, 2, 1e-5);
         EXPECT_EQ(tr.localScale.z, 2);
+        const Transform bare = tr;
+        an->SetInteger("animation", 1);
+        h.Step(20);
+        an->SetInteger("animation", 3);
+        h.Step(2);
+        EXPECT_NEAR(tr.localPosition.y, bare.localPosition.y, 1e-5);
+        EXPECT_NEAR(tr.localEuler.z, bare.localEuler.z, 1e-4);
+        EXPECT_NEAR(tr.localScale.x, bare.localScale.x, 1e-5);
     }
 }
 
