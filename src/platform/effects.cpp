@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/engine.h"
 #include "platform/scene.h"
@@ -95,7 +96,9 @@ void ParticleEffect::Simulate(float dt, Random& rnd, bool drawn) {
     // Undrawn particles never move, so where they start is never read: no walk up the parents for it.
     Vec2 origin{};
     if (drawn && !localSpace) origin = gameObject().position().xy();
-    for (int i = 0; i < n && particles_.size() < static_cast<size_t>(maxParticles); ++i) {
+    const int room = maxParticles - static_cast<int>(particles_.size());
+    if (n > room) n = room;
+    for (int i = 0; i < n; ++i) {
         Particle p;
         if (drawn) {
             float ang = (direction + rnd.F(-spread * 0.5f, spread * 0.5f)) * kDeg2Rad;
@@ -111,7 +114,9 @@ void ParticleEffect::Simulate(float dt, Random& rnd, bool drawn) {
             p.vel = {};
         }
         p.age = 0;
-        p.life = std::fmax(0.05f, lifetime + rnd.F(-lifetimeJitter, lifetimeJitter));
+        // fmax is a call here; the compare gives the same, a NaN draw included.
+        const float life = lifetime + rnd.F(-lifetimeJitter, lifetimeJitter);
+        p.life = life > 0.05f ? life : 0.05f;
         if (drawn) {
             p.spin = rnd.F(-3, 3);
         } else {
@@ -163,9 +168,14 @@ static AnimKey Sample(const AnimClip& c, float t) {
     return c.keys.back();
 }
 
+// The bits, not the value: a -0 written over a +0 is still a write, as it is for the object.
+static bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+static bool SameBits(const Vec3& a, const Vec3& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+static bool NegZero(float a) { return a == 0 && std::signbit(a); }
+
 void Animator::Tick(float dt) {
     GameObject& o = gameObject();
-    Transform tr = o.transform();
+    const Transform& tr = o.transform();
     const AnimClip* clip = nullptr;
     float t = 0;
     if (oneShot_) {
@@ -188,16 +198,27 @@ void Animator::Tick(float dt) {
             t = time_;
         }
     }
+    // No clip over nothing added: x - 0 + 0 is x to the bit but for a -0, which the sum makes +0.
+    if (!clip && bare_ && !NegZero(tr.localPosition.x) && !NegZero(tr.localPosition.y) &&
+        !NegZero(tr.localPosition.z) && !NegZero(tr.localEuler.z))
+        return;
     AnimKey k = clip ? Sample(*clip, t) : AnimKey{};
     // Only the offsets are the animator's: take back the last ones and apply the new, so game code may move
-    // or turn the object meanwhile.
-    tr.localPosition = tr.localPosition - applied_.offset + k.offset;
-    tr.localEuler.z = tr.localEuler.z - applied_.rotZ + k.rotZ;
-    if (applied_.scale.x != 0 && applied_.scale.y != 0)
-        tr.localScale = {tr.localScale.x / applied_.scale.x * k.scale.x, tr.localScale.y / applied_.scale.y * k.scale.y,
-                         tr.localScale.z};
-    o.SetTransform(tr);
+    // or turn the object meanwhile. Each part is written only when its bits change, which is when the
+    // object's own setter would have done anything; most clips move one part and leave the others.
+    const Vec3 pos = tr.localPosition - applied_.offset + k.offset;
+    if (!SameBits(pos, tr.localPosition)) o.SetLocalPosition(pos);
+    const float z = tr.localEuler.z - applied_.rotZ + k.rotZ;
+    if (!SameBits(z, tr.localEuler.z)) o.SetEuler({tr.localEuler.x, tr.localEuler.y, z});
+    // x / 1 * 1 is x to the bit, so an unscaled clip over an unscaled rest needs no division.
+    const bool unscaled = applied_.scale.x == 1 && applied_.scale.y == 1 && k.scale.x == 1 && k.scale.y == 1;
+    if (!unscaled && applied_.scale.x != 0 && applied_.scale.y != 0) {
+        const Vec3 s{tr.localScale.x / applied_.scale.x * k.scale.x, tr.localScale.y / applied_.scale.y * k.scale.y,
+                     tr.localScale.z};
+        if (!SameBits(s, tr.localScale)) o.SetLocalScale(s);
+    }
     applied_ = k;
+    bare_ = !clip;
 }
 
 // ---- FloatingText ----------------------------------------------------------------------------------

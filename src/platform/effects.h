@@ -94,6 +94,7 @@ private:
     const AnimClip* oneShot_ = nullptr;
     float time_ = 0, oneShotTime_ = 0;
     AnimKey applied_{};
+    bool bare_ = true;  // applied_ is the default key: nothing of ours on the transform
 };
 
 // Text drawn in the world, over the sprites.

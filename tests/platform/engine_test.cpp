@@ -870,6 +870,69 @@ TEST(EngineAnimator, PlaysTheStateClipAsTheClipsAndTheStateChange) {
     EXPECT_LT(o->localPosition().y, 0);
 }
 
+// Each clip moves one part of the transform; whatever game code does to the object meanwhile must survive,
+// and leaving a clip takes back exactly what it added.
+TEST(EngineAnimator, TakesBackOnlyItsOwnPartsAndKeepsGameCodesChanges) {
+    struct Case {
+        const char* name;
+        AnimKey peak;
+    };
+    const Case cases[] = {
+        {"hover", {1, {0, 0.5f, 0}, 0, {1, 1}}},
+        {"turn", {1, {}, 30, {1, 1}}},
+        {"pulse", {1, {}, 0, {1.5f, 0.5f}}},
+        {"all", {1, {0.25f, -1, 0}, -20, {2, 2}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Headless h;
+        GameObject* o = nullptr;
+        Animator* an = nullptr;
+        h.Load("T", [&](Scene& s) {
+            o = s.Create("Thing");
+            o->SetLocalPosition({3, 4, 1});
+            o->SetEuler({0, 180, 10});
+            o->SetLocalScale({2, 2, 1});
+            an = o->AddComponent<Animator>();
+        });
+        AnimClip clip;
+        clip.loop = true;
+        clip.keys.push_back({0, {}, 0, {1, 1}});
+        clip.keys.push_back(c.peak);
+        clip.keys.push_back({2, {}, 0, {1, 1}});
+        an->clips["animation=1"] = clip;
+        an->clips["animation=3"] = {};  // no keys: adds nothing
+        an->SetInteger("animation", 1);
+        h.Step(20);
+        // Game code moves, turns and scales the animated object.
+        o->SetLocalPosition(o->localPosition() + Vec3{1, 0, 0});
+        o->SetEuler({0, 0, o->transform().localEuler.z + 5});
+        Vec3 sc = o->transform().localScale;
+        o->SetLocalScale({sc.x * 2, sc.y, 2});
+        h.Step(20);
+        // A state without a clip, then one whose clip has no keys: both take back all that was added.
+        an->SetInteger("animation", 2);
+        h.Step(2);
+        const Transform& tr = o->transform();
+        EXPECT_NEAR(tr.localPosition.x, 4, 1e-5);
+        EXPECT_NEAR(tr.localPosition.y, 4, 1e-5);
+        EXPECT_EQ(tr.localPosition.z, 1);
+        EXPECT_EQ(tr.localEuler.y, 0);
+        EXPECT_NEAR(tr.localEuler.z, 15, 1e-4);
+        EXPECT_NEAR(tr.localScale.x, 4, 1e-5);
+        EXPECT_NEAR(tr.localScale.y, 2, 1e-5);
+        EXPECT_EQ(tr.localScale.z, 2);
+        const Transform bare = tr;
+        an->SetInteger("animation", 1);
+        h.Step(20);
+        an->SetInteger("animation", 3);
+        h.Step(2);
+        EXPECT_NEAR(tr.localPosition.y, bare.localPosition.y, 1e-5);
+        EXPECT_NEAR(tr.localEuler.z, bare.localEuler.z, 1e-4);
+        EXPECT_NEAR(tr.localScale.x, bare.localScale.x, 1e-5);
+    }
+}
+
 TEST(EngineVisibility, ReportsTransitionsOnly) {
     Headless h;
     std::vector<Event> ev;
