@@ -47,6 +47,7 @@
 #include "menu/menu_controller.h"
 #include "scenes/game_scenes.h"
 #include "shell/profile_keys.h"
+#include "render/offscreen.h"
 
 namespace {
 
@@ -80,31 +81,11 @@ struct RssBreakdown {
     double total() const { return heap + anon + libs + driver + other; }
 };
 
-// An offscreen context: Mesa's surfaceless platform where it exists, else the default display.
-struct OffscreenGl {
-    EGLDisplay dpy = EGL_NO_DISPLAY;
-    EGLSurface surf = EGL_NO_SURFACE;
-    EGLContext ctx = EGL_NO_CONTEXT;
-
-    bool Open(int w, int h) {
-        auto getPlatformDisplay =
-            reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
-        if (getPlatformDisplay) dpy = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
-        if (dpy == EGL_NO_DISPLAY) dpy = eglGetDisplay(EGL_DEFAULT_DISPLAY);
-        if (dpy == EGL_NO_DISPLAY || !eglInitialize(dpy, nullptr, nullptr)) return false;
-        const EGLint attrs[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_ES2_BIT,
-                                EGL_RED_SIZE,     8,               EGL_GREEN_SIZE,      8,
-                                EGL_BLUE_SIZE,    8,               EGL_ALPHA_SIZE,      8,
-                                EGL_NONE};
-        EGLConfig cfg{};
-        EGLint n = 0;
-        if (!eglChooseConfig(dpy, attrs, &cfg, 1, &n) || n < 1) return false;
-        const EGLint pb[] = {EGL_WIDTH, w, EGL_HEIGHT, h, EGL_NONE};
-        surf = eglCreatePbufferSurface(dpy, cfg, pb);
-        eglBindAPI(EGL_OPENGL_ES_API);
-        const EGLint ca[] = {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE};
-        ctx = eglCreateContext(dpy, cfg, EGL_NO_CONTEXT, ca);
-        return surf != EGL_NO_SURFACE && ctx != EGL_NO_CONTEXT && eglMakeCurrent(dpy, surf, surf, ctx);
+// The render tests' offscreen context (Mesa's surfaceless platform where it exists), with a present.
+struct OffscreenGl : eng::testgl::Offscreen {
+    bool Open(int width, int height) {
+        w = width, h = height;
+        return Offscreen::Open();
     }
     // A pbuffer has nothing to show: finishing is what a real present waits for.
     void Present() {

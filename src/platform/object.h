@@ -390,6 +390,12 @@ private:
     // every physics step).
     uint64_t placedAt_ = 0;
     uint64_t shapedAt_ = 0;
+    // The latest of a stamp over this object and its ancestors.
+    uint64_t LatestUp(uint64_t GameObject::*stamp) const {
+        uint64_t at = this->*stamp;
+        for (const GameObject* p = parent_; p; p = p->parent_) at = p->*stamp > at ? p->*stamp : at;
+        return at;
+    }
     mutable uint64_t worldAt_ = 0;  // the clock when world_ was made; 0: never
     mutable Affine local_{};
     mutable Affine world_{};
@@ -420,17 +426,9 @@ public:
     // The scene's transform clock when this object's world placement last changed (its own transform, an
     // ancestor's, or its place in the tree): a cache of anything made from the placement holds while this
     // is at most the clock's value when the cache was made.
-    uint64_t PlacedAt() const {
-        uint64_t at = placedAt_;
-        for (const GameObject* p = parent_; p; p = p->parent_) at = p->placedAt_ > at ? p->placedAt_ : at;
-        return at;
-    }
+    uint64_t PlacedAt() const { return LatestUp(&GameObject::placedAt_); }
     // The same for the turn, scale and mirroring alone: a move that only shifts the object leaves it.
-    uint64_t ShapedAt() const {
-        uint64_t at = shapedAt_;
-        for (const GameObject* p = parent_; p; p = p->parent_) at = p->shapedAt_ > at ? p->shapedAt_ : at;
-        return at;
-    }
+    uint64_t ShapedAt() const { return LatestUp(&GameObject::shapedAt_); }
     // From now on every placement of this object (its own, an ancestor's, a move in the tree) sets the
     // scene's watchedPlacedAt(): the physics leaves a still field's colliders alone while that stays. Its
     // ancestors are marked, as their own placements move it; a mark stays after the object leaves.

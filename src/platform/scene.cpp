@@ -263,18 +263,22 @@ void Scene::WakeAudio(AudioSource& s) {
 
 void Scene::SyncAudio(IAudioDevice& dev, double realNow) {
     audioNow_ = realNow;
+    // Pushes a source's state; whether it has more to push later (else it is passed over until woken).
+    auto sync = [&](AudioSource* s) {
+        s->Sync(dev, realNow);
+        const bool listed = !s->Parked(dev);
+        s->pass_ = listed ? AudioSource::kPassListed : AudioSource::kPassParked;
+        return listed;
+    };
     if (audioStale_ || audioDev_ != &dev || soundWritesSeen_ != SoundWrites()) {
         audioLive_.clear();
         if (audioLive_.capacity() < audioSources_.size()) audioLive_.reserve(audioSources_.size());
+        audioStale_ = true;  // a source woken by its own sync (played on awake) is listed by this walk, once
         for (size_t i = 0; i < audioSources_.size(); ++i) {
             AudioSource* s = audioSources_[i];
-            s->Sync(dev, realNow);
+            const bool listed = sync(s);
             s->passIndex_ = static_cast<uint32_t>(i);
-            if (s->Parked(dev)) s->pass_ = AudioSource::kPassParked;
-            else {
-                s->pass_ = AudioSource::kPassListed;
-                audioLive_.push_back(s);
-            }
+            if (listed) audioLive_.push_back(s);
         }
         audioDev_ = &dev;
         soundWritesSeen_ = SoundWrites();
@@ -287,15 +291,8 @@ void Scene::SyncAudio(IAudioDevice& dev, double realNow) {
                   [](const AudioSource* a, const AudioSource* b) { return a->passIndex_ < b->passIndex_; });
     audioUnsorted_ = false;
     size_t w = 0;
-    for (size_t r = 0; r < audioLive_.size(); ++r) {
-        AudioSource* s = audioLive_[r];
-        s->Sync(dev, realNow);
-        if (s->Parked(dev)) s->pass_ = AudioSource::kPassParked;
-        else {
-            s->pass_ = AudioSource::kPassListed;
-            audioLive_[w++] = s;
-        }
-    }
+    for (size_t r = 0; r < audioLive_.size(); ++r)
+        if (sync(audioLive_[r])) audioLive_[w++] = audioLive_[r];
     audioLive_.resize(w);
 }
 
@@ -390,16 +387,13 @@ void Scene::RunUpdates() {
 
 // From the i-th of behaviours_ and then joining_, as one list; those left holding routines join the owners.
 void Scene::ResumeAllFrom(size_t i, double now, double realNow) {
-    for (; i < behaviours_.size(); ++i)
-        if (Behaviour* b = behaviours_[i]; !b->routines_.empty()) {
-            ResumeRoutinesOf(b, now, realNow);
-            if (!b->routines_.empty()) routineOwners_.push_back(b);
-        }
-    for (size_t j = i - behaviours_.size(); j < joining_.size(); ++j)
-        if (Behaviour* b = joining_[j]; !b->routines_.empty()) {
-            ResumeRoutinesOf(b, now, realNow);
-            if (!b->routines_.empty()) routineOwners_.push_back(b);
-        }
+    auto resume = [&](Behaviour* b) {
+        if (b->routines_.empty()) return;
+        ResumeRoutinesOf(b, now, realNow);
+        if (!b->routines_.empty()) routineOwners_.push_back(b);
+    };
+    for (; i < behaviours_.size(); ++i) resume(behaviours_[i]);
+    for (size_t j = i - behaviours_.size(); j < joining_.size(); ++j) resume(joining_[j]);
 }
 
 void Scene::ResumeRoutinesOf(Behaviour* b, double now, double realNow) {
