@@ -198,6 +198,7 @@ void Animator::Tick(float dt) {
             t = time_;
         }
     }
+    if (drawnOnly && !engine().renderer) return;
     // No clip over nothing added: x - 0 + 0 is x to the bit but for a -0, which the sum makes +0.
     if (!clip && bare_ && !NegZero(tr.localPosition.x) && !NegZero(tr.localPosition.y) &&
         !NegZero(tr.localPosition.z) && !NegZero(tr.localEuler.z))

@@ -85,6 +85,9 @@ public:
     void SetTrigger(const std::string& name);
     void Tick(float dt);
     int triggerCount = 0;  // for tests
+    // It moves only a picture (a pickup's bob): with nothing drawing, its clock runs and the transform
+    // waits for the first drawn frame.
+    bool drawnOnly = false;
 
 private:
     std::map<std::string, int, std::less<>, pool::Alloc<std::pair<const std::string, int>>> ints_;

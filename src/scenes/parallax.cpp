@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "platform/engine.h"
+
 namespace game {
 
 const eng::MethodTable& Parallax::MethodsOf() {
@@ -10,7 +12,9 @@ const eng::MethodTable& Parallax::MethodsOf() {
 }
 
 void Parallax::Update() {
-    if (!cameraObj || tiles.empty()) return;
+    // Where the tiles go depends on this frame's camera alone, and only a drawn frame shows them: with
+    // nothing drawing, they wait, and the first frame that draws places them.
+    if (!engine().renderer || !cameraObj || tiles.empty()) return;
     float cx = cameraObj->position().x;
     float base = cx * (1 - factor);
     // Tiles centred on the one nearest the camera, so the view never reaches past the row's ends.

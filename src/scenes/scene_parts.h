@@ -51,6 +51,7 @@ inline eng::ParticleEffect* AddBurst(eng::Scene& s, eng::GameObject* parent, con
 // A pickup's picture that bobs for as long as it lies there.
 inline void AddHover(eng::GameObject* look, std::initializer_list<eng::AnimKey> keys) {
     auto* bob = look->AddComponent<eng::Animator>();
+    bob->drawnOnly = true;
     eng::AnimClip hover;
     hover.loop = true;
     hover.keys = keys;

@@ -933,6 +933,45 @@ TEST(EngineAnimator, TakesBackOnlyItsOwnPartsAndKeepsGameCodesChanges) {
     }
 }
 
+// A picture-only animator leaves its object alone while nothing draws, its clock running all the same: the
+// first drawn frame shows the pose an always-drawn one has on that frame.
+TEST(EngineAnimator, DrawnOnlyWaitsForADrawnFrameOnItsOwnClock) {
+    struct Blank : IRenderer {
+        void Render(const DrawList&) override {}
+        bool ReadPixels(int&, int&, std::vector<unsigned char>&) override { return false; }
+    };
+    static Blank blank;
+    struct Run {
+        Headless h;
+        GameObject* o = nullptr;
+        explicit Run(bool drawnOnly) {
+            h.Load("T", [&](Scene& s) {
+                o = s.Create("Look");
+                o->SetLocalPosition({3, 4, 0});
+                auto* an = o->AddComponent<Animator>();
+                an->drawnOnly = drawnOnly;
+                AnimClip clip;
+                clip.loop = true;
+                clip.keys = {{0, {}, 0, {1, 1}}, {0.5f, {0, 0.25f, 0}, 0, {1.5f, 1.5f}}, {1, {}, 0, {1, 1}}};
+                an->clips["animation=1"] = clip;
+                an->SetInteger("animation", 1);
+            });
+        }
+    };
+    Run plain(false), pic(true);
+    for (Run* r : {&plain, &pic}) r->h.Step(20);
+    EXPECT_GT(plain.o->localPosition().y, 4.01f);
+    EXPECT_EQ(pic.o->localPosition().y, 4);
+    EXPECT_EQ(pic.o->transform().localScale.x, 1);
+    for (Run* r : {&plain, &pic}) {
+        r->h.engine.renderer = &blank;
+        r->h.Step(1);
+    }
+    EXPECT_NEAR(pic.o->localPosition().y, plain.o->localPosition().y, 1e-5);
+    EXPECT_NEAR(pic.o->transform().localScale.x, plain.o->transform().localScale.x, 1e-5);
+    EXPECT_GT(pic.o->localPosition().y, 4.01f);
+}
+
 TEST(EngineVisibility, ReportsTransitionsOnly) {
     Headless h;
     std::vector<Event> ev;
