@@ -34,9 +34,10 @@ constexpr double kVideoPatience = 2.0;
 
 bool Live(const eng::GameObject* o) { return o && o->activeInHierarchy() && !o->destroyed(); }
 using bot_parts::Shown;
+using bot_parts::TagIs;
 using bot_parts::TappableRect;
 
-bool LiveEnemy(const eng::GameObject* o) { return Live(o) && o->tag == "Enemy"; }
+bool LiveEnemy(const eng::GameObject* o) { return Live(o) && TagIs(o->tag, "Enemy"); }
 
 bool Calls(const eng::Button* b, const char* method) {
     for (auto& c : b->onClick)
@@ -209,6 +210,11 @@ void Bot::Scan(eng::Scene& s) {
         const std::string_view tag = o.tag;
         return tag == "Coin" || tag == "Mine" || tag == "EnemyBullet" || o.GetComponent<GaubizaController>();
     });
+    // A kind is left with a switch or a destroy beside it (a pickup's collider goes off with its tag), or on
+    // the making of a new object: with the same objects and no switch since, the last sort still holds.
+    const uint64_t activity = eng::Activity();
+    if (!watch_.changed() && activity == sortedAt_) return;
+    sortedAt_ = activity;
     pickups_.clear();
     mines_.clear();
     threats_.clear();
@@ -345,7 +351,7 @@ float Bot::SafeLane(const BattleState& bc, eng::Vec3 p, float goalX, float goalY
         eng::GameObject* o = r->get();
         if (!Live(o)) continue;
         const eng::Vec3 q = o->position();
-        if (o->tag == "EnemyBullet") {
+        if (TagIs(o->tag, "EnemyBullet")) {
             const eng::RigidBody2D* body = o->GetComponent<eng::RigidBody2D>();
             if (!body || std::fabs(body->velocity.x) < 0.5f) continue;  // spent
             // While it passes along the hull: from the near end to the far one.
@@ -407,11 +413,13 @@ void Bot::Drive(eng::Engine& e, const BattleState& bc) {
     }
     // The nearest enemy of this stage, or in view.
     eng::GameObject* target = nullptr;
+    eng::Vec3 t{};  // the target's place, read once
     float best = 1e9f;
     auto consider = [&](eng::GameObject* o) {
         if (!LiveEnemy(o)) return;
-        float d = eng::Distance(o->position(), p);
-        if (d < best) best = d, target = o;
+        const eng::Vec3 q = o->position();
+        float d = eng::Distance(q, p);
+        if (d < best) best = d, target = o, t = q;
     };
     for (auto& r : bc.enemysList) consider(r.get());
     for (auto& r : bc.enemyAttackList) consider(r.get());
@@ -419,7 +427,6 @@ void Bot::Drive(eng::Engine& e, const BattleState& bc) {
     float weave = weaveAmp_ * std::sin(static_cast<float>(now) * 6.2831853f / weavePeriod_ + weavePhase_);
     float goalX, goalY;
     if (target) {
-        eng::Vec3 t = target->position();
         goalX = t.x - fireDistance_;
         goalY = t.y + weave;
     } else {
@@ -428,10 +435,11 @@ void Bot::Drive(eng::Engine& e, const BattleState& bc) {
     }
     // Loot on the way: the nearest pickup a little ahead, when it is no long detour from the fight.
     eng::GameObject* loot = nullptr;
+    eng::Vec3 lootAt{};
     float lootD = target ? 7.0f : 14.0f;
     for (const auto* r : pickups_) {
         eng::GameObject* o = r->get();
-        if (!Live(o) || o->tag != "Coin") continue;
+        if (!Live(o) || !TagIs(o->tag, "Coin")) continue;
         if (auto* h = o->GetComponent<EnergyUpgradeHolder>()) {
             if (h->collected()) continue;
             bool heal = h->type == "heal" || h->type == "ExtraHeal";
@@ -439,14 +447,13 @@ void Bot::Drive(eng::Engine& e, const BattleState& bc) {
         }
         eng::Vec3 q = o->position();
         if (q.x < p.x - 4 || q.x > bc.gatesPosX - 0.5f) continue;
-        if (target && q.x > target->position().x - 2) continue;  // not into the enemy's lap
+        if (target && q.x > t.x - 2) continue;  // not into the enemy's lap
         float d = eng::Distance(q, p);
-        if (d < lootD) lootD = d, loot = o;
+        if (d < lootD) lootD = d, loot = o, lootAt = q;
     }
     if (loot) {
-        eng::Vec3 q = loot->position();
-        goalX = q.x;
-        goalY = q.y;
+        goalX = lootAt.x;
+        goalY = lootAt.y;
     }
     // Pressed against something: try another lane for a moment.
     if (std::fabs(p.x - progressX_) > 1.0f) {
