@@ -242,13 +242,18 @@ void Bot::PlayBattle(eng::Engine& e, const BattleState& bc) {
     }
     rec.level = bc.level;
 
+    // Each handle read once: nothing the bot does within its frame frees an object.
+    eng::GameObject* const finishPopUp = bc.finishPopUp.get();
+    eng::GameObject* const skillCanvas = bc.skillCanvas.get();
+    eng::GameObject* const pausePopUp = bc.PausePopUp.get();
+    eng::GameObject* const continuePopUp = bc.continuePopUp.get();
     eng::GameObject* popup = nullptr;
-    if (Shown(bc.finishPopUp)) popup = bc.finishPopUp;
-    else if (Shown(bc.skillCanvas)) popup = bc.skillCanvas;
-    else if (Shown(bc.PausePopUp)) popup = bc.PausePopUp;
-    else if (Shown(bc.continuePopUp)) popup = bc.continuePopUp;
+    if (Shown(finishPopUp)) popup = finishPopUp;
+    else if (Shown(skillCanvas)) popup = skillCanvas;
+    else if (Shown(pausePopUp)) popup = pausePopUp;
+    else if (Shown(continuePopUp)) popup = continuePopUp;
 
-    if (popup == bc.finishPopUp && popup) {
+    if (popup == finishPopUp && popup) {
         if (rec.end < 0) {
             rec.end = now;
             double gap = now - rec.lastAdvance;
@@ -256,8 +261,8 @@ void Bot::PlayBattle(eng::Engine& e, const BattleState& bc) {
         }
     }
     // A revival after the gems tap: the pop-up is gone and the tank is back.
-    if (gemsTapped_ && !Shown(bc.continuePopUp)) {
-        if (bc.tag == "Player" && !Shown(bc.finishPopUp)) ++rec.gemContinues;
+    if (gemsTapped_ && !Shown(continuePopUp)) {
+        if (bc.tag == "Player" && !Shown(finishPopUp)) ++rec.gemContinues;
         gemsTapped_ = false;
     }
 
@@ -265,7 +270,7 @@ void Bot::PlayBattle(eng::Engine& e, const BattleState& bc) {
         LiftStick(e);
         if (popupSince_ < 0) popupSince_ = e.realTime;
         if (e.realTime - popupSince_ < 0.4) return;  // a player reads the pop-up first
-        if (popup == bc.finishPopUp) {
+        if (popup == finishPopUp) {
             if (finishPlan_ < 0) finishPlan_ = rng_.R(0, 3) == 0 ? 1 : 0;
             eng::Button* claim = FindButton(popup, [](eng::Button* b) { return Calls(b, "ClaimReward"); });
             eng::Button* x2 = FindButton(popup, [](eng::Button* b) { return PlacementOf(b) == "ClaimX2"; });
@@ -287,7 +292,7 @@ void Bot::PlayBattle(eng::Engine& e, const BattleState& bc) {
             if (claim && Tap(e, claim)) claimOnRelease_ = true;
             return;
         }
-        if (popup == bc.skillCanvas) {
+        if (popup == skillCanvas) {
             // One of the skill cards on offer, by the bot's own draw.
             auto isCard = [](eng::Button* b) { return b->gameObject().GetComponent<SkillButton>() != nullptr; };
             int n = 0;
@@ -301,7 +306,7 @@ void Bot::PlayBattle(eng::Engine& e, const BattleState& bc) {
             if (Tap(e, chosen)) ++rec.skills;
             return;
         }
-        if (popup == bc.PausePopUp) {
+        if (popup == pausePopUp) {
             Tap(e, FindButton(popup, [](eng::Button* b) { return Calls(b, "PauseGame"); }));
             return;
         }
@@ -442,7 +447,7 @@ void Bot::Drive(eng::Engine& e, const BattleState& bc) {
         if (!Live(o) || !TagIs(o->tag, "Coin")) continue;
         if (auto* h = o->GetComponent<EnergyUpgradeHolder>()) {
             if (h->collected()) continue;
-            bool heal = h->type == "heal" || h->type == "ExtraHeal";
+            bool heal = TagIs(h->type, "heal") || TagIs(h->type, "ExtraHeal");
             if (heal && bc.hp >= bc.startHp) continue;
         }
         eng::Vec3 q = o->position();

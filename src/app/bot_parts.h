@@ -15,7 +15,7 @@ namespace game::bot_parts {
 
 inline bool Shown(const eng::GameObject* o) { return o && o->activeInHierarchy(); }
 
-// A tag against a literal: the length first, then a compare of known size, which needs no library call.
+// A tag or a kind's name against a literal: the length first, then a compare of known size, which needs no library call.
 template <size_t N>
 inline bool TagIs(const std::string& tag, const char (&want)[N]) {
     return tag.size() == N - 1 && std::memcmp(tag.data(), want, N - 1) == 0;
