@@ -64,10 +64,15 @@ public:
         changed_ = !(!objects.empty() && objects.size() == seenCount_ && seenLast_.get() == objects.back().get());
         if (!changed_) return kept_;
         size_t from = 0;
-        bool anchored = std::any_of(tail_.begin(), tail_.end(), [](auto& r) { return static_cast<bool>(r); });
+        // The last look's final objects still there, each handle read once for the walk back below.
+        const eng::GameObject* tail[kTail];
+        size_t tails = 0;
+        for (auto& r : tail_)
+            if (const eng::GameObject* o = r.get()) tail[tails++] = o;
+        bool anchored = tails > 0;
         for (size_t i = objects.size(); anchored && i-- > 0;) {
             const eng::GameObject* o = objects[i].get();
-            if (std::any_of(tail_.begin(), tail_.end(), [o](auto& r) { return r.get() == o; })) {
+            if (std::find(tail, tail + tails, o) != tail + tails) {
                 from = i + 1;
                 break;
             }
