@@ -205,10 +205,13 @@ void Bot::HoldStick(eng::Engine& e, const BattleState& bc, eng::Vec2 v) {
 
 void Bot::Scan(eng::Scene& s) {
     // Tags only ever leave the kinds looked for (a shell that glances off, a pickup collected), and strikes
-    // are made with their controller: what is none of these when first seen never becomes one.
+    // are made as roots with their controller, and no battle object is moved in the tree: what is none of
+    // these when first seen never becomes one. The parts of tanks and effects, most of what is made, are
+    // not asked for the controller.
     const auto& candidates = watch_.Look(s, [](const eng::GameObject& o) {
         const std::string_view tag = o.tag;
-        return tag == "Coin" || tag == "Mine" || tag == "EnemyBullet" || o.GetComponent<GaubizaController>();
+        return tag == "Coin" || tag == "Mine" || tag == "EnemyBullet" ||
+               (!o.parent() && o.GetComponent<GaubizaController>());
     });
     // A kind is left with a switch or a destroy beside it (a pickup's collider goes off with its tag), or on
     // the making of a new object: with the same objects and no switch since, the last sort still holds.
