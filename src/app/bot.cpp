@@ -34,9 +34,10 @@ constexpr double kVideoPatience = 2.0;
 
 bool Live(const eng::GameObject* o) { return o && o->activeInHierarchy() && !o->destroyed(); }
 using bot_parts::Shown;
+using bot_parts::TagIs;
 using bot_parts::TappableRect;
 
-bool LiveEnemy(const eng::GameObject* o) { return Live(o) && o->tag == "Enemy"; }
+bool LiveEnemy(const eng::GameObject* o) { return Live(o) && TagIs(o->tag, "Enemy"); }
 
 bool Calls(const eng::Button* b, const char* method) {
     for (auto& c : b->onClick)
@@ -204,11 +205,19 @@ void Bot::HoldStick(eng::Engine& e, const BattleState& bc, eng::Vec2 v) {
 
 void Bot::Scan(eng::Scene& s) {
     // Tags only ever leave the kinds looked for (a shell that glances off, a pickup collected), and strikes
-    // are made with their controller: what is none of these when first seen never becomes one.
+    // are made as roots with their controller, and no battle object is moved in the tree: what is none of
+    // these when first seen never becomes one. The parts of tanks and effects, most of what is made, are
+    // not asked for the controller.
     const auto& candidates = watch_.Look(s, [](const eng::GameObject& o) {
         const std::string_view tag = o.tag;
-        return tag == "Coin" || tag == "Mine" || tag == "EnemyBullet" || o.GetComponent<GaubizaController>();
+        return tag == "Coin" || tag == "Mine" || tag == "EnemyBullet" ||
+               (!o.parent() && o.GetComponent<GaubizaController>());
     });
+    // A kind is left with a switch or a destroy beside it (a pickup's collider goes off with its tag), or on
+    // the making of a new object: with the same objects and no switch since, the last sort still holds.
+    const uint64_t activity = eng::Activity();
+    if (!watch_.changed() && activity == sortedAt_) return;
+    sortedAt_ = activity;
     pickups_.clear();
     mines_.clear();
     threats_.clear();
@@ -236,13 +245,18 @@ void Bot::PlayBattle(eng::Engine& e, const BattleState& bc) {
     }
     rec.level = bc.level;
 
+    // Each handle read once: nothing the bot does within its frame frees an object.
+    eng::GameObject* const finishPopUp = bc.finishPopUp.get();
+    eng::GameObject* const skillCanvas = bc.skillCanvas.get();
+    eng::GameObject* const pausePopUp = bc.PausePopUp.get();
+    eng::GameObject* const continuePopUp = bc.continuePopUp.get();
     eng::GameObject* popup = nullptr;
-    if (Shown(bc.finishPopUp)) popup = bc.finishPopUp;
-    else if (Shown(bc.skillCanvas)) popup = bc.skillCanvas;
-    else if (Shown(bc.PausePopUp)) popup = bc.PausePopUp;
-    else if (Shown(bc.continuePopUp)) popup = bc.continuePopUp;
+    if (Shown(finishPopUp)) popup = finishPopUp;
+    else if (Shown(skillCanvas)) popup = skillCanvas;
+    else if (Shown(pausePopUp)) popup = pausePopUp;
+    else if (Shown(continuePopUp)) popup = continuePopUp;
 
-    if (popup == bc.finishPopUp && popup) {
+    if (popup == finishPopUp && popup) {
         if (rec.end < 0) {
             rec.end = now;
             double gap = now - rec.lastAdvance;
@@ -250,8 +264,8 @@ void Bot::PlayBattle(eng::Engine& e, const BattleState& bc) {
         }
     }
     // A revival after the gems tap: the pop-up is gone and the tank is back.
-    if (gemsTapped_ && !Shown(bc.continuePopUp)) {
-        if (bc.tag == "Player" && !Shown(bc.finishPopUp)) ++rec.gemContinues;
+    if (gemsTapped_ && !Shown(continuePopUp)) {
+        if (bc.tag == "Player" && !Shown(finishPopUp)) ++rec.gemContinues;
         gemsTapped_ = false;
     }
 
@@ -259,7 +273,7 @@ void Bot::PlayBattle(eng::Engine& e, const BattleState& bc) {
         LiftStick(e);
         if (popupSince_ < 0) popupSince_ = e.realTime;
         if (e.realTime - popupSince_ < 0.4) return;  // a player reads the pop-up first
-        if (popup == bc.finishPopUp) {
+        if (popup == finishPopUp) {
             if (finishPlan_ < 0) finishPlan_ = rng_.R(0, 3) == 0 ? 1 : 0;
             eng::Button* claim = FindButton(popup, [](eng::Button* b) { return Calls(b, "ClaimReward"); });
             eng::Button* x2 = FindButton(popup, [](eng::Button* b) { return PlacementOf(b) == "ClaimX2"; });
@@ -281,7 +295,7 @@ void Bot::PlayBattle(eng::Engine& e, const BattleState& bc) {
             if (claim && Tap(e, claim)) claimOnRelease_ = true;
             return;
         }
-        if (popup == bc.skillCanvas) {
+        if (popup == skillCanvas) {
             // One of the skill cards on offer, by the bot's own draw.
             auto isCard = [](eng::Button* b) { return b->gameObject().GetComponent<SkillButton>() != nullptr; };
             int n = 0;
@@ -295,7 +309,7 @@ void Bot::PlayBattle(eng::Engine& e, const BattleState& bc) {
             if (Tap(e, chosen)) ++rec.skills;
             return;
         }
-        if (popup == bc.PausePopUp) {
+        if (popup == pausePopUp) {
             Tap(e, FindButton(popup, [](eng::Button* b) { return Calls(b, "PauseGame"); }));
             return;
         }
@@ -345,7 +359,7 @@ float Bot::SafeLane(const BattleState& bc, eng::Vec3 p, float goalX, float goalY
         eng::GameObject* o = r->get();
         if (!Live(o)) continue;
         const eng::Vec3 q = o->position();
-        if (o->tag == "EnemyBullet") {
+        if (TagIs(o->tag, "EnemyBullet")) {
             const eng::RigidBody2D* body = o->GetComponent<eng::RigidBody2D>();
             if (!body || std::fabs(body->velocity.x) < 0.5f) continue;  // spent
             // While it passes along the hull: from the near end to the far one.
@@ -407,11 +421,13 @@ void Bot::Drive(eng::Engine& e, const BattleState& bc) {
     }
     // The nearest enemy of this stage, or in view.
     eng::GameObject* target = nullptr;
+    eng::Vec3 t{};  // the target's place, read once
     float best = 1e9f;
     auto consider = [&](eng::GameObject* o) {
         if (!LiveEnemy(o)) return;
-        float d = eng::Distance(o->position(), p);
-        if (d < best) best = d, target = o;
+        const eng::Vec3 q = o->position();
+        float d = eng::Distance(q, p);
+        if (d < best) best = d, target = o, t = q;
     };
     for (auto& r : bc.enemysList) consider(r.get());
     for (auto& r : bc.enemyAttackList) consider(r.get());
@@ -419,7 +435,6 @@ void Bot::Drive(eng::Engine& e, const BattleState& bc) {
     float weave = weaveAmp_ * std::sin(static_cast<float>(now) * 6.2831853f / weavePeriod_ + weavePhase_);
     float goalX, goalY;
     if (target) {
-        eng::Vec3 t = target->position();
         goalX = t.x - fireDistance_;
         goalY = t.y + weave;
     } else {
@@ -428,25 +443,25 @@ void Bot::Drive(eng::Engine& e, const BattleState& bc) {
     }
     // Loot on the way: the nearest pickup a little ahead, when it is no long detour from the fight.
     eng::GameObject* loot = nullptr;
+    eng::Vec3 lootAt{};
     float lootD = target ? 7.0f : 14.0f;
     for (const auto* r : pickups_) {
         eng::GameObject* o = r->get();
-        if (!Live(o) || o->tag != "Coin") continue;
+        if (!Live(o) || !TagIs(o->tag, "Coin")) continue;
         if (auto* h = o->GetComponent<EnergyUpgradeHolder>()) {
             if (h->collected()) continue;
-            bool heal = h->type == "heal" || h->type == "ExtraHeal";
+            bool heal = TagIs(h->type, "heal") || TagIs(h->type, "ExtraHeal");
             if (heal && bc.hp >= bc.startHp) continue;
         }
         eng::Vec3 q = o->position();
         if (q.x < p.x - 4 || q.x > bc.gatesPosX - 0.5f) continue;
-        if (target && q.x > target->position().x - 2) continue;  // not into the enemy's lap
+        if (target && q.x > t.x - 2) continue;  // not into the enemy's lap
         float d = eng::Distance(q, p);
-        if (d < lootD) lootD = d, loot = o;
+        if (d < lootD) lootD = d, loot = o, lootAt = q;
     }
     if (loot) {
-        eng::Vec3 q = loot->position();
-        goalX = q.x;
-        goalY = q.y;
+        goalX = lootAt.x;
+        goalY = lootAt.y;
     }
     // Pressed against something: try another lane for a moment.
     if (std::fabs(p.x - progressX_) > 1.0f) {

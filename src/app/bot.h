@@ -104,6 +104,7 @@ private:
     double jogUntil_ = 0;
     float jogY_ = 0;
     int scanIn_ = 0;
+    uint64_t sortedAt_ = 0;  // Activity() when the scan last sorted its lists
     // Into watch_'s list, which only the scan's look changes, and the scan sorts them again right after it.
     std::vector<const eng::Ref<eng::GameObject>*> pickups_, mines_, threats_;
     BattleState state_;  // the battle's, filled again each frame over the last

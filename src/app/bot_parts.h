@@ -3,6 +3,8 @@
 // a stick.
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "platform/object.h"
@@ -12,6 +14,12 @@
 namespace game::bot_parts {
 
 inline bool Shown(const eng::GameObject* o) { return o && o->activeInHierarchy(); }
+
+// A tag or a kind's name against a literal: the length first, then a compare of known size, which needs no library call.
+template <size_t N>
+inline bool TagIs(const std::string& tag, const char (&want)[N]) {
+    return tag.size() == N - 1 && std::memcmp(tag.data(), want, N - 1) == 0;
+}
 
 inline float CanvasScale(const eng::GameObject* o) {
     for (; o; o = o->parent())
@@ -51,11 +59,20 @@ public:
     template <class Keep>
     const std::vector<eng::Ref<eng::GameObject>>& Look(const eng::Scene& s, Keep&& keep) {
         const auto& objects = s.objects();
+        // Objects only join at the end and leaving shortens the list: the same count under the same last
+        // object is the same objects, and a look between a battle's spawns is one compare.
+        changed_ = !(!objects.empty() && objects.size() == seenCount_ && seenLast_.get() == objects.back().get());
+        if (!changed_) return kept_;
         size_t from = 0;
-        bool anchored = std::any_of(tail_.begin(), tail_.end(), [](auto& r) { return static_cast<bool>(r); });
+        // The last look's final objects still there, each handle read once for the walk back below.
+        const eng::GameObject* tail[kTail];
+        size_t tails = 0;
+        for (auto& r : tail_)
+            if (const eng::GameObject* o = r.get()) tail[tails++] = o;
+        bool anchored = tails > 0;
         for (size_t i = objects.size(); anchored && i-- > 0;) {
             const eng::GameObject* o = objects[i].get();
-            if (std::any_of(tail_.begin(), tail_.end(), [o](auto& r) { return r.get() == o; })) {
+            if (std::find(tail, tail + tails, o) != tail + tails) {
                 from = i + 1;
                 break;
             }
@@ -65,20 +82,31 @@ public:
         std::erase_if(kept_, [](auto& r) { return !r; });
         for (size_t i = from; i < objects.size(); ++i)
             if (keep(*objects[i])) kept_.emplace_back(objects[i].get());
+        seenCount_ = objects.size();
+        if (!(seenLast_ == (objects.empty() ? nullptr : objects.back().get())))
+            seenLast_ = objects.empty() ? nullptr : objects.back().get();
         if (anchored && from == objects.size()) return kept_;  // nothing new: the old tail still marks the end
         tail_.clear();
         for (size_t i = objects.size() > kTail ? objects.size() - kTail : 0; i < objects.size(); ++i)
             tail_.emplace_back(objects[i].get());
         return kept_;
     }
+    // Whether the last look may have found another list than the one before.
+    bool changed() const { return changed_; }
     void Clear() {
         kept_.clear();
         tail_.clear();
+        seenCount_ = 0;
+        seenLast_.reset();
+        changed_ = true;
     }
 
 private:
     static constexpr size_t kTail = 16;
     std::vector<eng::Ref<eng::GameObject>> kept_, tail_;
+    size_t seenCount_ = 0;  // the scene's count and last object at the last look
+    eng::Ref<eng::GameObject> seenLast_;
+    bool changed_ = true;
 };
 
 }  // namespace game::bot_parts

@@ -13,8 +13,9 @@ BattleState BattleController::State() const {
 
 // A handle is copied only when it names another object than the one kept: same frame after frame, the
 // handles' counts are not touched for nothing. Two handles to nothing are alike however they got there.
+// Inlined: called a dozen times a frame, the call itself would cost about as much as the compare.
 template <class T>
-static void Keep(eng::Ref<T>& kept, const eng::Ref<T>& now) {
+[[gnu::always_inline]] static inline void Keep(eng::Ref<T>& kept, const eng::Ref<T>& now) {
     if (!(kept == now)) kept = now;
 }
 

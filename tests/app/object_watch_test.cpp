@@ -60,6 +60,29 @@ TEST(ObjectWatch, KeepsWhatAFullWalkFindsThroughChurn) {
     }
 }
 
+// One object goes and one comes between looks, so the scene's count is as it was: from the middle, and the
+// last one itself, whose successor may well reuse its memory.
+TEST(ObjectWatch, SeesAnExchangeThatKeepsTheCount) {
+    for (const bool last : {false, true}) {
+        enginetest::Headless h;
+        h.Load("Watch", [](eng::Scene& s) {
+            for (int i = 0; i < 10; ++i) s.Create("Old")->tag = "Coin";
+        });
+        game::bot_parts::ObjectWatch watch;
+        auto keep = [](const GameObject& o) { return o.tag == "Coin"; };
+        eng::Scene& s = h.scene();
+        ASSERT_EQ(watch.Look(s, keep).size(), 10u);
+        for (int round = 0; round < 3; ++round) {
+            const size_t n = s.objects().size();
+            s.Destroy(s.objects()[last ? n - 1 : n / 2].get());
+            h.Step();
+            s.Create("New")->tag = round == 1 ? "Untagged" : "Coin";
+            ASSERT_EQ(s.objects().size(), n);
+            ASSERT_EQ(Got(watch.Look(s, keep)), Walk(s)) << (last ? "last" : "middle") << ", round " << round;
+        }
+    }
+}
+
 // A new scene's objects replace the old one's entirely.
 TEST(ObjectWatch, StartsOverInAnotherScene) {
     enginetest::Headless h;
