@@ -49,8 +49,8 @@ void Note(Component* c, T*& slot) {
     if (!slot) slot = static_cast<T*>(c);
 }
 
-const UiParts& PartsOf(const GameObject* o) {
-    UiParts& u = o->uiParts();
+// Notes the parts attached since the last look.
+[[gnu::noinline]] void SeeParts(const GameObject* o, UiParts& u) {
     const auto& cs = o->components();
     for (; u.seen < cs.size(); ++u.seen) {
         // Told by kind: most of what UI objects hold is none of these.
@@ -65,6 +65,12 @@ const UiParts& PartsOf(const GameObject* o) {
         default: break;
         }
     }
+}
+
+// Asked many times a frame of the same few objects, which almost never take a part.
+inline const UiParts& PartsOf(const GameObject* o) {
+    UiParts& u = o->uiParts();
+    if (u.seen != o->components().size()) [[unlikely]] SeeParts(o, u);
     return u;
 }
 
@@ -100,9 +106,10 @@ struct UIState {
     int laidW = -1, laidH = -1;
     SafeArea laidSafe{};
     // Rectangles a stick moved after the layout (its base and knob), with where the layout put them: a
-    // frame that keeps the layout puts them back first, as a fresh layout would.
+    // frame that keeps the layout puts them back first, as a fresh layout would. Plain pointers, made
+    // anew every frame: ForgetFreedUI takes out the freed, and another scene's layout drops them unread.
     struct Placed {
-        Ref<GameObject> owner;
+        GameObject* owner;
         RectTransform* rect;
         Rect laid;
     };
@@ -201,8 +208,7 @@ void Layout(Scene& scene, Engine& engine, bool force = false) {
                UIState::CanvasKey{cs[i], cs[i]->sortOrder, cs[i]->reference, cs[i]->match, cs[i]->safeArea};
     auto& touched = scene.uiTouched();
     if (same && !st.nested) {
-        for (auto& p : st.placed)
-            if (p.owner) p.rect->screen = p.laid;
+        for (auto& p : st.placed) p.rect->screen = p.laid;
         st.placed.clear();
         // No UI object took a part since, or the version would have moved: the inputs are all there.
         st.attachedAt = scene.componentsAttached();
@@ -292,7 +298,8 @@ void FeedStick(VirtualJoystick& js, Engine& engine, const Pointer* p) {
     UIState& st = State(engine);
     const InputState& in = engine.input;
     Vec2 v{};
-    float scale = CanvasScaleOf(&js.gameObject());
+    const Canvas* cv = CanvasOf(&js.gameObject());
+    const float scale = cv ? cv->scale : 1;
     Rect zone = RectOf(&js.gameObject());
     Vec2 knobOffset{};
     bool held = false;
@@ -337,14 +344,14 @@ void FeedStick(VirtualJoystick& js, Engine& engine, const Pointer* p) {
     auto place = [&](GameObject* g, Vec2 c) {
         if (!g) return;
         if (auto* rt = PartsOf(g).rect) {
-            st.placed.push_back({Ref<GameObject>(g), rt, rt->screen});
+            st.placed.push_back({g, rt, rt->screen});
             float w = rt->screen.w(), h = rt->screen.h();
             rt->screen = {c.x - w / 2, c.y - h / 2, c.x + w / 2, c.y + h / 2};
         }
     };
     // A thumb that lands in a corner would push the base off the screen: the picture moves in, the stick
     // still measures from where the thumb landed.
-    if (const Canvas* cv = CanvasOf(&js.gameObject()); cv && js.base) {
+    if (cv && js.base) {
         if (auto* rt = PartsOf(js.base).rect) {
             float hw = rt->screen.w() / 2, hh = rt->screen.h() / 2;
             const Rect& a = cv->area;
@@ -367,6 +374,7 @@ void ForgetFreedUI(const Scene& scene, Engine& engine) {
     auto& st = State(engine);
     if (st.orderSerial != scene.serial()) return;
     auto gone = [](GameObject* o) { return o->destroyed(); };
+    std::erase_if(st.placed, [](const UIState::Placed& p) { return p.owner->destroyed(); });
     st.order.erase(std::remove_if(st.order.begin(), st.order.end(), gone), st.order.end());
     st.inputs.erase(std::remove_if(st.inputs.begin(), st.inputs.end(), gone), st.inputs.end());
 }
@@ -450,7 +458,8 @@ void ProcessUI(Scene& scene, Engine& engine) {
     const bool same = st.attachedAt == scene.componentsAttached();
     for (GameObject* o : same ? st.inputs : st.order) {
         if (!Laid(o)) continue;
-        if (auto* js = PartsOf(o).stick) {
+        const UiParts& parts = PartsOf(o);
+        if (auto* js = parts.stick) {
             fed.push_back(o);
             const Pointer* p = nullptr;
             if (js->pointerId >= 0) {
@@ -460,7 +469,7 @@ void ProcessUI(Scene& scene, Engine& engine) {
             }
             FeedStick(*js, engine, p);
         }
-        if (auto* b = PartsOf(o).button) {
+        if (auto* b = parts.button) {
             const bool byKey = (b->key != Key::Count && in.Pressed(b->key)) ||
                                (b->key2 != Key::Count && in.Pressed(b->key2));
             if (byKey) b->Click();

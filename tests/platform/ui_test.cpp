@@ -225,6 +225,36 @@ TEST(EngineUI, TheStickMeasuresFromWhereThePointerLanded) {
     }
 }
 
+// A stick moves its base and knob after the layout, and a frame that keeps the layout puts them back first:
+// a stick freed with its pictures in between must be let go of, while the rest of the canvas goes on.
+TEST(EngineUI, AStickFreedWhileTheLayoutStandsIsLetGo) {
+    Headless h;
+    std::vector<Event> ev;
+    Hud hud;
+    GameObject *base = nullptr, *knob = nullptr;
+    h.Load("Hud", [&](Scene& s) {
+        hud.Build(s, &ev, Blocker::None);
+        GameObject* zone = &hud.stick->gameObject();
+        base = UIBuild::Element(s, zone, "Base", {0.5f, 0.5f}, {}, {200, 200});
+        knob = UIBuild::Element(s, zone, "Knob", {0.5f, 0.5f}, {}, {80, 80});
+        hud.stick->base = base;
+        hud.stick->knob = knob;
+    });
+    h.Step(1);
+    hud.stick->Force({1, 0});
+    h.Step(2);
+    EXPECT_NEAR(base->GetComponent<RectTransform>()->screen.Center().x, Hud::kStick.x, 1e-3);
+    EXPECT_NEAR(knob->GetComponent<RectTransform>()->screen.Center().x, Hud::kStick.x, 1e-3);
+    h.scene().Destroy(&hud.stick->gameObject());
+    h.Step(3);
+    EXPECT_EQ(h.scene().Find("Knob"), nullptr);
+    h.engine.input.PointerDown(1, Hud::kFire);
+    h.Step(1);
+    h.engine.input.PointerUp(1, Hud::kFire);
+    h.Step(1);
+    EXPECT_EQ(hud.fire->clicks, 1);
+}
+
 // Held, pushed by a key, or forced by the bot: once its canvas is hidden the stick reads (0, 0), and it
 // is not stuck when shown again.
 TEST(EngineUI, AHiddenStickReadsNothing) {
