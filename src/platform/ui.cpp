@@ -92,6 +92,12 @@ struct UIState {
     uint64_t attachedAt = 0;
     uint64_t orderSerial = 0;  // the scene it is of
     std::vector<Ref<GameObject>> sticks;  // fed in the last frame
+    // Most inputs sit hidden (menus over the battle, abilities not taken): the indexes in `inputs` of those
+    // shown, as of Activity() `shownAt` and `shownEdits`. Whether an input is shown moves only with a
+    // switch, which ticks Activity(), or with a layout that marks it otherwise, which ticks `laidEdits`.
+    std::vector<uint32_t> shown;
+    uint64_t shownAt = 0, shownEdits = ~uint64_t{0};
+    uint64_t laidEdits = 0;
     // What the last layout was made from: while all of it holds, its rectangles and order stand.
     struct CanvasKey {
         const Canvas* canvas;
@@ -129,7 +135,7 @@ Rect Inset(Rect r, const SafeArea& sa) { return {r.x0 + sa.left, r.y0 + sa.top, 
 void LayoutTree(GameObject* o, Rect parent, float scale, bool shown, UIState& st, bool order) {
     UiParts& parts = const_cast<UiParts&>(PartsOf(o));
     shown = shown && o->activeSelf();
-    parts.laid = shown;
+    if (parts.laid != shown) parts.laid = shown, ++st.laidEdits;
     Rect r = parent;
     if (auto* rt = parts.rect; rt && shown) {
         // Anchors read y up from the bottom of the parent; the screen runs y down.
@@ -230,6 +236,7 @@ void Layout(Scene& scene, Engine& engine, bool force = false) {
     st.laidSafe = engine.safeArea;
     st.order.clear();
     st.inputs.clear();
+    ++st.laidEdits;
     st.attachedAt = scene.componentsAttached();
     st.orderSerial = scene.serial();
     float W = static_cast<float>(engine.screenW), H = static_cast<float>(engine.screenH);
@@ -377,6 +384,7 @@ void ForgetFreedUI(const Scene& scene, Engine& engine) {
     std::erase_if(st.placed, [](const UIState::Placed& p) { return p.owner->destroyed(); });
     st.order.erase(std::remove_if(st.order.begin(), st.order.end(), gone), st.order.end());
     st.inputs.erase(std::remove_if(st.inputs.begin(), st.inputs.end(), gone), st.inputs.end());
+    ++st.laidEdits;
 }
 
 void ProcessUI(Scene& scene, Engine& engine) {
@@ -456,8 +464,8 @@ void ProcessUI(Scene& scene, Engine& engine) {
     fed.clear();
     // A click above may have given a laid-out object a stick or a button: then every object is looked at.
     const bool same = st.attachedAt == scene.componentsAttached();
-    for (GameObject* o : same ? st.inputs : st.order) {
-        if (!Laid(o)) continue;
+    auto visit = [&](GameObject* o) {
+        if (!Laid(o)) return false;
         const UiParts& parts = PartsOf(o);
         if (auto* js = parts.stick) {
             fed.push_back(o);
@@ -479,6 +487,27 @@ void ProcessUI(Scene& scene, Engine& engine) {
                 if (now && !prev) b->Click();
             }
         }
+        return true;
+    };
+    const uint64_t act = Activity();
+    if (same && st.shownAt == act && st.shownEdits == st.laidEdits) {
+        size_t next = 0;
+        for (uint32_t i : st.shown) {
+            if (Activity() != act) break;
+            visit(st.inputs[i]);
+            next = i + 1;
+        }
+        // A click switched something: the rest are looked at one by one.
+        if (Activity() != act)
+            for (size_t i = next; i < st.inputs.size(); ++i) visit(st.inputs[i]);
+    } else {
+        const auto& all = same ? st.inputs : st.order;
+        st.shown.clear();
+        for (size_t i = 0; i < all.size(); ++i)
+            if (visit(all[i])) st.shown.push_back(static_cast<uint32_t>(i));
+        // Kept only if nothing switched while it was made.
+        st.shownAt = act;
+        st.shownEdits = same && Activity() == act ? st.laidEdits : ~uint64_t{0};
     }
     // A stick fed last frame and not now (hidden, say, with its canvas) must not go on steering with its
     // last reading.
