@@ -1,6 +1,7 @@
 #include "platform/context.h"
 
 #include <algorithm>
+#include <atomic>
 #include <vector>
 
 #include "platform/audio.h"
@@ -18,13 +19,20 @@ std::vector<GameContext*>& Live() {
 
 GameContext::GameContext(StartupTag) {}
 
+size_t GameContext::NextSlotId() {
+    static std::atomic<size_t> next{0};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
+
 GameContext::GameContext() {
     const GameContext& s = Startup();
     sprites = s.sprites;
     scenes = s.scenes;
     clips = s.clips;
     listenerVolume = s.listenerVolume;
-    for (const auto& [type, slot] : s.slots_) slots_.emplace(type, slot->Clone());
+    slots_.resize(s.slots_.size());
+    for (size_t i = 0; i < s.slots_.size(); ++i)
+        if (s.slots_[i]) slots_[i] = s.slots_[i]->Clone();
     Live().push_back(this);
 }
 

@@ -13,8 +13,8 @@
 #include <memory>
 #include <string>
 #include <type_traits>
-#include <typeindex>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/sprite.h"
 
@@ -59,9 +59,13 @@ public:
     float listenerVolume = 1;
 
     // State of the layers above the engine, one value per type, made on first use.
+    // Indexed by a number each type draws once per process: the UI reads its state every frame, and a
+    // hashed lookup of the same answer cost more than the work behind it.
     template <class T>
     T& Get() {
-        auto& slot = slots_[std::type_index(typeid(T))];
+        const size_t id = SlotId<T>();
+        if (id >= slots_.size()) slots_.resize(id + 1);
+        auto& slot = slots_[id];
         if (!slot) slot = std::make_unique<Slot<T>>();
         return static_cast<Slot<T>&>(*slot).value;
     }
@@ -82,7 +86,13 @@ private:
             else return std::make_unique<Slot>();
         }
     };
-    std::unordered_map<std::type_index, std::unique_ptr<SlotBase>> slots_;
+    static size_t NextSlotId();
+    template <class T>
+    static size_t SlotId() {
+        static const size_t id = NextSlotId();
+        return id;
+    }
+    std::vector<std::unique_ptr<SlotBase>> slots_;
 };
 
 }  // namespace eng

@@ -49,8 +49,8 @@ void Note(Component* c, T*& slot) {
     if (!slot) slot = static_cast<T*>(c);
 }
 
-const UiParts& PartsOf(const GameObject* o) {
-    UiParts& u = o->uiParts();
+// Notes the parts attached since the last look.
+[[gnu::noinline]] void SeeParts(const GameObject* o, UiParts& u) {
     const auto& cs = o->components();
     for (; u.seen < cs.size(); ++u.seen) {
         // Told by kind: most of what UI objects hold is none of these.
@@ -65,6 +65,12 @@ const UiParts& PartsOf(const GameObject* o) {
         default: break;
         }
     }
+}
+
+// Asked many times a frame of the same few objects, which almost never take a part.
+inline const UiParts& PartsOf(const GameObject* o) {
+    UiParts& u = o->uiParts();
+    if (u.seen != o->components().size()) [[unlikely]] SeeParts(o, u);
     return u;
 }
 
@@ -86,6 +92,12 @@ struct UIState {
     uint64_t attachedAt = 0;
     uint64_t orderSerial = 0;  // the scene it is of
     std::vector<Ref<GameObject>> sticks;  // fed in the last frame
+    // Most inputs sit hidden (menus over the battle, abilities not taken): the indexes in `inputs` of those
+    // shown, as of Activity() `shownAt` and `shownEdits`. Whether an input is shown moves only with a
+    // switch, which ticks Activity(), or with a layout that marks it otherwise, which ticks `laidEdits`.
+    std::vector<uint32_t> shown;
+    uint64_t shownAt = 0, shownEdits = ~uint64_t{0};
+    uint64_t laidEdits = 0;
     // What the last layout was made from: while all of it holds, its rectangles and order stand.
     struct CanvasKey {
         const Canvas* canvas;
@@ -100,9 +112,10 @@ struct UIState {
     int laidW = -1, laidH = -1;
     SafeArea laidSafe{};
     // Rectangles a stick moved after the layout (its base and knob), with where the layout put them: a
-    // frame that keeps the layout puts them back first, as a fresh layout would.
+    // frame that keeps the layout puts them back first, as a fresh layout would. Plain pointers, made
+    // anew every frame: ForgetFreedUI takes out the freed, and another scene's layout drops them unread.
     struct Placed {
-        Ref<GameObject> owner;
+        GameObject* owner;
         RectTransform* rect;
         Rect laid;
     };
@@ -122,7 +135,7 @@ Rect Inset(Rect r, const SafeArea& sa) { return {r.x0 + sa.left, r.y0 + sa.top, 
 void LayoutTree(GameObject* o, Rect parent, float scale, bool shown, UIState& st, bool order) {
     UiParts& parts = const_cast<UiParts&>(PartsOf(o));
     shown = shown && o->activeSelf();
-    parts.laid = shown;
+    if (parts.laid != shown) parts.laid = shown, ++st.laidEdits;
     Rect r = parent;
     if (auto* rt = parts.rect; rt && shown) {
         // Anchors read y up from the bottom of the parent; the screen runs y down.
@@ -201,8 +214,7 @@ void Layout(Scene& scene, Engine& engine, bool force = false) {
                UIState::CanvasKey{cs[i], cs[i]->sortOrder, cs[i]->reference, cs[i]->match, cs[i]->safeArea};
     auto& touched = scene.uiTouched();
     if (same && !st.nested) {
-        for (auto& p : st.placed)
-            if (p.owner) p.rect->screen = p.laid;
+        for (auto& p : st.placed) p.rect->screen = p.laid;
         st.placed.clear();
         // No UI object took a part since, or the version would have moved: the inputs are all there.
         st.attachedAt = scene.componentsAttached();
@@ -224,6 +236,7 @@ void Layout(Scene& scene, Engine& engine, bool force = false) {
     st.laidSafe = engine.safeArea;
     st.order.clear();
     st.inputs.clear();
+    ++st.laidEdits;
     st.attachedAt = scene.componentsAttached();
     st.orderSerial = scene.serial();
     float W = static_cast<float>(engine.screenW), H = static_cast<float>(engine.screenH);
@@ -292,7 +305,8 @@ void FeedStick(VirtualJoystick& js, Engine& engine, const Pointer* p) {
     UIState& st = State(engine);
     const InputState& in = engine.input;
     Vec2 v{};
-    float scale = CanvasScaleOf(&js.gameObject());
+    const Canvas* cv = CanvasOf(&js.gameObject());
+    const float scale = cv ? cv->scale : 1;
     Rect zone = RectOf(&js.gameObject());
     Vec2 knobOffset{};
     bool held = false;
@@ -337,14 +351,14 @@ void FeedStick(VirtualJoystick& js, Engine& engine, const Pointer* p) {
     auto place = [&](GameObject* g, Vec2 c) {
         if (!g) return;
         if (auto* rt = PartsOf(g).rect) {
-            st.placed.push_back({Ref<GameObject>(g), rt, rt->screen});
+            st.placed.push_back({g, rt, rt->screen});
             float w = rt->screen.w(), h = rt->screen.h();
             rt->screen = {c.x - w / 2, c.y - h / 2, c.x + w / 2, c.y + h / 2};
         }
     };
     // A thumb that lands in a corner would push the base off the screen: the picture moves in, the stick
     // still measures from where the thumb landed.
-    if (const Canvas* cv = CanvasOf(&js.gameObject()); cv && js.base) {
+    if (cv && js.base) {
         if (auto* rt = PartsOf(js.base).rect) {
             float hw = rt->screen.w() / 2, hh = rt->screen.h() / 2;
             const Rect& a = cv->area;
@@ -367,8 +381,10 @@ void ForgetFreedUI(const Scene& scene, Engine& engine) {
     auto& st = State(engine);
     if (st.orderSerial != scene.serial()) return;
     auto gone = [](GameObject* o) { return o->destroyed(); };
+    std::erase_if(st.placed, [](const UIState::Placed& p) { return p.owner->destroyed(); });
     st.order.erase(std::remove_if(st.order.begin(), st.order.end(), gone), st.order.end());
     st.inputs.erase(std::remove_if(st.inputs.begin(), st.inputs.end(), gone), st.inputs.end());
+    ++st.laidEdits;
 }
 
 void ProcessUI(Scene& scene, Engine& engine) {
@@ -448,9 +464,10 @@ void ProcessUI(Scene& scene, Engine& engine) {
     fed.clear();
     // A click above may have given a laid-out object a stick or a button: then every object is looked at.
     const bool same = st.attachedAt == scene.componentsAttached();
-    for (GameObject* o : same ? st.inputs : st.order) {
-        if (!Laid(o)) continue;
-        if (auto* js = PartsOf(o).stick) {
+    auto visit = [&](GameObject* o) {
+        if (!Laid(o)) return false;
+        const UiParts& parts = PartsOf(o);
+        if (auto* js = parts.stick) {
             fed.push_back(o);
             const Pointer* p = nullptr;
             if (js->pointerId >= 0) {
@@ -460,7 +477,7 @@ void ProcessUI(Scene& scene, Engine& engine) {
             }
             FeedStick(*js, engine, p);
         }
-        if (auto* b = PartsOf(o).button) {
+        if (auto* b = parts.button) {
             const bool byKey = (b->key != Key::Count && in.Pressed(b->key)) ||
                                (b->key2 != Key::Count && in.Pressed(b->key2));
             if (byKey) b->Click();
@@ -470,6 +487,27 @@ void ProcessUI(Scene& scene, Engine& engine) {
                 if (now && !prev) b->Click();
             }
         }
+        return true;
+    };
+    const uint64_t act = Activity();
+    if (same && st.shownAt == act && st.shownEdits == st.laidEdits) {
+        size_t next = 0;
+        for (uint32_t i : st.shown) {
+            if (Activity() != act) break;
+            visit(st.inputs[i]);
+            next = i + 1;
+        }
+        // A click switched something: the rest are looked at one by one.
+        if (Activity() != act)
+            for (size_t i = next; i < st.inputs.size(); ++i) visit(st.inputs[i]);
+    } else {
+        const auto& all = same ? st.inputs : st.order;
+        st.shown.clear();
+        for (size_t i = 0; i < all.size(); ++i)
+            if (visit(all[i])) st.shown.push_back(static_cast<uint32_t>(i));
+        // Kept only if nothing switched while it was made.
+        st.shownAt = act;
+        st.shownEdits = same && Activity() == act ? st.laidEdits : ~uint64_t{0};
     }
     // A stick fed last frame and not now (hidden, say, with its canvas) must not go on steering with its
     // last reading.

@@ -225,6 +225,82 @@ TEST(EngineUI, TheStickMeasuresFromWhereThePointerLanded) {
     }
 }
 
+// A stick moves its base and knob after the layout, and a frame that keeps the layout puts them back first:
+// a stick freed with its pictures in between must be let go of, while the rest of the canvas goes on.
+TEST(EngineUI, AStickFreedWhileTheLayoutStandsIsLetGo) {
+    Headless h;
+    std::vector<Event> ev;
+    Hud hud;
+    GameObject *base = nullptr, *knob = nullptr;
+    h.Load("Hud", [&](Scene& s) {
+        hud.Build(s, &ev, Blocker::None);
+        GameObject* zone = &hud.stick->gameObject();
+        base = UIBuild::Element(s, zone, "Base", {0.5f, 0.5f}, {}, {200, 200});
+        knob = UIBuild::Element(s, zone, "Knob", {0.5f, 0.5f}, {}, {80, 80});
+        hud.stick->base = base;
+        hud.stick->knob = knob;
+    });
+    h.Step(1);
+    hud.stick->Force({1, 0});
+    h.Step(2);
+    EXPECT_NEAR(base->GetComponent<RectTransform>()->screen.Center().x, Hud::kStick.x, 1e-3);
+    EXPECT_NEAR(knob->GetComponent<RectTransform>()->screen.Center().x, Hud::kStick.x, 1e-3);
+    h.scene().Destroy(&hud.stick->gameObject());
+    h.Step(3);
+    EXPECT_EQ(h.scene().Find("Knob"), nullptr);
+    h.engine.input.PointerDown(1, Hud::kFire);
+    h.Step(1);
+    h.engine.input.PointerUp(1, Hud::kFire);
+    h.Step(1);
+    EXPECT_EQ(hud.fire->clicks, 1);
+}
+
+// A key taps its button only while the button is shown, over frames with nothing switching between them, and a
+// tap that hides or shows a button later in the pass decides for it at once only when it hides it: the shown
+// one waits for the next layout, as the pointer does.
+TEST(EngineUI, AKeyTapsOnlyAShownButtonAsSwitchesComeAndGo) {
+    Headless h;
+    std::vector<Event> ev;
+    Hud hud;
+    Button* toggle = nullptr;
+    h.Load("Hud", [&](Scene& s) {
+        hud.Build(s, &ev, Blocker::None);
+        // On the lower canvas: its tap comes before the fire button's in the same pass.
+        GameObject* below = s.Find("Below");
+        toggle = UIBuild::Element(s, below, "Toggle", {0.1f, 0.9f}, {}, {100, 100})->AddComponent<Button>();
+    });
+    GameObject* fire = &hud.fire->gameObject();
+    toggle->key = Key::P;
+    hud.fire->key = Key::F;
+    toggle->listeners.push_back([fire] { fire->SetActive(!fire->activeSelf()); });
+    InputState& in = h.engine.input;
+    auto tap = [&](std::initializer_list<Key> keys) {
+        for (Key k : keys) in.SetKey(k, true);
+        h.Step(1);
+        for (Key k : keys) in.SetKey(k, false);
+        h.Step(3);
+    };
+    tap({Key::F});
+    EXPECT_EQ(hud.fire->clicks, 1);
+    fire->SetActive(false);
+    h.Step(3);
+    tap({Key::F});
+    EXPECT_EQ(hud.fire->clicks, 1);
+    fire->SetActive(true);
+    h.Step(3);
+    tap({Key::F});
+    EXPECT_EQ(hud.fire->clicks, 2);
+    tap({Key::P, Key::F});  // hides it before its turn
+    EXPECT_FALSE(fire->activeSelf());
+    EXPECT_EQ(hud.fire->clicks, 2);
+    tap({Key::P, Key::F});  // shows it, laid out hidden this frame
+    EXPECT_TRUE(fire->activeSelf());
+    EXPECT_EQ(hud.fire->clicks, 2);
+    tap({Key::F});
+    EXPECT_EQ(hud.fire->clicks, 3);
+    EXPECT_EQ(toggle->clicks, 2);
+}
+
 // Held, pushed by a key, or forced by the bot: once its canvas is hidden the stick reads (0, 0), and it
 // is not stuck when shown again.
 TEST(EngineUI, AHiddenStickReadsNothing) {
