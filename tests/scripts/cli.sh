@@ -140,6 +140,13 @@ if command -v xvfb-run >/dev/null; then
     [ "$rc" -ne 0 ] && grep -q "could not save the screenshot" <<<"$err"
     verdict "--screenshot /dev/full exits non-zero and says so"
 fi
+# No display: the run ends cleanly and says what to do (a start-up thread left running, or anything leaked,
+# shows as a hang or a sanitiser report with another exit code).
+rc=0
+(unset DISPLAY WAYLAND_DISPLAY; timeout 120 "$exe" --seconds 0.2 --profile "$e" >"$tmp/out" 2>"$tmp/err") || rc=$?
+err=$(<"$tmp/err")
+[ "$rc" -eq 1 ] && grep -q "no window could be opened" <<<"$err" && ! grep -q "Sanitizer" <<<"$err"
+verdict "no display: exits 1, says so, and leaves nothing behind"
 
 # ---- a profile path that is not a file: left alone, exit 2
 mkdir "$tmp/folder.db"
