@@ -448,6 +448,11 @@ constexpr float kOverMin = 0.0006f;     // screens: smaller quads blend, not wor
 constexpr float kCutMin = 0.002f;       // screens: smaller turned quads keep their corners (4 vertices, not 12)
 constexpr float kCutSaves = 0.06f;      // of its kept part: less clear in the corners, and a sprite keeps them
 
+// How the picture shaders begin: texture coordinates in high precision where the GPU has it, as a page's
+// 2048 texels need more steps than mediump may give.
+#define TANKS_UV_HEAD \
+    "precision mediump float;\n#ifdef GL_FRAGMENT_PRECISION_HIGH\nvarying highp vec2 v_uv;\n#else\nvarying vec2 v_uv;\n#endif"
+
 const char* kSpriteVertexShader = R"(
 attribute vec2 a_pos;
 attribute vec2 a_uv;
@@ -461,13 +466,7 @@ void main() {
 }
 )";
 
-const char* kSpriteFragmentShader = R"(
-precision mediump float;
-#ifdef GL_FRAGMENT_PRECISION_HIGH
-varying highp vec2 v_uv;
-#else
-varying vec2 v_uv;
-#endif
+const char* kSpriteFragmentShader = TANKS_UV_HEAD R"(
 varying vec4 v_col;
 uniform sampler2D u_tex;
 void main() {
@@ -477,13 +476,7 @@ void main() {
 
 // Uncoloured pictures, most of the screen: the same bytes without interpolating a white colour and
 // multiplying by it.
-const char* kPlainFragmentShader = R"(
-precision mediump float;
-#ifdef GL_FRAGMENT_PRECISION_HIGH
-varying highp vec2 v_uv;
-#else
-varying vec2 v_uv;
-#endif
+const char* kPlainFragmentShader = TANKS_UV_HEAD R"(
 uniform sampler2D u_tex;
 void main() {
     gl_FragColor = texture2D(u_tex, v_uv);
@@ -507,13 +500,7 @@ void main() {
 )";
 
 // The colour, with alpha from the distance field around the edge.
-const char* kTextFragmentShader = R"(
-precision mediump float;
-#ifdef GL_FRAGMENT_PRECISION_HIGH
-varying highp vec2 v_uv;
-#else
-varying vec2 v_uv;
-#endif
+const char* kTextFragmentShader = TANKS_UV_HEAD R"(
 varying vec4 v_col;
 varying vec2 v_edge;
 uniform sampler2D u_tex;
